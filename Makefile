@@ -1,0 +1,57 @@
+# Set-up, build, run and test on a Debian machine (run as root for the installs).
+#   make run    installs what is missing, builds, prepares the working folder and starts the program
+#   make test   installs what is missing, builds and runs every test
+#   make bench  builds and runs the benchmark program
+
+BUILD    ?= $(CURDIR)/build
+WORKDIR  ?= $(CURDIR)/work
+JOBS     ?= $(shell nproc)
+
+PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
+                 qt6-qpa-plugins libgl-dev python3
+TEST_PACKAGES := socat
+
+.PHONY: all deps test-deps configure build workdir run test bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+test-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD)
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Copy the shipped data files into the working folder, never overwriting the operator's own.
+workdir:
+	@mkdir -p "$(WORKDIR)"
+	@for f in data/*; do \
+	  name=$$(basename "$$f"); \
+	  if ! ls "$(WORKDIR)" | grep -qix -- "$$name"; then cp "$$f" "$(WORKDIR)/$$name"; fi; \
+	done
+
+run: build workdir
+	cd "$(WORKDIR)" && "$(BUILD)/pallistor"
+
+test: test-deps build workdir
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	"$(BUILD)/bench/pallistor_bench"
+
+clean:
+	rm -rf $(BUILD)

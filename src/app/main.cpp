@@ -1,0 +1,27 @@
+// The program: records the working folder, makes the user folders, loads the
+// shared preferences and hands over to the station setup.
+
+#include "platform/clock.h"
+#include "platform/ui/qt_dialogs.h"
+#include "shell/session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pallistor"));
+
+    pal::QtDialogs dialogs;
+    pal::SystemClock clock;
+    const pal::Folders folders =
+        pal::resolveFolders(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs);
+    pal::Session session(folders, dialogs, clock);
+    session.sharedPrefs.LoadSharedPrefs(session.sharedPrefsPath());
+
+    QLabel placeholder(QStringLiteral("Kestmark QSO Party logger ") + pal::VersionText);
+    placeholder.show();
+    return app.exec();
+}

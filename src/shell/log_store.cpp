@@ -1,0 +1,201 @@
+#include "shell/log_store.h"
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "shell/valuecodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pal {
+
+namespace {
+LogStore::Result failure(const QString &text) { return {false, text}; }
+
+void appendQuoted(QByteArray &out, const QString &s)
+{
+    out += '"';
+    out += s.toUtf8();
+    out += '"';
+    out += ',';
+}
+} // namespace
+
+LogStore::LogStore(QString workDir, QString userDataDir)
+    : m_workDir(std::move(workDir)), m_userDataDir(std::move(userDataDir))
+{
+}
+
+QString LogStore::logPath() const { return resolveFile(m_workDir, QString::fromLatin1(FileName)); }
+
+QString LogStore::backupDir() const { return QDir(m_userDataDir).filePath(QStringLiteral("BACKUP")); }
+
+void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
+{
+    appendQuoted(out, r.LogCall);
+    appendQuoted(out, r.LogRstSent);
+    appendQuoted(out, r.LogRstRcvd);
+    appendQuoted(out, r.LogSpc);
+    appendQuoted(out, r.LogCounty);
+    appendQuoted(out, r.LogSpare6);
+    appendQuoted(out, r.LogCountySent);
+    appendQuoted(out, r.LogSpare8);
+    appendQuoted(out, r.LogSpare9);
+    appendQuoted(out, r.LogSpare10);
+    appendQuoted(out, r.LogSpare11);
+    appendQuoted(out, r.LogDate);
+    appendQuoted(out, r.LogTime);
+    appendQuoted(out, r.LogMode);
+    appendQuoted(out, r.LogBand);
+    out += formatNumber(r.LogSpare16, 15).toLatin1();
+    out += ',';
+    appendQuoted(out, r.LogSpare17);
+    appendQuoted(out, r.LogSpare18);
+    out += '"';
+    out += r.LogFreq.toUtf8();
+    out += "\"\r\n";
+}
+
+QByteArray LogStore::formatRecord(const ContactRecord &r)
+{
+    QByteArray out;
+    appendRecordLine(out, r);
+    return out;
+}
+
+LogStore::Result LogStore::LoadLog()
+{
+    m_records.clear();
+    m_loaded = false;
+    const QString path = logPath();
+    if (!QFileInfo::exists(path)) {
+        // A first start has no log yet: create the empty file.
+        QString err;
+        if (!writeFileAtomic(path, QByteArray(), &err))
+            return failure(QStringLiteral("Error opening file.\r\n\r\n%1: %2").arg(path, err));
+    }
+    QByteArray data;
+    QString err;
+    if (!readWholeFile(path, data, &err))
+        return failure(QStringLiteral("Error opening file.\r\n\r\n%1: %2").arg(path, err));
+
+    std::vector<ContactRecord> records;
+    records.reserve(size_t(qMin<qsizetype>(MaxRecords, data.size() / 40 + 16)));
+    ValueReader in(std::move(data));
+    while (!in.atEnd()) {
+        const int line = in.line();
+        auto bad = [&](const QString &why) {
+            return failure(QStringLiteral("Error opening file.\r\n\r\n%1, line %2: %3")
+                               .arg(path).arg(line).arg(why));
+        };
+        if (int(records.size()) >= MaxRecords)
+            return bad(QStringLiteral("more than %1 contacts").arg(MaxRecords));
+        ContactRecord r;
+        QString *const texts[] = {&r.LogCall, &r.LogRstSent, &r.LogRstRcvd, &r.LogSpc,
+                                  &r.LogCounty, &r.LogSpare6, &r.LogCountySent, &r.LogSpare8,
+                                  &r.LogSpare9, &r.LogSpare10, &r.LogSpare11, &r.LogDate,
+                                  &r.LogTime, &r.LogMode, &r.LogBand};
+        for (QString *t : texts) {
+            auto v = in.next();
+            if (!v)
+                return bad(QStringLiteral("the record is cut short"));
+            *t = std::move(*v);
+        }
+        if (in.atEnd())
+            return bad(QStringLiteral("the record is cut short"));
+        const auto spare = in.nextNumber();
+        if (!spare)
+            return bad(QStringLiteral("field 16 is not a number"));
+        r.LogSpare16 = *spare;
+        QString *const tail[] = {&r.LogSpare17, &r.LogSpare18, &r.LogFreq};
+        for (QString *t : tail) {
+            auto v = in.next();
+            if (!v)
+                return bad(QStringLiteral("the record is cut short"));
+            *t = std::move(*v);
+        }
+        records.push_back(std::move(r));
+    }
+    m_records = std::move(records);
+    m_loaded = true;
+    if (m_countAtLoad == 0)
+        m_countAtLoad = count();
+    return {};
+}
+
+ContactRecord &LogStore::addRecord(const ContactRecord &r)
+{
+    m_records.push_back(r);
+    return m_records.back();
+}
+
+void LogStore::removeLastRecord()
+{
+    if (!m_records.empty())
+        m_records.pop_back();
+}
+
+LogStore::Result LogStore::AppendLogRecord()
+{
+    if (m_records.empty())
+        return failure(QStringLiteral("There is no contact to write."));
+    QByteArray line;
+    appendRecordLine(line, m_records.back());
+    QString err;
+    const QString path = logPath();
+    if (!appendDurably(path, line, &err))
+        return failure(QStringLiteral("The contact could not be written to %1: %2").arg(path, err));
+    return {};
+}
+
+LogStore::Result LogStore::RewriteLog()
+{
+    if (!m_loaded)
+        return failure(QStringLiteral("The log was not loaded; log.txt is left as it is."));
+    QByteArray out;
+    out.reserve(qsizetype(m_records.size()) * 96);
+    for (const ContactRecord &r : m_records)
+        appendRecordLine(out, r);
+    QString err;
+    const QString path = logPath();
+    if (!writeFileAtomic(path, out, &err))
+        return failure(QStringLiteral("The log could not be written to %1: %2").arg(path, err));
+    return {};
+}
+
+LogStore::Result LogStore::DeleteLogRecord(int n)
+{
+    if (n < 1 || n > count())
+        return {};
+    if (!m_loaded)
+        return failure(QStringLiteral("The log was not loaded; log.txt is left as it is."));
+    m_records.erase(m_records.begin() + (n - 1));
+    return RewriteLog();
+}
+
+LogStore::Result LogStore::eraseLog()
+{
+    QString err;
+    const QString path = logPath();
+    if (!writeFileAtomic(path, QByteArray(), &err))
+        return failure(QStringLiteral("The log could not be emptied (%1): %2").arg(path, err));
+    m_records.clear();
+    m_loaded = true;
+    return {};
+}
+
+bool LogStore::BackupLog(const Clock &clock, bool force)
+{
+    if (!force && (double(count()) == m_countAtLoad || count() <= 0))
+        return false;
+    const QString path = logPath();
+    if (QFileInfo(path).size() <= 0)
+        return false;
+    const QString dir = backupDir();
+    if (!QDir().mkpath(dir))
+        return false;
+    const QString name = clock.localNow().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".log");
+    return copyFileAtomic(path, QDir(dir).filePath(name));
+}
+
+} // namespace pal

@@ -1,0 +1,40 @@
+#include "shell/session.h"
+
+#include "platform/dialogs.h"
+
+#include <QDir>
+
+namespace pal {
+
+Session::Session(const Folders &f, Dialogs &d, const Clock &c)
+    : folders(f), dialogs(d), clock(c), prefsFile(f.WorkDir), log(f.WorkDir, f.UserDataDir)
+{
+}
+
+QString Session::sharedPrefsPath() const
+{
+    return QDir(folders.SharedDir).filePath(QString::fromLatin1(SharedPrefs::FileName));
+}
+
+bool Session::StartNewLog()
+{
+    const QString answer = dialogs.input(
+        QStringLiteral("Are you sure that you want to start a new log file?  This function will ERASE the "
+                       "existing log file!\r\n\r\nTo verify that you want to start a new log file, please type: YES"),
+        QStringLiteral("WARNING - Your existing log file will be ERASED!"));
+    if (answer.toUpper() != QLatin1String("YES"))
+        return false;
+    // Whatever the counts say, a log with contacts is kept before it is erased.
+    log.BackupLog(clock, true);
+    OperTimeTotal = 0;
+    prefs.OperTimeSaved = 0;
+    if (const auto r = log.eraseLog(); !r) {
+        dialogs.message(r.message, QStringLiteral("File Error"));
+        return false;
+    }
+    SaveQsoPrefs();
+    log.LoadLog();
+    return true;
+}
+
+} // namespace pal

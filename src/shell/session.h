@@ -1,0 +1,47 @@
+#pragma once
+// The program's shared state for the whole run: folders, station and
+// settings, the log, the shared preferences and the reference tables. One
+// instance lives in the application; tests make their own.
+
+#include "shell/folders.h"
+#include "shell/log_store.h"
+#include "shell/settings.h"
+#include "shell/shared_prefs.h"
+#include "shell/tables.h"
+
+namespace pal {
+
+class Clock;
+class Dialogs;
+
+class Session {
+public:
+    Session(const Folders &folders, Dialogs &dialogs, const Clock &clock);
+
+    Folders folders;
+    Dialogs &dialogs;
+    const Clock &clock;
+
+    QsoPrefs prefs = QsoPrefs::defaults();
+    QsoPrefsFile prefsFile;
+    LogStore log;
+    SharedPrefs sharedPrefs;
+    CountryTable countries;
+    StateTable states;
+    CountyTable counties;
+
+    // Operating seconds of this run (the logging window keeps it current).
+    double OperTimeTotal = 0;
+
+    StationRecord &station() { return prefs.Station; }
+    bool SaveQsoPrefs() const { return prefsFile.SaveQsoPrefs(prefs); }
+
+    // Asks the operator to type YES; on confirmation backs up any non-empty
+    // log, clears the operating time, empties log.txt, saves the settings and
+    // reloads. Returns true when the log was erased.
+    bool StartNewLog();
+
+    QString sharedPrefsPath() const;
+};
+
+} // namespace pal

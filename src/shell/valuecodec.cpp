@@ -1,0 +1,175 @@
+#include "shell/valuecodec.h"
+
+#include <cmath>
+
+namespace pal {
+
+QString formatNumber(double value, int significant)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', significant);
+    s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+
+std::optional<double> parseNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // Only decimal digits, one point, a sign and an exponent: no hex, no
+    // "inf" or "nan", whatever the conversion routine would take.
+    for (QChar c : t) {
+        if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+ValueWriter &ValueWriter::text(const QString &value)
+{
+    m_data += '"';
+    m_data += value.toUtf8();
+    m_data += '"';
+    return *this;
+}
+
+ValueWriter &ValueWriter::number(double value, int significant)
+{
+    m_data += formatNumber(value, significant).toLatin1();
+    return *this;
+}
+
+ValueWriter &ValueWriter::integer(qint64 value)
+{
+    m_data += QByteArray::number(value);
+    return *this;
+}
+
+ValueWriter &ValueWriter::comma()
+{
+    m_data += ',';
+    return *this;
+}
+
+ValueWriter &ValueWriter::endLine()
+{
+    m_data += "\r\n";
+    return *this;
+}
+
+ValueReader::ValueReader(QByteArray data) : m_data(std::move(data)) {}
+
+void ValueReader::skipBlanks()
+{
+    while (m_pos < m_data.size() && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t'))
+        ++m_pos;
+}
+
+bool ValueReader::atEnd() const
+{
+    for (qsizetype i = m_pos; i < m_data.size(); ++i) {
+        const char c = m_data[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
+
+int ValueReader::line() const { return m_line; }
+
+bool ValueReader::nextRaw(const char *&begin, const char *&end)
+{
+    if (atEnd())
+        return false;
+    skipBlanks();
+    const char *d = m_data.constData();
+    const qsizetype n = m_data.size();
+    if (m_pos < n && d[m_pos] == '"') {
+        qsizetype close = m_pos + 1;
+        while (close < n && d[close] != '"') {
+            if (d[close] == '\n')
+                ++m_line;
+            ++close;
+        }
+        begin = d + m_pos + 1;
+        end = d + close;
+        m_pos = close < n ? close + 1 : n;
+        // Anything after the closing quote up to the separator is ignored.
+        while (m_pos < n && d[m_pos] != ',' && d[m_pos] != '\r' && d[m_pos] != '\n')
+            ++m_pos;
+    } else {
+        qsizetype stop = m_pos;
+        while (stop < n && d[stop] != ',' && d[stop] != '\r' && d[stop] != '\n')
+            ++stop;
+        begin = d + m_pos;
+        end = d + stop;
+        // Blanks before the separator are not part of the value.
+        while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+            --end;
+        m_pos = stop;
+    }
+    if (m_pos < n) {
+        if (d[m_pos] == ',') {
+            ++m_pos;
+        } else if (d[m_pos] == '\r') {
+            ++m_pos;
+            if (m_pos < n && d[m_pos] == '\n')
+                ++m_pos;
+            ++m_line;
+        } else if (d[m_pos] == '\n') {
+            ++m_pos;
+            ++m_line;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> ValueReader::next()
+{
+    const char *b = nullptr;
+    const char *e = nullptr;
+    if (!nextRaw(b, e))
+        return std::nullopt;
+    return QString::fromUtf8(b, e - b);
+}
+
+std::optional<double> ValueReader::nextNumber()
+{
+    const char *b = nullptr;
+    const char *e = nullptr;
+    if (!nextRaw(b, e))
+        return std::nullopt;
+    if (b == e)
+        return 0.0;
+    return parseNumber(QString::fromLatin1(b, e - b));
+}
+
+std::optional<qint64> ValueReader::nextInteger(qint64 min, qint64 max)
+{
+    const auto v = nextNumber();
+    if (!v)
+        return std::nullopt;
+    const double r = std::nearbyint(*v);
+    if (r < double(min) || r > double(max))
+        return std::nullopt;
+    return qint64(r);
+}
+
+bool ValueReader::skip()
+{
+    const char *b = nullptr;
+    const char *e = nullptr;
+    return nextRaw(b, e);
+}
+
+} // namespace pal

@@ -1,0 +1,72 @@
+#pragma once
+// The value format of the program's own files (log.txt, QSOpref.txt, the
+// keyer and reference files): texts in double quotes with nothing escaped,
+// numbers bare in their shortest form with a point, values separated by commas,
+// lines ended by CR LF. Reading takes the values one after another; a line end
+// separates values like a comma.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace pal {
+
+// Shortest decimal text of a number with at most `significant` significant
+// digits: no trailing zeros, no leading zero before the point (".5", "-.25"),
+// a point whatever the locale.
+QString formatNumber(double value, int significant = 15);
+inline QString formatSingle(float value) { return formatNumber(value, 7); }
+
+// A number as the files and the operator write it: a point as decimal
+// separator, with or without the leading zero. Surrounding blanks are allowed.
+std::optional<double> parseNumber(QStringView text);
+
+class ValueWriter {
+public:
+    ValueWriter &text(const QString &value);
+    ValueWriter &number(double value, int significant = 15);
+    ValueWriter &single(float value) { return number(value, 7); }
+    ValueWriter &integer(qint64 value);
+    ValueWriter &comma();
+    ValueWriter &endLine();
+    // One value on a line of its own.
+    ValueWriter &textLine(const QString &value) { return text(value).endLine(); }
+    ValueWriter &numberLine(double value, int significant = 15) { return number(value, significant).endLine(); }
+    ValueWriter &integerLine(qint64 value) { return integer(value).endLine(); }
+
+    const QByteArray &data() const { return m_data; }
+    void reserve(qsizetype n) { m_data.reserve(n); }
+
+private:
+    QByteArray m_data;
+};
+
+class ValueReader {
+public:
+    explicit ValueReader(QByteArray data);
+
+    // True when nothing but blanks and line ends is left.
+    bool atEnd() const;
+    // The 1-based line where the next value starts (for messages).
+    int line() const;
+
+    // The next value as text; nothing at the end of the data.
+    std::optional<QString> next();
+    // The next value as a number; nothing at the end or when it is not one.
+    // An empty value reads as 0.
+    std::optional<double> nextNumber();
+    // The next value as a whole number within [min, max]; nothing otherwise.
+    std::optional<qint64> nextInteger(qint64 min, qint64 max);
+    // Skips one value; false at the end.
+    bool skip();
+
+private:
+    bool nextRaw(const char *&begin, const char *&end);
+    void skipBlanks();
+
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
+
+} // namespace pal

@@ -1,0 +1,231 @@
+#include "shell/log_store.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+ContactRecord contact(const QString &call, const QString &county = QStringLiteral("Red Oak"))
+{
+    ContactRecord r;
+    r.LogCall = call;
+    r.LogRstSent = QStringLiteral("59");
+    r.LogRstRcvd = QStringLiteral("59");
+    r.LogCounty = county;
+    r.LogDate = QStringLiteral("2026/09/12");
+    r.LogTime = QStringLiteral("19:01:02");
+    r.LogMode = QStringLiteral("PH");
+    r.LogBand = QStringLiteral("40");
+    r.LogFreq = QStringLiteral("7.250");
+    return r;
+}
+
+const QByteArray kLine = "\"W1AW\",\"59\",\"59\",\"\",\"Red Oak\",\"\",\"\",\"\",\"\",\"\",\"\",\"2026/09/12\","
+                         "\"19:01:02\",\"PH\",\"40\",0,\"\",\"\",\"7.250\"\r\n";
+} // namespace
+
+class TestLogStore : public QObject {
+    Q_OBJECT
+private slots:
+    void recordLineIsExact()
+    {
+        QCOMPARE(LogStore::formatRecord(contact("W1AW")), kLine);
+        ContactRecord r = contact("W1AW");
+        r.LogSpare16 = 0.5;
+        QVERIFY(LogStore::formatRecord(r).contains(",\"40\",.5,\"\""));
+    }
+
+    void missingLogIsCreatedEmpty()
+    {
+        TempTree t;
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 0);
+        QVERIFY(QFile::exists(t.work() + "/log.txt"));
+        QCOMPARE(store.LogCountAtLoad(), 0.0);
+    }
+
+    void roundTripIsByteExact()
+    {
+        TempTree t;
+        // Commas inside quotes, a UTF-8 text, a spare number and a name in
+        // another letter case than the program's own.
+        ContactRecord a = contact("K0ABC/M", "Red Oak, North");
+        a.LogSpare8 = QStringLiteral("Zoë");
+        a.LogSpare16 = -0.25;
+        QByteArray file = LogStore::formatRecord(a) + kLine;
+        t.write("work/Log.TXT", file);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 2);
+        QCOMPARE(store.record(1), a);
+        QCOMPARE(store.record(2), contact("W1AW"));
+        QCOMPARE(store.LogCountAtLoad(), 2.0);
+        QVERIFY(store.RewriteLog());
+        QCOMPARE(t.read("work/Log.TXT"), file);
+        QVERIFY(!QFile::exists(t.work() + "/log.txt"));
+    }
+
+    void loadReadsValuesAcrossLines()
+    {
+        // A line end separates like a comma; blanks before a value are skipped.
+        TempTree t;
+        QByteArray spread = kLine;
+        spread.replace(",\"PH\",", "\r\n  \"PH\",");
+        spread.replace(",0,", ", 0.0,");
+        t.write("work/log.txt", spread + kLine);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 2);
+        QCOMPARE(store.record(1), contact("W1AW"));
+    }
+
+    void badLogsFailWithFileAndLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("where");
+        QByteArray cut = kLine;
+        cut.chop(12);
+        QTest::newRow("cut short") << (kLine + cut) << "line 2";
+        QByteArray notNumber = kLine;
+        notNumber.replace(",0,", ",x,");
+        QTest::newRow("field 16 not a number") << (kLine + kLine + notNumber) << "line 3";
+    }
+    void badLogsFailWithFileAndLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, where);
+        TempTree t;
+        t.write("work/log.txt", content);
+        LogStore store(t.work(), t.documents());
+        const auto r = store.LoadLog();
+        QVERIFY(!r);
+        QVERIFY2(r.message.contains("Error opening file."), qPrintable(r.message));
+        QVERIFY2(r.message.contains("log.txt") && r.message.contains(where), qPrintable(r.message));
+        QVERIFY(!store.loaded());
+        QCOMPARE(store.count(), 0);
+        // Nothing rewrites the file from a log that failed to load.
+        QVERIFY(!store.RewriteLog());
+        QCOMPARE(t.read("work/log.txt"), content);
+    }
+
+    void limitOfElevenThousand()
+    {
+        TempTree t;
+        QByteArray file;
+        for (int i = 0; i < LogStore::MaxRecords; ++i)
+            file += kLine;
+        t.write("work/log.txt", file);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), LogStore::MaxRecords);
+        // Delete at the limit works and rewrites one line less.
+        QVERIFY(store.DeleteLogRecord(LogStore::MaxRecords));
+        QCOMPARE(store.count(), LogStore::MaxRecords - 1);
+        QCOMPARE(t.read("work/log.txt").size(), file.size() - kLine.size());
+
+        t.write("work/log.txt", file + kLine);
+        const auto r = store.LoadLog();
+        QVERIFY(!r);
+        QVERIFY(r.message.contains("line 11001"));
+    }
+
+    void appendIsOneFlushedLine()
+    {
+        TempTree t;
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("W1AW"));
+        QVERIFY(store.AppendLogRecord());
+        store.addRecord(contact("W1AW"));
+        QVERIFY(store.AppendLogRecord());
+        QCOMPARE(t.read("work/log.txt"), kLine + kLine);
+    }
+
+    void failedAppendIsReportedAndKeepsTheContact()
+    {
+        TempTree t;
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QFile::remove(t.work() + "/log.txt");
+        QDir().mkdir(t.work() + "/log.txt"); // a folder where the file should be
+        store.addRecord(contact("W1AW"));
+        const auto r = store.AppendLogRecord();
+        QVERIFY(!r);
+        QVERIFY(r.message.contains("W1AW") || r.message.contains("log.txt"));
+        QCOMPARE(store.count(), 1);
+    }
+
+    void deleteFirstLastAndOutOfRange()
+    {
+        TempTree t;
+        t.write("work/log.txt", LogStore::formatRecord(contact("A1A")) + LogStore::formatRecord(contact("B2B"))
+                                    + LogStore::formatRecord(contact("C3C")));
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        const QByteArray before = t.read("work/log.txt");
+        for (int n : {0, -1, 4, 100}) {
+            QVERIFY(store.DeleteLogRecord(n));
+            QCOMPARE(store.count(), 3);
+        }
+        QCOMPARE(t.read("work/log.txt"), before);
+        QVERIFY(store.DeleteLogRecord(1));
+        QCOMPARE(store.record(1).LogCall, QString("B2B"));
+        QCOMPARE(store.record(2).LogCall, QString("C3C"));
+        QVERIFY(store.DeleteLogRecord(2));
+        QCOMPARE(store.count(), 1);
+        QCOMPARE(t.read("work/log.txt"), LogStore::formatRecord(contact("B2B")));
+    }
+
+    void backupRule()
+    {
+        TempTree t;
+        FakeClock clock;
+        clock.local = QDateTime(QDate(2026, 9, 12), QTime(14, 7, 33), Qt::UTC);
+        QByteArray forty;
+        for (int i = 0; i < 40; ++i)
+            forty += kLine;
+        t.write("work/log.txt", forty);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        const QString backup = t.documents() + "/BACKUP/202609121407.log";
+
+        QVERIFY(!store.BackupLog(clock)); // same count as at load
+        QVERIFY(!QFile::exists(backup));
+
+        store.addRecord(contact("W1AW"));
+        QVERIFY(store.AppendLogRecord());
+        QVERIFY(store.BackupLog(clock));
+        QCOMPARE(QFile(backup).size(), forty.size() + kLine.size());
+
+        // A second backup in the same minute replaces the first.
+        store.addRecord(contact("W1AW"));
+        QVERIFY(store.AppendLogRecord());
+        QVERIFY(store.BackupLog(clock));
+        QCOMPARE(QDir(t.documents() + "/BACKUP").entryList(QDir::Files).size(), 1);
+        QCOMPARE(QFile(backup).size(), forty.size() + 2 * kLine.size());
+    }
+
+    void emptyLogMakesNoBackupAndCountAtLoadWaits()
+    {
+        TempTree t;
+        FakeClock clock;
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QVERIFY(!store.BackupLog(clock));
+        QVERIFY(!store.BackupLog(clock, true)); // nothing to keep
+        t.write("work/log.txt", kLine);
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.LogCountAtLoad(), 1.0); // set by the first load that found contacts
+        t.write("work/log.txt", kLine + kLine);
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.LogCountAtLoad(), 1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogStore)
+#include "tst_log_store.moc"

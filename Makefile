@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc)
 
 PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
                  qt6-qpa-plugins libgl-dev python3
-TEST_PACKAGES := socat
+TEST_PACKAGES := socat pyqso
 
 .PHONY: all deps test-deps configure build workdir run test bench clean
 

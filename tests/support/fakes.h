@@ -21,6 +21,7 @@ public:
     std::deque<QString> inputs;          // for input(); empty (Cancel) when empty
     std::deque<QString> fileNames;       // for open/saveFileName(); empty when empty
     std::deque<std::optional<quint32>> colors;
+    std::vector<quint32> colorStarts;    // the colour each colour dialog started from
     std::vector<Shown> shown;
     int beeps = 0;
 
@@ -34,6 +35,8 @@ public:
     // Titles of all dialogs shown so far, in order.
     QStringList titles() const;
     QString lastDefault; // default text of the last input box
+    QString lastFileDir;    // folder or proposed path of the last file dialog
+    QString lastFileFilter; // filter of the last file dialog
 };
 
 class FakeClock : public Clock {

@@ -1,0 +1,257 @@
+#include "shell/adif_export.h"
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "shell/folders.h"
+#include "shell/session.h"
+#include "shell/valuecodec.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+
+namespace pal {
+
+QString AdifCountryTable::locate(const Folders &folders)
+{
+    const QString name = QString::fromLatin1(FileName);
+    for (const QString &dir : {folders.SharedDir, folders.UserDataDir, folders.WorkDir}) {
+        if (!dir.isEmpty() && fileExistsNoCase(dir, name))
+            return resolveFile(dir, name);
+    }
+    return QString();
+}
+
+TableResult AdifCountryTable::load(const QString &path)
+{
+    rows.clear();
+    QByteArray data;
+    QString err;
+    if (!readWholeFile(path, data, &err))
+        return {false, QStringLiteral("%1: %2").arg(path, err)};
+    ValueReader in(std::move(data));
+    while (!in.atEnd()) {
+        const int line = in.line();
+        auto fail = [&](const QString &why) {
+            rows.clear();
+            return TableResult{false, QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(why)};
+        };
+        if (int(rows.size()) >= MaxRows)
+            return fail(QStringLiteral("more than %1 countries").arg(MaxRows));
+        auto name = in.next();
+        if (!name)
+            return fail(QStringLiteral("the row is cut short"));
+        if (in.atEnd())
+            return fail(QStringLiteral("the row is cut short"));
+        const auto number = in.nextInteger(-32768, 32767);
+        if (!number)
+            return fail(QStringLiteral("the country number is not a whole number"));
+        rows.emplace_back(std::move(*name), qint16(*number));
+    }
+    return {};
+}
+
+int AdifCountryTable::number(const QString &country) const
+{
+    for (const auto &[name, n] : rows) {
+        if (name == country)
+            return n;
+    }
+    return 0;
+}
+
+namespace {
+
+QString trimmedRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
+}
+
+// One field: opening, length in bytes, the type for a date, ">", the value
+// and what follows it.
+void field(QByteArray &out, const char *opening, const QString &value, const char *after,
+           bool isDate = false)
+{
+    const QByteArray bytes = value.toUtf8();
+    out += opening;
+    out += QByteArray::number(bytes.size());
+    if (isDate)
+        out += ":d";
+    out += '>';
+    out += bytes;
+    out += after;
+}
+
+// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD, or empty when it is none.
+QString adifDate(const QString &logDate)
+{
+    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/M/d"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+// "14:05:09" gives 1405, "9:05" gives 0905, an empty time 0000.
+QString adifTime(const QString &logTime)
+{
+    QString t = logTime.trimmed();
+    if (const qsizetype colon = t.indexOf(u':'); colon >= 0)
+        t = t.left(colon) + t.mid(colon + 1, 2);
+    t = t.left(4);
+    while (t.size() < 4)
+        t.prepend(u'0');
+    return t;
+}
+
+struct Location {
+    QString country;
+    QString state;
+    QString continent;
+};
+
+Location locationOf(const ContactRecord &r, const QString &partyState)
+{
+    Location loc;
+    const QString &spc = r.LogSpc;
+    if (spc.size() == 2) {
+        const QChar first = r.LogCall.isEmpty() ? QChar() : r.LogCall.at(0);
+        loc.state = spc;
+        loc.continent = QStringLiteral("NA");
+        if (first == u'A' || first == u'K' || first == u'N' || first == u'W') {
+            loc.country = QStringLiteral("USA");
+            if (spc == QLatin1String("HI"))
+                loc.country = QStringLiteral("Hawaii");
+            else if (spc == QLatin1String("AK"))
+                loc.country = QStringLiteral("Alaska");
+        } else {
+            // A Canadian station keeps its province and continent.
+            loc.country = QStringLiteral("Canada");
+        }
+    } else if (spc.size() > 2) {
+        loc.country = spc; // a DX country name
+    } else {
+        loc.state = partyState;
+    }
+    loc.state = loc.state.left(2);
+    if (!r.LogCounty.isEmpty()) {
+        loc.country = QStringLiteral("USA");
+        loc.continent = QStringLiteral("NA");
+    }
+    return loc;
+}
+
+void appendRecord(QByteArray &out, const ContactRecord &r, const AdifOptions &options,
+                  const AdifCountryTable &countries)
+{
+    const QString date = adifDate(r.LogDate);
+    const QString time = adifTime(r.LogTime);
+    const QString mode = (r.LogMode == QLatin1String("PH") ? QStringLiteral("SSB") : r.LogMode).toUpper();
+    const Location loc = locationOf(r, options.partyState);
+    const int dxcc = countries.number(loc.country.trimmed());
+    const QString freq = r.LogFreq.trimmed();
+    const QString rstRcvd = trimmedRight(r.LogRstRcvd);
+    const QString rstSent = trimmedRight(r.LogRstSent);
+
+    if (!r.LogCall.isEmpty())
+        field(out, "<Call:", r.LogCall, " ");
+    if (!date.isEmpty())
+        field(out, "<Qso_Date:", date, " ", true);
+    if (!r.LogBand.isEmpty())
+        field(out, "<Band:", r.LogBand + u'M', " ");
+    if (!mode.isEmpty())
+        field(out, "<Mode:", mode, "\r\n");
+    if (!options.power.isEmpty())
+        field(out, "<Tx_Pwr:", options.power, " ");
+    if (time >= QLatin1String("0000"))
+        field(out, "<Time_On:", time, " ");
+    if (!freq.isEmpty())
+        field(out, "<Freq:", freq, " ");
+    if (dxcc > 0)
+        field(out, "<DXCC:", QString::number(dxcc), " ");
+    if (!loc.state.isEmpty())
+        field(out, "<State:", loc.state, " ");
+    if (!r.LogCounty.isEmpty())
+        field(out, "<Cnty:", loc.state + u',' + r.LogCounty, " ");
+    if (!loc.continent.isEmpty())
+        field(out, "<Cont:", loc.continent, " ");
+    if (!rstRcvd.isEmpty())
+        field(out, "<RST_Rcvd:", rstRcvd, " ");
+    if (!rstSent.isEmpty())
+        field(out, "<RST_Sent:", rstSent, " ");
+    if (!options.comment.isEmpty())
+        field(out, "<Comment:", options.comment, "\r\n");
+    out += "<eor>\r\n\r\n";
+}
+
+} // namespace
+
+QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptions &options,
+                      const AdifCountryTable &countries)
+{
+    AdifOptions o = options;
+    o.power = trimmedRight(o.power);
+    QByteArray out;
+    out.reserve(qsizetype(records.size()) * 200 + 200);
+    out += "Exported from Varnholt's Pallistor Logging Program " + VersionText.toUtf8() + "\r\n";
+    out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
+    out += "\r\n<EOH>\r\n\r\n";
+    for (const ContactRecord &r : records)
+        appendRecord(out, r, o, countries);
+    return out;
+}
+
+AdifExportResult ExportAdif(Session &session)
+{
+    Dialogs &dialogs = session.dialogs;
+    AdifOptions options;
+    options.power = dialogs.input(
+        QStringLiteral("Please enter the power value that you would like to record.  This is an optional value "
+                       "that will be included in each QSO record and displayed in Brimwell's power output column."),
+        QStringLiteral("Please enter your transmitter output power."), QStringLiteral("100"));
+    options.comment = dialogs.input(
+        QStringLiteral("Please enter a comment that you would like to appear on each QSO record.  This is an "
+                       "optional description that will be displayed in Brimwell's Comments column."),
+        QStringLiteral("Please enter a comment."), QStringLiteral("Pallistor Contest"));
+    options.partyState = session.station().PartyState;
+
+    AdifExportResult result;
+    auto fail = [&](const QString &why) {
+        result.outcome = AdifExportResult::Outcome::Failed;
+        result.error = why;
+        dialogs.beep();
+        dialogs.message(why, QStringLiteral("Unable to write file."));
+        return result;
+    };
+
+    AdifCountryTable countries;
+    const QString tablePath = AdifCountryTable::locate(session.folders);
+    if (tablePath.isEmpty()) {
+        return fail(QStringLiteral("%1: File not found")
+                        .arg(QDir(session.folders.WorkDir).filePath(QString::fromLatin1(AdifCountryTable::FileName))));
+    }
+    if (const TableResult r = countries.load(tablePath); !r)
+        return fail(r.message);
+
+    const QString defaultPath =
+        QDir(session.folders.UserDataDir).filePath(options.partyState + QStringLiteral(".adi"));
+    const QString path = dialogs.saveFileName(QString(), defaultPath, QStringLiteral("ADIF Files (*.adi)"));
+    if (path.isEmpty())
+        return result; // cancelled
+
+    options.exportedAt = QLocale::system().toString(session.clock.localNow(), QLocale::ShortFormat);
+    const QByteArray data = formatAdif(session.log.records(), options, countries);
+    QString err;
+    if (!writeFileAtomic(path, data, &err))
+        return fail(QStringLiteral("%1: %2").arg(path, err));
+
+    result.outcome = AdifExportResult::Outcome::Written;
+    result.path = path;
+    dialogs.message(QStringLiteral("The file was successfully written to the directory:\r\n\r\n") + path
+                        + QLatin1Char('.'),
+                    QStringLiteral("File Written Successfully."));
+    return result;
+}
+
+} // namespace pal

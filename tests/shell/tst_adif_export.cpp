@@ -1,0 +1,374 @@
+#include "shell/adif_export.h"
+
+#include "session_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+const QByteArray Header = "Exported from Varnholt's Pallistor Logging Program 2.0\r\n"
+                          "Log exported on: T\r\n"
+                          "\r\n"
+                          "<EOH>\r\n"
+                          "\r\n";
+
+const char *PowerPrompt = "Please enter your transmitter output power.";
+const char *CommentPrompt = "Please enter a comment.";
+
+// The fixture log of the whole-file test: every kind of location the two
+// windows log, a post-contest contact and a call whose country is unknown.
+std::vector<ContactRecord> fixtureLog()
+{
+    return {
+        contact("K8ABC", "", "Ashbury", "2026/09/12", "19:00:05", "PH", "40", "7.225", "59", "59"),
+        contact("W1XYZ", "OH", "", "2026/09/12", "19:01:10", "CW", "20", "14.025", "599", "599"),
+        contact("VE3ABC", "ON", "", "2026/09/12", "19:02:00", "PH", "15", "21.3", "59", "59"),
+        contact("KH6AB", "HI", "", "2026/09/12", "19:03:00", "CW", "10", "28.03", "599", "599"),
+        contact("JA1ABC", "Japan", "", "2026/09/12", "19:04:00", "CW", "20", "14.01", "599", "599"),
+        contact("N0KM/M", "KM", "Birch Hollow", "2026/09/12", "19:05:00", "PH", "80", "3.825", "59", "59"),
+        contact("K2QQ", "NY", "", "2026/09/13", "9:05", "CW", "40", "", "599", "599"),
+        contact("ZZ9ZZ", "Not Found", "", "2026/09/13", "09:06", "CW", "20", "14.001", "599", "599"),
+    };
+}
+
+const QByteArray FixtureRecords =
+    "<Call:5>K8ABC <Qso_Date:8:d>20260912 <Band:3>40M <Mode:3>SSB\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>1900 <Freq:5>7.225 <DXCC:3>291 <State:2>KM <Cnty:10>KM,Ashbury <Cont:2>NA "
+    "<RST_Rcvd:2>59 <RST_Sent:2>59 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:5>W1XYZ <Qso_Date:8:d>20260912 <Band:3>20M <Mode:2>CW\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>1901 <Freq:6>14.025 <DXCC:3>291 <State:2>OH <Cont:2>NA "
+    "<RST_Rcvd:3>599 <RST_Sent:3>599 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:6>VE3ABC <Qso_Date:8:d>20260912 <Band:3>15M <Mode:3>SSB\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>1902 <Freq:4>21.3 <DXCC:1>1 <State:2>ON <Cont:2>NA "
+    "<RST_Rcvd:2>59 <RST_Sent:2>59 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:5>KH6AB <Qso_Date:8:d>20260912 <Band:3>10M <Mode:2>CW\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>1903 <Freq:5>28.03 <DXCC:3>110 <State:2>HI <Cont:2>NA "
+    "<RST_Rcvd:3>599 <RST_Sent:3>599 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:6>JA1ABC <Qso_Date:8:d>20260912 <Band:3>20M <Mode:2>CW\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>1904 <Freq:5>14.01 <DXCC:3>339 "
+    "<RST_Rcvd:3>599 <RST_Sent:3>599 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:6>N0KM/M <Qso_Date:8:d>20260912 <Band:3>80M <Mode:3>SSB\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>1905 <Freq:5>3.825 <DXCC:3>291 <State:2>KM <Cnty:15>KM,Birch Hollow <Cont:2>NA "
+    "<RST_Rcvd:2>59 <RST_Sent:2>59 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:4>K2QQ <Qso_Date:8:d>20260913 <Band:3>40M <Mode:2>CW\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>0905 <DXCC:3>291 <State:2>NY <Cont:2>NA "
+    "<RST_Rcvd:3>599 <RST_Sent:3>599 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n"
+    "<Call:5>ZZ9ZZ <Qso_Date:8:d>20260913 <Band:3>20M <Mode:2>CW\r\n"
+    "<Tx_Pwr:3>100 <Time_On:4>0906 <Freq:6>14.001 "
+    "<RST_Rcvd:3>599 <RST_Sent:3>599 <Comment:14>Grüße aus KM\r\n"
+    "<eor>\r\n\r\n";
+
+// What an ADIF reader must find in the fixture export, field by field.
+QJsonArray fixtureAsRead()
+{
+    auto rec = [](const char *call, const char *date, const char *band, const char *mode, const char *time,
+                  const char *freq, const char *dxcc, const char *state, const char *cnty, const char *cont,
+                  const char *rst) {
+        QJsonObject o{{"CALL", call},     {"QSO_DATE", date}, {"BAND", band},     {"MODE", mode},
+                      {"TX_PWR", "100"},  {"TIME_ON", time},  {"RST_RCVD", rst},  {"RST_SENT", rst},
+                      {"COMMENT", QString::fromUtf8("Grüße aus KM")}};
+        const std::pair<const char *, const char *> optional[] = {
+            {"FREQ", freq}, {"DXCC", dxcc}, {"STATE", state}, {"CNTY", cnty}, {"CONT", cont}};
+        for (const auto &[key, value] : optional) {
+            if (*value)
+                o.insert(QLatin1String(key), QString::fromUtf8(value));
+        }
+        return o;
+    };
+    return {
+        rec("K8ABC", "20260912", "40m", "SSB", "1900", "7.225", "291", "KM", "KM,Ashbury", "NA", "59"),
+        rec("W1XYZ", "20260912", "20m", "CW", "1901", "14.025", "291", "OH", "", "NA", "599"),
+        rec("VE3ABC", "20260912", "15m", "SSB", "1902", "21.3", "1", "ON", "", "NA", "59"),
+        rec("KH6AB", "20260912", "10m", "CW", "1903", "28.03", "110", "HI", "", "NA", "599"),
+        rec("JA1ABC", "20260912", "20m", "CW", "1904", "14.01", "339", "", "", "", "599"),
+        rec("N0KM/M", "20260912", "80m", "SSB", "1905", "3.825", "291", "KM", "KM,Birch Hollow", "NA", "59"),
+        rec("K2QQ", "20260913", "40m", "CW", "0905", "", "291", "NY", "", "NA", "599"),
+        rec("ZZ9ZZ", "20260913", "20m", "CW", "0906", "14.001", "", "", "", "", "599"),
+    };
+}
+
+// Reads an ADIF file with the adif module of pyqso and prints its records as
+// JSON. ADIF lengths count bytes, so the reader gets one character per byte;
+// the three fields its logbook has no column for are registered with their
+// ADIF types, so that its validation sees every field we write.
+const char *ReaderScript = R"(
+import json, sys
+from pyqso import adif
+for name, kind in (("CNTY", "E"), ("CONT", "E"), ("COMMENT", "S")):
+    if name not in adif.AVAILABLE_FIELD_NAMES_TYPES:
+        adif.AVAILABLE_FIELD_NAMES_TYPES[name] = kind
+        adif.AVAILABLE_FIELD_NAMES_ORDERED.append(name)
+text = open(sys.argv[1], "rb").read().decode("latin-1")
+records = adif.ADIF().parse_adi(text)
+print(json.dumps([{k: v.encode("latin-1").decode("utf-8") for k, v in r.items()} for r in records]))
+)";
+
+QString pythonWithPyqso()
+{
+    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    for (const QString &python : candidates) {
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QStringLiteral("import pyqso.adif")});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return python;
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestAdifExport : public QObject {
+    Q_OBJECT
+    AdifCountryTable m_countries;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_countries.load(QStringLiteral(PAL_DATA_DIR "/ADIFCnt.txt")));
+        QCOMPARE(m_countries.number(QStringLiteral("USA")), 291);
+    }
+
+    void emptyLogWritesHeaderOnly()
+    {
+        QCOMPARE(formatAdif({}, {QString(), QString(), QStringLiteral("KM"), QStringLiteral("T")}, m_countries),
+                 Header);
+    }
+
+    void record_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // call, spc, county, date, time, mode, band, freq, rcvd, sent
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QStringList county{"K8ABC", "", "Ashbury", "2026/09/12", "19:00:05", "PH", "40", "7.225", "59", "59"};
+        const QByteArray countyLine1 = "<Call:5>K8ABC <Qso_Date:8:d>20260912 <Band:3>40M <Mode:3>SSB\r\n";
+        const QByteArray countyLine2 = "<Tx_Pwr:3>100 <Time_On:4>1900 <Freq:5>7.225 <DXCC:3>291 <State:2>KM "
+                                       "<Cnty:10>KM,Ashbury <Cont:2>NA <RST_Rcvd:2>59 <RST_Sent:2>59 ";
+        auto with = [](QStringList f, int i, const char *v) {
+            f[i] = QString::fromUtf8(v);
+            return f;
+        };
+
+        QTest::newRow("county contact; power without trailing blank")
+            << county << "100 " << "73" << countyLine1 + countyLine2 + "<Comment:2>73\r\n<eor>\r\n\r\n";
+        QTest::newRow("no power, no comment: eor ends the second line")
+            << county << "" << "" << countyLine1 + countyLine2.mid(14) + "<eor>\r\n\r\n";
+        QTest::newRow("no mode: the first line runs on")
+            << with(county, 5, "") << "100" << ""
+            << "<Call:5>K8ABC <Qso_Date:8:d>20260912 <Band:3>40M " + countyLine2 + "<eor>\r\n\r\n";
+        QTest::newRow("lengths count UTF-8 bytes")
+            << county << "100" << QString::fromUtf8("Grüße aus KM")
+            << countyLine1 + countyLine2 + "<Comment:14>Grüße aus KM\r\n<eor>\r\n\r\n";
+        QTest::newRow("blanks around frequency and reports")
+            << QStringList{"K8ABC", "", "Ashbury", "2026/09/12", "19:00:05", "PH", "40", " 7.225 ", "59 ", "59 "}
+            << "100" << "" << countyLine1 + countyLine2 + "<eor>\r\n\r\n";
+
+        auto oneRecord = [](const QStringList &f, const QByteArray &place) {
+            return "<Call:" + QByteArray::number(f[0].size()) + ">" + f[0].toUtf8()
+                   + " <Qso_Date:8:d>20260912 <Band:3>20M <Mode:2>CW\r\n<Time_On:4>1901 <Freq:6>14.025 " + place
+                   + "<RST_Rcvd:3>599 <RST_Sent:3>599 <eor>\r\n\r\n";
+        };
+        const QStringList us{"W1XYZ", "OH", "", "2026/09/12", "19:01:10", "CW", "20", "14.025", "599", "599"};
+        QTest::newRow("US state") << us << "" << "" << oneRecord(us, "<DXCC:3>291 <State:2>OH <Cont:2>NA ");
+        const QStringList ca = with(with(us, 0, "VE3ABC"), 1, "ON");
+        QTest::newRow("Canadian province kept with its continent")
+            << ca << "" << "" << oneRecord(ca, "<DXCC:1>1 <State:2>ON <Cont:2>NA ");
+        const QStringList hi = with(with(us, 0, "KH6AB"), 1, "HI");
+        QTest::newRow("Hawaii") << hi << "" << "" << oneRecord(hi, "<DXCC:3>110 <State:2>HI <Cont:2>NA ");
+        const QStringList ak = with(with(us, 0, "KL7AB"), 1, "AK");
+        QTest::newRow("Alaska") << ak << "" << "" << oneRecord(ak, "<DXCC:1>6 <State:2>AK <Cont:2>NA ");
+        const QStringList dx = with(with(us, 0, "JA1ABC"), 1, "Japan");
+        QTest::newRow("DX country") << dx << "" << "" << oneRecord(dx, "<DXCC:3>339 ");
+        QTest::newRow("DX name differing in case has no number")
+            << with(dx, 1, "japan") << "" << "" << oneRecord(dx, "");
+        const QStringList km = with(with(with(us, 0, "N0KM/M"), 1, "KM"), 2, "Birch Hollow");
+        QTest::newRow("in-state county contact")
+            << km << "" << "" << oneRecord(km, "<DXCC:3>291 <State:2>KM <Cnty:15>KM,Birch Hollow <Cont:2>NA ");
+
+        auto timeCase = [](const char *adifTime) {
+            return "<Call:5>W1XYZ <Qso_Date:8:d>20260912 <Band:3>20M <Mode:2>CW\r\n<Time_On:4>" + QByteArray(adifTime)
+                   + " <Freq:6>14.025 <DXCC:3>291 <State:2>OH <Cont:2>NA <RST_Rcvd:3>599 <RST_Sent:3>599 "
+                     "<eor>\r\n\r\n";
+        };
+        QTest::newRow("post-contest hours and minutes") << with(us, 4, "9:05") << "" << "" << timeCase("0905");
+        QTest::newRow("empty time") << with(us, 4, "") << "" << "" << timeCase("0000");
+        QTest::newRow("time with blanks") << with(us, 4, " 23:59:59 ") << "" << "" << timeCase("2359");
+
+        const QByteArray noDate = "<Call:5>W1XYZ <Band:3>20M <Mode:2>CW\r\n<Time_On:4>1901 <Freq:6>14.025 <DXCC:3>291 "
+                                  "<State:2>OH <Cont:2>NA <RST_Rcvd:3>599 <RST_Sent:3>599 <eor>\r\n\r\n";
+        QTest::newRow("impossible date") << with(us, 3, "2026/13/01") << "" << "" << noDate;
+        QTest::newRow("locale form is not the log's form") << with(us, 3, "09/12/2026") << "" << "" << noDate;
+        QTest::newRow("empty date") << with(us, 3, "") << "" << "" << noDate;
+
+        const QByteArray digital = "<Call:5>W1XYZ <Qso_Date:8:d>20260912 <Band:3>20M <Mode:2>DG\r\n<Time_On:4>1901 "
+                                   "<DXCC:3>291 <State:2>OH <Cont:2>NA <RST_Rcvd:3>599 <RST_Sent:3>599 <eor>\r\n\r\n";
+        QTest::newRow("digital, no frequency") << with(with(us, 5, "DG"), 7, "") << "" << "" << digital;
+    }
+
+    void record()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, power);
+        QFETCH(QString, comment);
+        QFETCH(QByteArray, expected);
+        const ContactRecord r = contact(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
+                                        fields[7], fields[8], fields[9]);
+        const QByteArray out = formatAdif({r}, {power, comment, QStringLiteral("KM"), QStringLiteral("T")}, m_countries);
+        QVERIFY(out.startsWith(Header));
+        QCOMPARE(out.mid(Header.size()), expected);
+    }
+
+    void exportsFixtureLog()
+    {
+        SessionFixture f;
+        f.installAdifCountries();
+        f.setLog(fixtureLog());
+        const QByteArray logBefore = f.tree.read(QStringLiteral("work/log.txt"));
+        const QString target = f.folders.UserDataDir + QStringLiteral("/KM.adi");
+        f.dialogs.inputs = {QStringLiteral("100 "), QString::fromUtf8("Grüße aus KM")};
+        f.dialogs.fileNames = {target};
+
+        const AdifExportResult result = ExportAdif(*f.session);
+
+        QCOMPARE(result.outcome, AdifExportResult::Outcome::Written);
+        QCOMPARE(result.path, target);
+        QCOMPARE(f.dialogs.lastFileDir, target); // proposed: KM.adi in the user folder
+        QCOMPARE(f.dialogs.lastFileFilter, QStringLiteral("ADIF Files (*.adi)"));
+        QCOMPARE(f.dialogs.titles(),
+                 QStringList({PowerPrompt, CommentPrompt, QString(), "File Written Successfully."}));
+        QCOMPARE(f.dialogs.shown.back().text,
+                 "The file was successfully written to the directory:\r\n\r\n" + target + ".");
+
+        QByteArray expected = Header;
+        expected.replace("T\r\n", QLocale::system().toString(f.clock.localNow(), QLocale::ShortFormat).toUtf8() + "\r\n");
+        expected += FixtureRecords;
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+        QCOMPARE(f.tree.read(QStringLiteral("work/log.txt")), logBefore);
+        QCOMPARE(f.session->log.records(), fixtureLog());
+    }
+
+    void readerAcceptsEveryRecordAndField()
+    {
+        const QString python = pythonWithPyqso();
+        if (python.isEmpty())
+            QSKIP("python3 with the pyqso package is not installed");
+        TempTree tree;
+        const QString adi = tree.write(QStringLiteral("fixture.adi"), Header + FixtureRecords);
+        const QString script = tree.write(QStringLiteral("read_adif.py"), ReaderScript);
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), tree.home()); // no reader preferences of the user
+        p.setProcessEnvironment(env);
+        p.start(python, {script, adi});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &err);
+        QVERIFY2(err.error == QJsonParseError::NoError, qPrintable(err.errorString()));
+
+        const QJsonArray read = doc.array();
+        const QJsonArray expected = fixtureAsRead();
+        QCOMPARE(read.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(QJsonDocument(read.at(i).toObject()).toJson(QJsonDocument::Compact),
+                     QJsonDocument(expected.at(i).toObject()).toJson(QJsonDocument::Compact));
+        }
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        SessionFixture f;
+        f.installAdifCountries();
+        f.setLog(fixtureLog());
+        const AdifExportResult result = ExportAdif(*f.session);
+        QCOMPARE(result.outcome, AdifExportResult::Outcome::Cancelled);
+        QCOMPARE(f.dialogs.titles(), QStringList({PowerPrompt, CommentPrompt, QString()}));
+        QCOMPARE(f.dialogs.beeps, 0);
+        QVERIFY(QDir(f.folders.UserDataDir).entryList({QStringLiteral("*.adi")}).isEmpty());
+    }
+
+    void countryTableFailures_data()
+    {
+        QTest::addColumn<QByteArray>("table"); // empty: no ADIFCnt.txt anywhere
+        QTest::addColumn<QString>("mentions");
+        QByteArray tooMany;
+        for (int i = 1; i <= AdifCountryTable::MaxRows + 1; ++i)
+            tooMany += "\"Country " + QByteArray::number(i) + "\"," + QByteArray::number(i) + "\r\n";
+        QTest::newRow("missing") << QByteArray() << "File not found";
+        QTest::newRow("more than 1000 rows") << tooMany << "line 1001";
+        QTest::newRow("number not a number") << QByteArray("\"USA\",291\r\n\"Canada\",one\r\n") << "line 2";
+        QTest::newRow("number beyond 16 bits") << QByteArray("\"USA\",40000\r\n") << "line 1";
+        QTest::newRow("row cut short") << QByteArray("\"USA\",291\r\n\"Canada\"\r\n") << "line 2";
+    }
+
+    void countryTableFailures()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, mentions);
+        SessionFixture f;
+        if (!table.isEmpty())
+            f.tree.write(QStringLiteral("work/ADIFCnt.txt"), table);
+        f.setLog(fixtureLog());
+        f.dialogs.fileNames = {f.folders.UserDataDir + QStringLiteral("/KM.adi")};
+
+        const AdifExportResult result = ExportAdif(*f.session);
+
+        QCOMPARE(result.outcome, AdifExportResult::Outcome::Failed);
+        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(f.dialogs.titles(), QStringList({PowerPrompt, CommentPrompt, "Unable to write file."}));
+        QVERIFY2(f.dialogs.shown.back().text.contains(mentions), qPrintable(f.dialogs.shown.back().text));
+        QVERIFY(!QFile::exists(f.folders.UserDataDir + QStringLiteral("/KM.adi")));
+    }
+
+    void unwritableTargetIsReported()
+    {
+        SessionFixture f;
+        f.installAdifCountries();
+        f.setLog(fixtureLog());
+        f.dialogs.fileNames = {f.tree.root + QStringLiteral("/no such folder/KM.adi")};
+        const AdifExportResult result = ExportAdif(*f.session);
+        QCOMPARE(result.outcome, AdifExportResult::Outcome::Failed);
+        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(f.dialogs.titles().back(), QStringLiteral("Unable to write file."));
+    }
+
+    void countryTableFolders()
+    {
+        SessionFixture f;
+        QVERIFY(AdifCountryTable::locate(f.folders).isEmpty());
+        f.tree.write(QStringLiteral("work/adifcnt.TXT"), "\"USA\",1\r\n");
+        QCOMPARE(AdifCountryTable::locate(f.folders), f.folders.WorkDir + QStringLiteral("/adifcnt.TXT"));
+        const QString user = f.folders.UserDataDir + QStringLiteral("/ADIFCnt.txt");
+        QFile::copy(f.folders.WorkDir + QStringLiteral("/adifcnt.TXT"), user);
+        QCOMPARE(AdifCountryTable::locate(f.folders), user);
+        const QString shared = f.folders.SharedDir + QStringLiteral("/ADIFCnt.txt");
+        QFile::copy(user, shared);
+        QCOMPARE(AdifCountryTable::locate(f.folders), shared);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdifExport)
+#include "tst_adif_export.moc"

@@ -198,6 +198,7 @@ private:
 
     LogWindowServices *m_services;
     bool m_countyTableOk = false;
+    bool m_logFailed = false;
     QString m_notReadyText;
 };
 

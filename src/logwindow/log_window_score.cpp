@@ -20,6 +20,12 @@ void LogWindowCore::ReloadAndRecount()
                                 Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         m_notReadyText = QStringLiteral("log.txt could not be read - logging is off until it loads.");
         setDialog(m_notReadyText);
+        m_logFailed = true;
+    } else if (m_logFailed) {
+        // The log loads again: the warning no longer holds.
+        m_logFailed = false;
+        if (logReady())
+            setDialog(QStringLiteral(" "));
     }
     score = computeScore(session.log.records(), countyIndex, variant);
     FillCountyLists();

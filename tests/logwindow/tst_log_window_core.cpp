@@ -189,6 +189,8 @@ private slots:
         s.core->ReloadAndRecount();
         QVERIFY(s.core->logReady());
         QVERIFY(!s.core->refuseUnlessReady());
+        QVERIFY(!s.core->view.lblDialog.contains(QStringLiteral("logging is off")));
+        QCOMPARE(s.core->view.lblTotScore, QStringLiteral("15"));
     }
 
     void missingCountyTable()

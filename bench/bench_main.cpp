@@ -1,10 +1,15 @@
 // Timings of the operations that must not stall the window, on a log of
 // 11,000 contacts. Run with `make bench`.
 
+#include "logwindow/log_window_core.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "shell/log_store.h"
+#include "shell/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -46,6 +51,17 @@ pal::ContactRecord sampleContact(int i)
     return r;
 }
 
+// Answers nothing: the benchmark runs without an operator.
+class SilentDialogs : public pal::Dialogs {
+public:
+    Answer message(const QString &, const QString &, Buttons, Icon) override { return Answer::Ok; }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<quint32> color(quint32) override { return std::nullopt; }
+    void beep() override {}
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,5 +81,24 @@ int main(int argc, char *argv[])
     std::printf("  RewriteLog         %8.3f ms\n", timeMs(runs, [&] { store.RewriteLog(); }));
     std::printf("  AppendLogRecord    %8.3f ms (with the flush to disk)\n",
                 timeMs(runs, [&] { store.AppendLogRecord(); }));
+
+    // The logging window's reload and recount of the whole log, in-state (the
+    // larger of the two: states, counties and DX countries).
+    {
+        QTemporaryDir work;
+        pal::LogStore log(work.path(), work.path());
+        log.LoadLog();
+        for (int i = 1; i <= pal::LogStore::MaxRecords; ++i)
+            log.addRecord(sampleContact(i));
+        log.RewriteLog();
+        QFile::copy(QStringLiteral(PAL_DATA_DIR "/county2.txt"), work.path() + QStringLiteral("/county2.txt"));
+        SilentDialogs dialogs;
+        pal::SystemClock clock;
+        pal::Session session(pal::Folders{work.path(), work.path(), work.path()}, dialogs, clock);
+        pal::LogWindowCore core(session, pal::LogWindowVariant::InState);
+        core.LoadCountyTable();
+        std::printf("  ReloadAndRecount   %8.3f ms (in-state window, goal under 50 ms)\n",
+                    timeMs(runs, [&] { core.ReloadAndRecount(); }));
+    }
     return 0;
 }

@@ -3,11 +3,11 @@
 
 #include "platform/clock.h"
 #include "platform/ui/qt_dialogs.h"
+#include "logwindow/ui/show_logging_window.h"
 #include "shell/session.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     pal::Session session(folders, dialogs, clock);
     session.sharedPrefs.LoadSharedPrefs(session.sharedPrefsPath());
 
-    QLabel placeholder(QStringLiteral("Kestmark QSO Party logger ") + pal::VersionText);
-    placeholder.show();
+    session.prefsFile.LoadQsoPrefs(session.prefs);
+    pal::showLoggingWindow(session);
     return app.exec();
 }

@@ -1,0 +1,206 @@
+// The logging window's load, log start and shut-down.
+
+#include "logwindow/log_window_core.h"
+
+#include "logwindow/spc_table.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "shell/session.h"
+
+namespace pal {
+
+namespace {
+LogWindowServices &noServices()
+{
+    static LogWindowServices none;
+    return none;
+}
+
+bool sameText(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+} // namespace
+
+const QString LogWindowCore::TimeOnCaption = QStringLiteral("&Log \"Time On\"");
+const QString LogWindowCore::TimeOffCaption = QStringLiteral("&Log \"Time Off\"");
+const QString LogWindowCore::FileErrorText = QStringLiteral(
+    "Error opening file.  This error is annoying but probably correctable.  In all likelihood, a character such "
+    "as a quote got into your data or one of your entries has an invalid date/time format.  Close this program "
+    "and open log.txt in the program's working directory with a text editor such as notepad.  Inspect the data "
+    "and fix any errors you see (remove any extra quotes and make sure your date and time entries are valid).");
+
+const QStringList &LogWindowCore::bandTexts()
+{
+    static const QStringList bands = {QStringLiteral("160"), QStringLiteral("80"), QStringLiteral("40"),
+                                      QStringLiteral("20"),  QStringLiteral("15"), QStringLiteral("10"),
+                                      QStringLiteral("6"),   QStringLiteral("2")};
+    return bands;
+}
+
+quint32 LogWindowView::gridColor(int row) const
+{
+    const bool worked = row >= 1 && size_t(row) < gridWorked.size() && gridWorked[size_t(row)];
+    return worked ? workedColor : remainingColor;
+}
+
+LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
+    : session(s), variant(v), m_services(services ? services : &noServices())
+{
+    view.cmdLogOn = TimeOnCaption;
+    if (inState()) {
+        view.workedHeading = QStringLiteral("Cnty Wkd - 0");
+        view.remainingHeading = QStringLiteral("Cnty Rem - 0");
+    } else {
+        view.workedHeading = QStringLiteral("Counties Worked");
+        view.remainingHeading = QStringLiteral("Counties To Go");
+    }
+    view.gridWorked.assign(size_t(SpcCount + 1), false);
+    score.worked.reset(0);
+}
+
+void LogWindowCore::setDialog(const QString &text, bool dupe)
+{
+    view.lblDialog = text;
+    view.dialogDupe = dupe;
+    changed(Dialog);
+}
+
+void LogWindowCore::beginLoad()
+{
+    const StationRecord &st = session.station();
+    const QsoPrefs &prefs = session.prefs;
+    view.lblDialog = inState() ? QStringLiteral("Select a band, mode and Click Log \"Time On\"!")
+                               : QStringLiteral("Select a band and mode. Click Log \"Time On\" below!");
+    view.dialogDupe = false;
+    view.roverColumn = inState() && prefs.IsRover == 1;
+    view.changeCountyEnabled = inState() && prefs.IsRover == 1;
+    PartialDupesOn = 1;
+    view.listPreviousChecked = prefs.ListPrevious == 1;
+
+    view.Label30 = st.CurrentMode;
+    view.modeItem = sameText(st.CurrentMode, "PH") ? 1 : sameText(st.CurrentMode, "DG") ? 2 : 0;
+    view.bandItem = -1;
+    const QStringList &bands = bandTexts();
+    for (int i = 0; i < bands.size(); ++i) {
+        if (st.CurrentBand.compare(bands[i], Qt::CaseInsensitive) == 0) {
+            view.bandItem = i;
+            view.Label24 = bands[i];
+            break;
+        }
+    }
+    if (inState()) {
+        view.countyHeading = st.PartyState + QStringLiteral(" County");
+        view.countyTooltip = QStringLiteral("Enter ") + st.PartyState
+                             + QStringLiteral(" in the St / Prv / Country field to enable the County field");
+        view.Label25 = st.OwnCounty;
+        view.Label2 = st.OwnCall;
+    } else {
+        view.Label25 = st.OwnSpc.isEmpty() ? st.OwnCountry : st.OwnSpc;
+        if (!st.OwnCall.isEmpty())
+            view.Label2 = st.OwnCall;
+    }
+    view.reportMaxLength = sameText(st.CurrentMode, "PH") ? 2 : 3;
+    view.workedColor = quint32(prefs.WorkedColor);
+    view.remainingColor = quint32(prefs.RemainingColor);
+    changed(All);
+}
+
+void LogWindowCore::loadLog()
+{
+    LoadCountyTable();
+    AskContinueLog();
+    ShowOperTime();
+    ReloadAndRecount();
+}
+
+bool LogWindowCore::LoadCountyTable()
+{
+    const auto r = session.counties.LoadCountyTable(session.folders.WorkDir, session.station().PartyState);
+    m_countyTableOk = bool(r);
+    countyIndex.build(session.counties);
+    if (!r) {
+        session.dialogs.message(r.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
+                                Dialogs::Icon::Critical);
+        m_notReadyText = QStringLiteral("county2.txt could not be read - logging is off.");
+        setDialog(m_notReadyText);
+    }
+    return m_countyTableOk;
+}
+
+void LogWindowCore::AskContinueLog()
+{
+    const auto answer = session.dialogs.message(
+        QStringLiteral("Do you want to continue an existing contest? (Yes opens your existing log, No erases any "
+                       "existing log and starts a new log.)"),
+        QStringLiteral("Open existing log?"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+    if (answer != Dialogs::Answer::Yes)
+        session.StartNewLog();
+    view.editButtonsVisible = false;
+    changed(Buttons);
+}
+
+void LogWindowCore::finishLoad()
+{
+    if (session.prefs.RigType.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
+        services().startRigPolling();
+}
+
+bool LogWindowCore::logReady() const { return m_countyTableOk && session.log.loaded(); }
+
+bool LogWindowCore::refuseUnlessReady()
+{
+    if (logReady())
+        return false;
+    setDialog(m_notReadyText.isEmpty() ? QStringLiteral("The log is not loaded - logging is off.") : m_notReadyText);
+    session.dialogs.beep();
+    return true;
+}
+
+void LogWindowCore::mnuNew_Click()
+{
+    session.StartNewLog();
+    ReloadAndRecount();
+    ShowOperTime();
+    UpdateRates();
+    session.SaveQsoPrefs();
+}
+
+void LogWindowCore::saveRunningOperTime()
+{
+    if (LoggedOn != 1)
+        return;
+    refreshOperTimeTotal(session.clock.localNow());
+    session.prefs.OperTimeSaved = float(session.OperTimeTotal);
+    session.SaveQsoPrefs();
+    LoggedOn = 0;
+}
+
+void LogWindowCore::mnuExit_Click()
+{
+    saveRunningOperTime();
+    emit quitRequested();
+}
+
+bool LogWindowCore::Form_QueryUnload()
+{
+    services().clearCwBuffer();
+    return !services().cwSending();
+}
+
+void LogWindowCore::Form_Unload()
+{
+    for (ToolWindow w : {ToolWindow::PhoneFrm, ToolWindow::CWFrm, ToolWindow::BlindFrm, ToolWindow::PacketSpotfrm,
+                         ToolWindow::SpectrumMap, ToolWindow::RigControlfrm, ToolWindow::Form1}) {
+        services().unload(w);
+    }
+    if (inState())
+        services().unload(ToolWindow::frmCountyChangeRover);
+    services().unload(ToolWindow::frmWinKey);
+    session.log.BackupLog(session.clock);
+}
+
+void LogWindowCore::Form_Terminate()
+{
+    saveRunningOperTime();
+    emit quitRequested();
+}
+
+} // namespace pal

@@ -1,0 +1,207 @@
+#pragma once
+// The logging window without its widgets: the state and procedures of the
+// in-state and the out-of-state window. The windows lay out the controls,
+// forward the operator's actions here and show what `view` holds whenever
+// viewChanged() names the part that changed.
+
+#include "logwindow/county_lists.h"
+#include "logwindow/log_window_services.h"
+#include "logwindow/score.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+namespace pal {
+
+class Session;
+
+// The entry fields, for focus moves and field fills.
+enum class EntryField { None, txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime, txtPostConDate };
+
+// Everything the window shows that the core decides.
+struct LogWindowView {
+    // station, band and mode captions and menu state
+    QString Label2 = QStringLiteral("CALL");   // own call
+    QString Label25;                           // exchange sent (out) / county sent (in)
+    QString Label24 = QStringLiteral("160");   // band
+    QString Label30 = QStringLiteral("CW");    // mode as stored
+    int bandItem = -1;                         // checked item of the band menu, index into bandTexts()
+    int modeItem = 0;                          // 0 = CW, 1 = PH, 2 = DG
+    int reportMaxLength = 3;
+    bool listPreviousChecked = false;
+    bool changeCountyEnabled = false;          // in-state
+    bool roverColumn = false;                  // in-state "County Sent" column
+    QString countyHeading = QStringLiteral("County"); // in-state lblStation(4)
+    QString countyTooltip;
+
+    // the message line
+    QString lblDialog;
+    bool dialogDupe = false; // red background for a dupe, teal otherwise
+
+    // score
+    QString lblTotCon, lblsectogo, lblTotSec, lblTotScore;
+    // rates, clocks, operating time
+    QString lblAQSO20, lblAQSO60;
+    QString lblutctime = QStringLiteral("UTC TIME");
+    QString lblCurTime = QStringLiteral("Reg Time");
+    QString Label16 = QStringLiteral("am");
+    QString lblttrack = QStringLiteral("00:00:00");
+    QString cmdLogOn;
+
+    // lists
+    QString workedHeading, remainingHeading;
+    QStringList workedCounties, remainingCounties;
+    QString dxHeading = QStringLiteral("DX");
+    QStringList dxCountries;
+    QString command1 = QStringLiteral("All Modes"); // in-state view button
+
+    // state grid (in-state): worked rows 1..SpcCount, and the two colours
+    std::vector<bool> gridWorked;
+    quint32 workedColor = 0;
+    quint32 remainingColor = 0;
+    quint32 gridColor(int row) const;
+
+    bool editButtonsVisible = false;
+};
+
+class LogWindowCore : public QObject {
+    Q_OBJECT
+public:
+    enum Part : unsigned {
+        Captions = 1u << 0,
+        Dialog = 1u << 1,
+        Score = 1u << 2,
+        Rates = 1u << 3,
+        Clocks = 1u << 4,
+        Counties = 1u << 5,
+        DxList = 1u << 6,
+        Grid = 1u << 7,
+        LogOn = 1u << 8,
+        Buttons = 1u << 9,
+        RecentContacts = 1u << 10,
+        All = 0xFFFFu,
+    };
+    Q_DECLARE_FLAGS(Parts, Part)
+
+    static const QString TimeOnCaption;  // &Log "Time On"
+    static const QString TimeOffCaption; // &Log "Time Off"
+    static const QString FileErrorText;  // the text shown when log.txt cannot be loaded
+    static const QStringList &bandTexts(); // "160" ... "2", the band menu's order
+
+    LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services = nullptr);
+
+    Session &session;
+    const LogWindowVariant variant;
+    bool inState() const { return variant == LogWindowVariant::InState; }
+    LogWindowServices &services() { return *m_services; }
+
+    LogWindowView view;
+
+    // score state
+    ScoreState score;
+    CountyIndex countyIndex;
+    CountyLists countyLists;
+
+    // check flags of the commit (1 = the check failed for the entry)
+    quint8 FieldMissing = 0;
+    quint8 SectionInvalid = 0;
+    quint8 CountyInvalid = 0;
+    quint8 DupeFound = 0;
+    QDateTime DupeTime;
+    QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
+    quint8 PartialDupesOn = 1;
+    quint8 ListAll = 0;      // recent-contacts list: 1 = all, 0 = the last 20
+    double EditIndex = 0;    // record being edited
+    int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
+
+    // operating time
+    quint8 LoggedOn = 0;
+    QDateTime TimeOnStart;
+
+    // --- the load, in the window's order ---
+    // Captions, menu state and the start text from the station record.
+    void beginLoad();
+    // The county table, the start-up question, the operating time carried
+    // over and the log with its recount.
+    void loadLog();
+    bool LoadCountyTable();
+    void AskContinueLog();
+    // Starts rig polling unless the rig type is "None".
+    void finishLoad();
+
+    // Whether the log and the county table are loaded, so the log may change.
+    bool logReady() const;
+    // When the log is not ready: says why on the message line, beeps and
+    // returns true. Commands that change the log call it first.
+    bool refuseUnlessReady();
+
+    // --- points, multipliers and score ---
+    void ReloadAndRecount();
+    void ShowScore();
+    void MarkWorked();        // for record LogCount
+    void AddWorkedCountry();  // for record LogCount, in-state
+    void FillCountyLists();
+    void UpdateCountyLists(); // for record LogCount
+    void ListRecentContacts();
+
+    // --- operating time, clocks, rates ---
+    void cmdLogOn_Click();
+    void Timer1_Timer() { UpdateRates(); }
+    void Timer2_Timer();
+    void UpdateRates();
+    void ShowOperTime();
+
+    // --- log start and shut-down ---
+    void mnuNew_Click();
+    void mnuExit_Click();
+    // A close request: false while CW is being sent on a port line.
+    bool Form_QueryUnload();
+    // Unloads the other windows and backs up the log.
+    void Form_Unload();
+    // Saves a running operating time and ends the program.
+    void Form_Terminate();
+
+    // --- lists and grid (clicks fill the entry line) ---
+    struct FieldFill {
+        bool setSec = false;
+        QString txtSec;
+        bool setCntry = false;
+        QString txtCntry;
+        EntryField focus = EntryField::None;
+    };
+    enum class CountyListKind { Worked, Remaining, DxCountries };
+    FieldFill countyListClicked(CountyListKind list, const QString &entry) const;
+    FieldFill gridClicked(int row) const;
+    // The possible-duplicates line for the mouse over grid label `row`.
+    QString gridMouseOverText(int row) const;
+    // In-state view button: "All Modes" / "Crnt Mode".
+    void Command1_Click();
+    bool currentModeView() const { return view.command1 == QLatin1String("Crnt Mode"); }
+
+    void setDialog(const QString &text, bool dupe = false);
+    QDateTime utcNow() const;
+
+signals:
+    void viewChanged(pal::LogWindowCore::Parts parts);
+    void focusRequested(pal::EntryField field);
+    void quitRequested();
+
+private:
+    void changed(Parts parts) { emit viewChanged(parts); }
+    void showCountyLists();
+    void showDxList();
+    void rebuildGrid();
+    void saveRunningOperTime();
+    void refreshOperTimeTotal(const QDateTime &localNow);
+
+    LogWindowServices *m_services;
+    bool m_countyTableOk = false;
+    bool m_logFailed = false;
+    QString m_notReadyText;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)
+
+} // namespace pal

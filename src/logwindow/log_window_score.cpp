@@ -1,0 +1,179 @@
+// The logging window's points, multipliers, score and county lists.
+
+#include "logwindow/log_window_core.h"
+
+#include "logwindow/spc_table.h"
+#include "platform/dialogs.h"
+#include "shell/session.h"
+
+namespace pal {
+
+void LogWindowCore::ReloadAndRecount()
+{
+    const auto loaded = session.log.LoadLog();
+    if (!loaded) {
+        QString detail = loaded.message;
+        const QString lead = QStringLiteral("Error opening file.\r\n\r\n");
+        if (detail.startsWith(lead))
+            detail = detail.mid(lead.size());
+        session.dialogs.message(FileErrorText + QStringLiteral("\r\n\r\n") + detail, QStringLiteral("File Error"),
+                                Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        m_notReadyText = QStringLiteral("log.txt could not be read - logging is off until it loads.");
+        setDialog(m_notReadyText);
+        m_logFailed = true;
+    } else if (m_logFailed) {
+        // The log loads again: the warning no longer holds.
+        m_logFailed = false;
+        if (logReady())
+            setDialog(QStringLiteral(" "));
+    }
+    score = computeScore(session.log.records(), countyIndex, variant);
+    FillCountyLists();
+    UpdateRates();
+    rebuildGrid();
+    if (inState())
+        showDxList();
+    ShowScore();
+    ListRecentContacts();
+}
+
+void LogWindowCore::ShowScore()
+{
+    view.lblTotCon = formatGrouped(score.PhQsoCount);
+    view.lblsectogo = formatGrouped(score.CwQsoCount);
+    view.lblTotSec = formatGrouped(score.multipliers());
+    view.lblTotScore = formatGrouped(score.claimedScore());
+    changed(Score);
+}
+
+void LogWindowCore::MarkWorked()
+{
+    const int n = session.log.LogCount();
+    if (n < 1)
+        return;
+    const int row = score.markWorked(session.log.record(n), countyIndex, variant);
+    if (row > 0) {
+        view.gridWorked[size_t(row)] = true;
+        changed(Grid);
+    }
+}
+
+void LogWindowCore::AddWorkedCountry()
+{
+    const int n = session.log.LogCount();
+    if (n < 1 || !inState())
+        return;
+    if (score.addWorkedCountry(session.log.record(n).LogSpc, session.station().CurrentBand))
+        showDxList();
+}
+
+void LogWindowCore::FillCountyLists()
+{
+    const QString mode = inState() && currentModeView() ? session.station().CurrentMode : QString();
+    countyLists.fill(session.log.records(), session.counties, mode);
+    showCountyLists();
+}
+
+void LogWindowCore::UpdateCountyLists()
+{
+    const int n = session.log.LogCount();
+    if (n < 1)
+        return;
+    countyLists.update(session.log.record(n).LogCounty);
+    showCountyLists();
+}
+
+void LogWindowCore::showCountyLists()
+{
+    view.workedCounties = countyLists.worked.items();
+    view.remainingCounties = countyLists.remaining.items();
+    view.workedHeading = countyLists.workedCaption(variant);
+    view.remainingHeading = countyLists.remainingCaption(variant);
+    changed(Counties);
+}
+
+void LogWindowCore::showDxList()
+{
+    view.dxCountries = score.dxAll.items();
+    view.dxHeading = QStringLiteral("DX All - ") + QString::number(score.dxAll.size());
+    changed(DxList);
+}
+
+void LogWindowCore::rebuildGrid()
+{
+    if (!inState())
+        return;
+    view.gridWorked.assign(size_t(SpcCount + 1), false);
+    view.workedColor = quint32(session.prefs.WorkedColor);
+    view.remainingColor = quint32(session.prefs.RemainingColor);
+    if (!currentModeView()) {
+        for (int r = 1; r <= SpcCount; ++r)
+            view.gridWorked[size_t(r)] = score.worked.states[size_t(r)] != 0;
+    } else {
+        // The grid shows the states and provinces worked in the current mode.
+        const QString mode = session.station().CurrentMode;
+        for (const ContactRecord &rec : session.log.records()) {
+            if (rec.LogMode.compare(mode, Qt::CaseInsensitive) == 0) {
+                if (const int r = findSpcRow(rec.LogSpc))
+                    view.gridWorked[size_t(r)] = true;
+            }
+        }
+    }
+    changed(Grid);
+}
+
+void LogWindowCore::ListRecentContacts()
+{
+    // The rows are filled by the recent-contacts list of the entry line.
+    changed(RecentContacts);
+}
+
+void LogWindowCore::Command1_Click()
+{
+    view.command1 = currentModeView() ? QStringLiteral("All Modes") : QStringLiteral("Crnt Mode");
+    changed(Captions);
+    emit focusRequested(EntryField::txtCall);
+    ReloadAndRecount();
+}
+
+LogWindowCore::FieldFill LogWindowCore::countyListClicked(CountyListKind list, const QString &entry) const
+{
+    FieldFill f;
+    if (!inState()) {
+        f.setSec = true;
+        f.txtSec = entry;
+        f.focus = EntryField::txtCall;
+    } else if (list == CountyListKind::DxCountries) {
+        f.setCntry = true;
+        f.txtCntry = entry;
+        f.focus = EntryField::txtCntry;
+    } else {
+        f.setSec = true;
+        f.txtSec = entry;
+        f.setCntry = true;
+        f.txtCntry = session.station().PartyState;
+        f.focus = EntryField::txtSec;
+    }
+    return f;
+}
+
+LogWindowCore::FieldFill LogWindowCore::gridClicked(int row) const
+{
+    FieldFill f;
+    f.setCntry = true;
+    f.txtCntry = SpcAbbrev(row);
+    return f;
+}
+
+QString LogWindowCore::gridMouseOverText(int row) const
+{
+    const QString code = SpcAbbrev(row);
+    int n = 0;
+    for (const ContactRecord &r : session.log.records()) {
+        if (r.LogSpc.compare(code, Qt::CaseInsensitive) == 0)
+            ++n;
+    }
+    return QStringLiteral("  ") + SpcName(row) + QStringLiteral("    Total = ") + QString::number(n);
+}
+
+} // namespace pal

@@ -1,0 +1,77 @@
+// The logging window's operating time, clocks and contact rates.
+
+#include "logwindow/log_window_core.h"
+
+#include "logwindow/oper_time.h"
+#include "platform/clock.h"
+#include "shell/session.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace pal {
+
+QDateTime LogWindowCore::utcNow() const
+{
+    return shiftByUtcOffset(session.clock.localNow(), session.station().UtcOffset);
+}
+
+void LogWindowCore::refreshOperTimeTotal(const QDateTime &localNow)
+{
+    session.OperTimeTotal = std::fabs(double(session.prefs.OperTimeSaved) + double(TimeOnStart.secsTo(localNow)));
+    view.lblttrack = formatOperTime(session.OperTimeTotal);
+}
+
+void LogWindowCore::cmdLogOn_Click()
+{
+    const QDateTime local = session.clock.localNow();
+    if (LoggedOn != 0) {
+        refreshOperTimeTotal(local);
+        LoggedOn = 0;
+        view.cmdLogOn = TimeOnCaption;
+        session.prefs.OperTimeSaved = float(session.OperTimeTotal);
+        const QDateTime utc = shiftByUtcOffset(local, session.station().UtcOffset);
+        setDialog(QStringLiteral("Logged Off at ") + QLocale::system().toString(utc.date(), QLocale::ShortFormat)
+                  + QLatin1Char(' ') + utc.toString(QStringLiteral("hh:mm:ss")));
+        session.SaveQsoPrefs();
+    } else {
+        TimeOnStart = local;
+        LoggedOn = 1;
+        view.cmdLogOn = TimeOffCaption;
+        setDialog(QStringLiteral(" "));
+    }
+    changed(LogOn | Clocks);
+    emit focusRequested(EntryField::txtCall);
+}
+
+void LogWindowCore::Timer2_Timer()
+{
+    const QDateTime local = session.clock.localNow();
+    view.lblutctime = shiftByUtcOffset(local, session.station().UtcOffset).toString(QStringLiteral("hh:mm:ss"));
+    const QTime t = local.time();
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    view.lblCurTime = QString::number(h12) + t.toString(QStringLiteral(":mm:ss"));
+    view.Label16 = t.hour() < 12 ? QLocale::system().amText() : QLocale::system().pmText();
+    if (LoggedOn == 1)
+        refreshOperTimeTotal(local);
+    changed(Clocks);
+}
+
+void LogWindowCore::UpdateRates()
+{
+    const auto rates = countRates(session.log.records(), utcNow());
+    if (!rates)
+        return;
+    view.lblAQSO20 = QString::number(rates->perHour20);
+    view.lblAQSO60 = QString::number(rates->perHour60);
+    changed(Rates);
+}
+
+void LogWindowCore::ShowOperTime()
+{
+    session.OperTimeTotal = session.prefs.OperTimeSaved;
+    view.lblttrack = formatOperTime(session.OperTimeTotal);
+    changed(Clocks);
+}
+
+} // namespace pal

@@ -1,0 +1,32 @@
+#pragma once
+// Operating time, the clocks and the contact rates of the logging window.
+
+#include "shell/contact.h"
+
+#include <QDateTime>
+#include <optional>
+#include <vector>
+
+namespace pal {
+
+// Seconds as "hh:mm:ss"; hours of 100 and more keep all their digits.
+QString formatOperTime(double seconds);
+
+// The local time shifted by the station's UTC offset (hours, applied to the
+// whole minute), as a plain date and time.
+QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
+
+// A contact's stored date and time ("yyyy/mm/dd" and "hh:mm:ss" or "hh:mm");
+// invalid when they cannot be read.
+QDateTime contactMoment(const ContactRecord &r);
+
+struct ContactRates {
+    int perHour20 = 0; // contacts of the last 20 minutes x 3
+    int perHour60 = 0; // contacts of the last 60 minutes
+};
+
+// Walks the log from the newest contact back and stops at the first one an
+// hour old or older. Nothing when a contact's date or time cannot be read.
+std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
+
+} // namespace pal

@@ -1,0 +1,164 @@
+#include "logwindow/score.h"
+
+#include "logwindow/spc_table.h"
+#include "shell/tables.h"
+
+#include <cmath>
+
+namespace pal {
+
+bool isMobileContact(const ContactRecord &r, LogWindowVariant variant)
+{
+    if (!r.LogCall.endsWith(QLatin1String("/M"), Qt::CaseInsensitive))
+        return false;
+    return variant == LogWindowVariant::OutOfState
+           || r.LogSpc.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0;
+}
+
+double qsoPointsOf(const ContactRecord &r, LogWindowVariant variant)
+{
+    const bool phone = r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
+    if (isMobileContact(r, variant))
+        return phone ? 2 : 3;
+    return phone ? 1 : 2;
+}
+
+bool isDxCountry(const QString &spc)
+{
+    if (spc.size() <= 2)
+        return false;
+    for (const char *notDx : {"Not Found", "USA", "Canada", "Alaska", "Hawaii"}) {
+        if (spc.compare(QLatin1String(notDx), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+void CountyIndex::build(const CountyTable &table)
+{
+    m_rows.clear();
+    m_count = table.CountyCount();
+    for (int j = m_count; j >= 1; --j)
+        m_rows.insert(table.rows[size_t(j - 1)].CountyName.toUpper(), j);
+}
+
+void WorkedFlags::reset(int countyCount)
+{
+    states.assign(size_t(SpcCount + 1), 0);
+    counties.assign(size_t(countyCount + 1), 0);
+}
+
+int WorkedFlags::count() const
+{
+    int n = 0;
+    for (size_t i = 1; i < states.size(); ++i)
+        n += states[i];
+    for (size_t i = 1; i < counties.size(); ++i)
+        n += counties[i];
+    return n;
+}
+
+int DxCountryLists::bandIndex(const QString &band)
+{
+    for (size_t i = 0; i < Bands.size(); ++i) {
+        if (band.compare(QLatin1String(Bands[i]), Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void DxCountryLists::clear()
+{
+    for (auto &l : m_lists)
+        l.clear();
+    for (auto &k : m_keys)
+        k.clear();
+}
+
+bool DxCountryLists::contains(const QString &band, const QString &country) const
+{
+    const int b = bandIndex(band);
+    return b >= 0 && m_keys[size_t(b)].contains(country.toUpper());
+}
+
+bool DxCountryLists::add(const QString &band, const QString &country)
+{
+    const int b = bandIndex(band);
+    if (b < 0 || m_lists[size_t(b)].size() >= MaxEntries)
+        return false;
+    const QString key = country.toUpper();
+    if (m_keys[size_t(b)].contains(key))
+        return false;
+    m_keys[size_t(b)].insert(key, int(m_lists[size_t(b)].size()));
+    m_lists[size_t(b)].append(country);
+    return true;
+}
+
+int DxCountryLists::count(const QString &band) const
+{
+    const int b = bandIndex(band);
+    return b < 0 ? 0 : int(m_lists[size_t(b)].size());
+}
+
+void ScoreState::countContact(const ContactRecord &r, LogWindowVariant variant)
+{
+    QsoPoints += qsoPointsOf(r, variant);
+    if (r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0)
+        ++PhQsoCount;
+    else if (r.LogMode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
+        ++CwQsoCount;
+    else
+        ++DgQsoCount;
+}
+
+int ScoreState::markWorked(const ContactRecord &r, const CountyIndex &counties, LogWindowVariant variant)
+{
+    int newState = 0;
+    if (variant == LogWindowVariant::InState) {
+        const int row = findSpcRow(r.LogSpc);
+        if (row > 0 && !worked.states[size_t(row)]) {
+            worked.states[size_t(row)] = 1;
+            ++MultiplierCount;
+            newState = row;
+        }
+    }
+    const int c = counties.find(r.LogCounty);
+    if (c > 0 && size_t(c) < worked.counties.size() && !worked.counties[size_t(c)]) {
+        worked.counties[size_t(c)] = 1;
+        ++MultiplierCount;
+    }
+    return newState;
+}
+
+bool ScoreState::addWorkedCountry(const QString &spc, const QString &band)
+{
+    if (!isDxCountry(spc))
+        return false;
+    dxByBand.add(band, spc);
+    return dxAll.addUnique(spc);
+}
+
+ScoreState computeScore(const std::vector<ContactRecord> &records, const CountyIndex &counties,
+                        LogWindowVariant variant)
+{
+    ScoreState s;
+    s.worked.reset(counties.rows());
+    for (const ContactRecord &r : records) {
+        s.countContact(r, variant);
+        s.markWorked(r, counties, variant);
+        if (variant == LogWindowVariant::InState)
+            s.addWorkedCountry(r.LogSpc, r.LogBand);
+    }
+    return s;
+}
+
+QString formatGrouped(double value)
+{
+    const qint64 v = qint64(std::llround(value));
+    QString digits = QString::number(v < 0 ? -v : v);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return v < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+} // namespace pal

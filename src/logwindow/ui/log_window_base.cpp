@@ -1,0 +1,705 @@
+#include "logwindow/ui/log_window_base.h"
+
+#include "shell/session.h"
+#include "shell/ui/form_scaling.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace pal {
+
+const QString LogWindowBase::WindowTitle = QStringLiteral("Varnholt's Pallistor Contest Log 2.0");
+
+namespace {
+const QString Arial = QStringLiteral("Arial");
+const QString SansSerif = QStringLiteral("MS Sans Serif");
+const QString Serif = QStringLiteral("MS Serif");
+const char *LineProperty = "pal_line";
+
+QScreen *screenFor(const QWidget *w)
+{
+    return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+}
+} // namespace
+
+void ClickLabel::mousePressEvent(QMouseEvent *e)
+{
+    QLabel::mousePressEvent(e);
+    emit clicked();
+}
+
+void ClickLabel::mouseMoveEvent(QMouseEvent *e)
+{
+    QLabel::mouseMoveEvent(e);
+    emit hovered();
+}
+
+void ClickLabel::enterEvent(QEnterEvent *e)
+{
+    QLabel::enterEvent(e);
+    emit hovered();
+}
+
+LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWindowServices *services)
+    : core(session, variant, services)
+{
+    setObjectName(variant == LogWindowVariant::InState ? QStringLiteral("Infrm") : QStringLiteral("Outfrm"));
+    setWindowTitle(WindowTitle);
+    QFont f(Arial);
+    f.setPointSizeF(8.25);
+    setFont(f);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    buildCommonControls();
+    buildMenus();
+    menuBar()->setFont(QApplication::font());
+    // The client area of the design is 9480 by 6510 twips, below the menu bar.
+    resize(twipsToPixels(9480, this), twipsToPixels(6510, this) + menuBar()->sizeHint().height());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { core.Timer1_Timer(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { core.Timer2_Timer(); });
+
+    connect(&core, &LogWindowCore::viewChanged, this, &LogWindowBase::showView);
+    connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
+    connect(&core, &LogWindowCore::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(cmdLogOn, &QPushButton::clicked, this, [this] { core.cmdLogOn_Click(); });
+}
+
+LogWindowBase::~LogWindowBase() = default;
+
+double LogWindowBase::screenWidthTwips() const
+{
+    return pixelsToTwips(screenFor(this)->geometry().width(), this);
+}
+
+double LogWindowBase::screenHeightTwips() const
+{
+    return pixelsToTwips(screenFor(this)->geometry().height(), this);
+}
+
+// ---------------------------------------------------------------- controls
+
+void LogWindowBase::setFontSize(QWidget *w, const QString &family, double pt, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(pt);
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+QString LogWindowBase::colorText(quint32 c)
+{
+    return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+}
+
+void LogWindowBase::place(QWidget *w, double left, double top, double width, double height)
+{
+    placeTwips(w, left, top, width, height);
+}
+
+QFrame *LogWindowBase::makeLine(const char *name, double x1, double y1, double x2, double y2)
+{
+    auto *line = new QFrame(m_client);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setProperty(LineProperty, true);
+    const bool horizontal = qAbs(y2 - y1) < qAbs(x2 - x1);
+    line->setFrameShape(horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: black;"));
+    const double thin = twipsPerPixel(this);
+    if (horizontal)
+        place(line, qMin(x1, x2), y1, qAbs(x2 - x1), thin);
+    else
+        place(line, x1, qMin(y1, y2), thin, qAbs(y2 - y1));
+    m_controls.push_back(line);
+    return line;
+}
+
+QLabel *LogWindowBase::makeLabel(const char *name, Style style, const QString &text)
+{
+    auto *l = new QLabel(text, m_client);
+    l->setObjectName(QString::fromLatin1(name));
+    switch (style) {
+    case Style::Heading:
+        l->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; border: 1px solid black;"));
+        l->setAlignment(Qt::AlignCenter);
+        setFontSize(l, Arial, 9.75, true);
+        break;
+    case Style::Value:
+        l->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; border: 1px solid black;"));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setFontSize(l, SansSerif, 8.25, true);
+        break;
+    case Style::Caption:
+        l->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setFontSize(l, Arial, 8.25, false);
+        break;
+    case Style::Message:
+        l->setStyleSheet(QStringLiteral("background-color: rgb(0,192,192); color: black; border: 1px solid black;"));
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        setFontSize(l, Arial, 12, true);
+        break;
+    }
+    m_controls.push_back(l);
+    return l;
+}
+
+ClickLabel *LogWindowBase::makeClickLabel(const char *name)
+{
+    auto *l = new ClickLabel(m_client);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMouseTracking(true);
+    m_controls.push_back(l);
+    return l;
+}
+
+QLineEdit *LogWindowBase::makeEntry(const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(m_client);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    setFontSize(e, SansSerif, 8.25, false);
+    m_controls.push_back(e);
+    return e;
+}
+
+QPushButton *LogWindowBase::makeButton(const char *name, const QString &text, bool big)
+{
+    auto *b = new QPushButton(text, m_client);
+    b->setObjectName(QString::fromLatin1(name));
+    if (big) {
+        b->setStyleSheet(QStringLiteral("background-color: rgb(0,192,192);"));
+        setFontSize(b, Serif, 8.25, false);
+    } else {
+        setFontSize(b, Arial, 8.25, false);
+    }
+    m_controls.push_back(b);
+    return b;
+}
+
+QListWidget *LogWindowBase::makeList(const char *name)
+{
+    auto *l = new QListWidget(m_client);
+    l->setObjectName(QString::fromLatin1(name));
+    QPalette p = l->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    l->setPalette(p);
+    m_controls.push_back(l);
+    return l;
+}
+
+void LogWindowBase::buildCommonControls()
+{
+    lblRecentContacts = makeLabel("lblRecentContacts", Style::Heading, QStringLiteral("Recent Contacts"));
+    cmdList = makeButton("cmdList", QStringLiteral("Last 20"));
+    cmdList->setToolTip(QStringLiteral("List all or last 20 contacts (Listing all will slow the program)"));
+    ListView1 = new QTreeWidget(m_client);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setToolTip(QStringLiteral("Click record to edit or delete."));
+    setFontSize(ListView1, Serif, 8.25, false);
+    m_controls.push_back(ListView1);
+    cmdEdit = makeButton("cmdEdit", QStringLiteral("Edit Contact"), true);
+    cmdDelete = makeButton("cmdDelete", QStringLiteral("Delete Contact"), true);
+    cmdEdit->hide();
+    cmdDelete->hide();
+
+    lblStation[2] = makeLabel("lblStation_2", Style::Heading, QStringLiteral("Call"));
+    lblStation[2]->setToolTip(QStringLiteral("If mobile, enter CALL/M ex: Varnholt/M"));
+    txtCall = makeEntry("txtCall", 12);
+    txtCall->setToolTip(lblStation[2]->toolTip());
+    lblStation[3] = makeLabel("lblStation_3", Style::Heading, QStringLiteral("RS(T) Rc"));
+    txtRSTR = makeEntry("txtRSTR", 3);
+    lblStation[4] = makeLabel("lblStation_4", Style::Heading, QStringLiteral("County"));
+    txtSec = makeEntry("txtSec", 20);
+    lblStation[0] = makeLabel("lblStation_0", Style::Heading, QStringLiteral("RS(T) Sn"));
+    txtRSTS = makeEntry("txtRSTS", 3);
+    txtCntry = makeEntry("txtCntry", 30);
+
+    lblDialog = makeLabel("lblDialog", Style::Message);
+    lblPossDup = makeLabel("lblPossDup", Style::Heading, QStringLiteral("Possible Duplicates"));
+    cmdDup = makeButton("cmdDup", QStringLiteral("On"));
+    cmdDup->setToolTip(QStringLiteral("Displaying partial dupes slows the program on older pc's."));
+    lblDupe = makeLabel("lblDupe", Style::Caption);
+    lblDupe->setStyleSheet(QStringLiteral("border: 1px solid black;"));
+    lblDupe->setWordWrap(true);
+    setFontSize(lblDupe, Arial, 9, true);
+    lblPostConTime = makeLabel("lblPostConTime", Style::Heading, QStringLiteral("Time"));
+    txtPostConTime = makeEntry("txtPostConTime", 5);
+    lblPostConDate = makeLabel("lblPostConDate", Style::Heading, QStringLiteral("Date"));
+    txtPostConDate = makeEntry("txtPostConDate", 10);
+    for (QWidget *w : {static_cast<QWidget *>(lblPostConTime), static_cast<QWidget *>(txtPostConTime),
+                       static_cast<QWidget *>(lblPostConDate), static_cast<QWidget *>(txtPostConDate)})
+        w->hide();
+
+    lblScorStats = makeLabel("lblScorStats", Style::Heading, QStringLiteral("Score Statistics"));
+    Label5 = makeLabel("Label5", Style::Caption);
+    lblTotCon = makeLabel("lblTotCon", Style::Value);
+    lblsectogo = makeLabel("lblsectogo", Style::Value);
+    lblTotSec = makeLabel("lblTotSec", Style::Value);
+    Label7 = makeLabel("Label7", Style::Caption);
+    lblTotScore = makeLabel("lblTotScore", Style::Value);
+    Label8 = makeLabel("Label8", Style::Caption, QStringLiteral("QSOs / Hr (last 20 min)"));
+    lblAQSO20 = makeLabel("lblAQSO20", Style::Value);
+    Label9 = makeLabel("Label9", Style::Caption, QStringLiteral("QSOs / Hr (last 60 min)"));
+    lblAQSO60 = makeLabel("lblAQSO60", Style::Value);
+
+    List1 = makeList("List1");
+    List2 = makeList("List2");
+
+    Label3 = makeLabel("Label3", Style::Heading, QStringLiteral("New"));
+    Label3->setStyleSheet(QStringLiteral("background-color: rgb(192,0,0); color: white; border: 1px solid black;"));
+    setFontSize(Label3, Arial, 6.75, true);
+    Label18 = makeLabel("Label18", Style::Caption, QStringLiteral("Miles"));
+    Label23 = makeLabel("Label23", Style::Heading);
+    setFontSize(Label23, Arial, 8.25, false);
+    Label17 = makeLabel("Label17", Style::Caption, QStringLiteral("Bearing"));
+    Label22 = makeLabel("Label22", Style::Heading);
+    setFontSize(Label22, Arial, 8.25, false);
+    Label20 = makeLabel("Label20", Style::Caption);
+    Label19 = makeLabel("Label19", Style::Heading);
+    setFontSize(Label19, Arial, 8.25, false);
+    Label12 = makeLabel("Label12", Style::Caption);
+    lblttrack = makeLabel("lblttrack", Style::Heading, QStringLiteral("00:00:00"));
+    setFontSize(lblttrack, Arial, 9.75, false);
+    cmdLogOn = makeButton("cmdLogOn", LogWindowCore::TimeOnCaption);
+    cmdLogOn->setToolTip(QStringLiteral("Records On/Off times and controls duration clock."));
+    Label21 = makeLabel("Label21", Style::Caption, QStringLiteral("Band"));
+    Label21->setAlignment(Qt::AlignCenter);
+    Label24 = makeLabel("Label24", Style::Heading, QStringLiteral("160"));
+    Label24->setToolTip(QStringLiteral("Click to change modes."));
+    lblBandSwitch = makeLabel("lblBandSwitch", Style::Caption, QStringLiteral("Mode"));
+    lblBandSwitch->setAlignment(Qt::AlignCenter);
+    Label30 = makeLabel("Label30", Style::Heading, QStringLiteral("CW"));
+    Label30->setToolTip(QStringLiteral("Click to change modes."));
+    Label2 = makeLabel("Label2", Style::Heading, QStringLiteral("CALL"));
+    Label1 = makeLabel("Label1", Style::Heading, QStringLiteral("RS(T)"));
+    Label25 = makeLabel("Label25", Style::Heading);
+    lblCurTime = makeLabel("lblCurTime", Style::Caption, QStringLiteral("Reg Time"));
+    lblCurTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label16 = makeLabel("Label16", Style::Caption, QStringLiteral("am"));
+    lblutctime = makeLabel("lblutctime", Style::Caption, QStringLiteral("UTC TIME"));
+    lblutctime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label11 = makeLabel("Label11", Style::Caption, QStringLiteral("UTC"));
+
+    // The spot area: shown by the spot layout when spotting is on.
+    txtDX = new QTreeWidget(m_client);
+    txtDX->setObjectName(QStringLiteral("txtDX"));
+    txtDX->setRootIsDecorated(false);
+    m_controls.push_back(txtDX);
+    txtDX->hide();
+    lblDX = makeLabel("lblDX", Style::Heading);
+    lblDX->hide();
+    LineDX = makeLine("LineDX", 2880, 1440, 4920, 1440);
+    LineDX->setStyleSheet(QStringLiteral("color: white;"));
+    LineDX->hide();
+    for (size_t i = 0; i < lblFreqSpot.size(); ++i) {
+        lblFreqSpot[i] = makeLabel("lblFreqSpot", Style::Caption);
+        lblFreqSpot[i]->setObjectName(QStringLiteral("lblFreqSpot_%1").arg(i));
+        lblFreqSpot[i]->hide();
+    }
+    for (size_t i = 0; i < lblDXSpot.size(); ++i) {
+        lblDXSpot[i] = makeLabel("lblDXSpot", Style::Caption, QStringLiteral("DXLBL"));
+        lblDXSpot[i]->setObjectName(QStringLiteral("lblDXSpot_%1").arg(i));
+        lblDXSpot[i]->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        setFontSize(lblDXSpot[i], Serif, 8.25, false);
+        lblDXSpot[i]->hide();
+    }
+
+    // Entry order: call, report received, state/province/country, county,
+    // report sent, post-contest time and date.
+    QWidget::setTabOrder(txtCall, txtRSTR);
+    QWidget::setTabOrder(txtRSTR, txtCntry);
+    QWidget::setTabOrder(txtCntry, txtSec);
+    QWidget::setTabOrder(txtSec, txtRSTS);
+    QWidget::setTabOrder(txtRSTS, txtPostConTime);
+    QWidget::setTabOrder(txtPostConTime, txtPostConDate);
+
+    connect(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        applyFieldFill(core.countyListClicked(LogWindowCore::CountyListKind::Worked, item->text()));
+    });
+}
+
+void LogWindowBase::buildMenus()
+{
+    const bool in = core.inState();
+    QMenuBar *bar = menuBar();
+    auto item = [this](QMenu *menu, const char *name, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto line = [](QMenu *menu, const char *name) {
+        QAction *a = menu->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto menu = [](QMenu *parent, QMenuBar *top, const char *name, const QString &text) {
+        QMenu *m = parent ? parent->addMenu(text) : top->addMenu(text);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("_item"));
+        return m;
+    };
+
+    mnuFile = menu(nullptr, bar, "mnuFile", QStringLiteral("&File"));
+    mnuNew = item(mnuFile, "mnuNew", QStringLiteral("&New"));
+    mnuLine1 = line(mnuFile, "mnuLine1");
+    mnuArchive = item(mnuFile, "mnuArchive", QStringLiteral("Archive Current &Log"));
+    mnuLine21 = line(mnuFile, "mnuLine21");
+    mnuRestore = item(mnuFile, "mnuRestore", QStringLiteral("&Restore from Archive or Backup"));
+    mnuLine53 = line(mnuFile, "mnuLine53");
+    mnuOpen = item(mnuFile, "mnuOpen", QStringLiteral("&Open"));
+    mnuOpen->setVisible(false);
+    mnuWriteSumm = item(mnuFile, "mnuWriteSumm", QStringLiteral("&Write Submission File"));
+    mnuLine2 = line(mnuFile, "mnuLine2");
+    mnuBrimwellImport = item(mnuFile, "mnuBrimwellImport", QStringLiteral("E&xport for Brimwell Import"));
+    mnuBrimwellImport->setVisible(false);
+    mnuexportADIF = item(mnuFile, "mnuexportADIF", QStringLiteral("Export &ADIF File"));
+    mnuLine22 = line(mnuFile, "mnuLine22");
+    mnuCopyListtoClipboard = item(mnuFile, "mnuCopyListtoClipboard", QStringLiteral("&Copy Listed Items to Clipboard"));
+    mnuLine3 = line(mnuFile, "mnuLine3");
+    mnuExit = item(mnuFile, "mnuExit", QStringLiteral("&Exit"));
+
+    mnuOptions = menu(nullptr, bar, "mnuOptions", QStringLiteral("&Options"));
+    mnuAppearance = menu(mnuOptions, nullptr, "mnuAppearance", QStringLiteral("&Appearance"));
+    mnuFormSize = item(mnuAppearance, "mnuFormSize", QStringLiteral("&Form Size"));
+    mnuColors = item(mnuAppearance, "mnuColors", QStringLiteral("&Colors"));
+    mnuColors->setVisible(in);
+    mnuTaskbar = item(mnuAppearance, "mnuTaskbar", QStringLiteral("&Taskbar"));
+    mnuTaskbar->setCheckable(true);
+    mnuLine5 = line(mnuOptions, "mnuLine5");
+    mnutrans = menu(mnuOptions, nullptr, "mnutrans", QStringLiteral("&Transmit"));
+    mnuCW = item(mnutrans, "mnuCW", QStringLiteral("&CW Setup"));
+    mnuVoice = item(mnutrans, "mnuVoice", QStringLiteral("&Voice Setup"));
+    mnuLine6 = line(mnuOptions, in ? "mnuline6" : "mnuLine6");
+    mnuRigInterface = item(mnuOptions, "mnuRigInterface", QStringLiteral("&Rig Interface"));
+    mnuLine8 = line(mnuOptions, "mnuLine8");
+    mnuDX = menu(mnuOptions, nullptr, "mnuDX", QStringLiteral("&DX Spotting"));
+    mnuDXSpotting = item(mnuDX, "mnuDXSpotting", QStringLiteral("&Configure"));
+    mnuSpectrumMap = item(mnuDX, "mnuSpectrumMap", QStringLiteral("&View Spectrum Map"));
+    mnuLine7 = line(mnuOptions, "mnuLine7");
+    mnuBlind = item(mnuOptions, "mnuBlind", QStringLiteral("&Voice Navigation"));
+    mnuLine11 = line(mnuOptions, "mnuLine11");
+    mnuListPrevious = item(mnuOptions, "mnuListPrevious", QStringLiteral("&List Previous Contacts"));
+    mnuListPrevious->setCheckable(true);
+    mnuLine29 = line(mnuOptions, "mnuLine29");
+    mnuPostContest = item(mnuOptions, "mnuPostContest", QStringLiteral("&Post Contest Mode"));
+    mnuPostContest->setCheckable(true);
+
+    if (!in) {
+        mnuSetup = menu(nullptr, bar, "mnuSetup", QStringLiteral("&Setup"));
+        mnuSetup->menuAction()->setVisible(false);
+    }
+
+    mnuBandChange = menu(nullptr, bar, "mnuBandChange", QStringLiteral("&Band"));
+    const char *bandNames[] = {"mnuBand160Ch", "mnuBand80Ch", "mnuBand40Ch", "mnuBand20Ch",
+                               "mnuBand15Ch",  "mnuBand10Ch", "mnuBand6Ch",  "mnuBand2Ch"};
+    const QStringList &bands = LogWindowCore::bandTexts();
+    for (size_t i = 0; i < bandItems.size(); ++i) {
+        bandItems[i] = item(mnuBandChange, bandNames[i], bands[int(i)]);
+        bandItems[i]->setCheckable(true);
+    }
+    bandItems[0]->setVisible(false); // 160
+    bandItems[6]->setVisible(false); // 6
+    bandItems[7]->setVisible(false); // 2
+    mnuLine14 = line(mnuBandChange, "mnuLine14");
+    mnuPrivileges = item(mnuBandChange, "mnuPrivileges", QStringLiteral("&Privileges"));
+
+    mnuBand = menu(nullptr, bar, "mnuBand", QStringLiteral("&Mode"));
+    mnu160 = item(mnuBand, "mnu160", QStringLiteral("&CW"));
+    mnuSSB = item(mnuBand, "mnuSSB", QStringLiteral("&PH"));
+    mnuDigital = item(mnuBand, "mnuDigital", in ? QStringLiteral("&DG") : QStringLiteral("&Digital"));
+    for (QAction *a : {mnu160, mnuSSB, mnuDigital})
+        a->setCheckable(true);
+    mnuDigital->setVisible(false);
+
+    auto top = [bar](const char *name, const QString &text) {
+        QAction *a = bar->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    mnuClear = top("mnuClear", QStringLiteral("&Clear"));
+    if (in)
+        mnuChangeCounty = top("mnuChangeCounty", QStringLiteral("Cha&nge County"));
+    mnuMap = top("mnuMap", QStringLiteral("M&ap"));
+    mnuGraph = top("mnuGraph", QStringLiteral("&Graph"));
+    mnuRecall = top("mnuRecall", QStringLiteral("&Recall"));
+    mnuCountyList = top("mnuCountyList", QStringLiteral("L&ist"));
+    mnuHelp = top("mnuHelp", QStringLiteral("&Help"));
+
+    connect(mnuNew, &QAction::triggered, this, [this] { core.mnuNew_Click(); });
+    connect(mnuExit, &QAction::triggered, this, [this] { core.mnuExit_Click(); });
+    // The windows these items open belong to other parts of the program.
+    const std::pair<QAction *, ToolWindow> windows[] = {
+        {mnuWriteSumm, ToolWindow::DECabrilloIn}, {mnuColors, ToolWindow::ColorDialog},
+        {mnuCW, ToolWindow::CWFrm},               {mnuVoice, ToolWindow::PhoneFrm},
+        {mnuRigInterface, ToolWindow::RigControlfrm}, {mnuDXSpotting, ToolWindow::PacketSpotfrm},
+        {mnuSpectrumMap, ToolWindow::SpectrumMap}, {mnuBlind, ToolWindow::BlindFrm},
+        {mnuPrivileges, ToolWindow::frmBandPlan}, {mnuMap, ToolWindow::CountyMapKM},
+        {mnuGraph, ToolWindow::GraphQSO},         {mnuCountyList, ToolWindow::frmCountyList},
+        {mnuHelp, ToolWindow::HelpPage},          {mnuChangeCounty, ToolWindow::frmCountyChange},
+    };
+    for (const auto &[action, window] : windows) {
+        if (action)
+            connect(action, &QAction::triggered, this, [this, w = window] { core.services().show(w); });
+    }
+}
+
+void LogWindowBase::makeColumns()
+{
+    const double windowTwips = pixelsToTwips(width(), this);
+    auto columnPixels = [&](int design) { return twipsToPixels(design / 9600.0 * windowTwips, this); };
+    const auto columns = contactColumns();
+    QStringList headings;
+    for (const auto &c : columns)
+        headings << c.first;
+    ListView1->setColumnCount(int(headings.size()));
+    ListView1->setHeaderLabels(headings);
+    for (int i = 0; i < int(columns.size()); ++i)
+        ListView1->setColumnWidth(i, columnPixels(columns[size_t(i)].second));
+
+    const std::pair<const char *, int> spotColumns[] = {{"Call", 1040},     {"Frequency", 880}, {"QTH", 2000},
+                                                        {"Status", 0},      {"Comments", 3400}, {"Prefix", 520},
+                                                        {"Time", 600},      {"From", 520}};
+    QStringList spotHeadings;
+    for (const auto &c : spotColumns)
+        spotHeadings << QString::fromLatin1(c.first);
+    txtDX->setColumnCount(int(spotHeadings.size()));
+    txtDX->setHeaderLabels(spotHeadings);
+    for (int i = 0; i < int(spotHeadings.size()); ++i)
+        txtDX->setColumnWidth(i, columnPixels(spotColumns[i].second));
+    txtDX->headerItem()->setTextAlignment(1, Qt::AlignRight);
+    txtDX->headerItem()->setTextAlignment(3, Qt::AlignCenter);
+}
+
+// ------------------------------------------------------------------ layout
+
+void LogWindowBase::scaleControls(double rx, double ry, double fontFactor, bool fonts)
+{
+    // Fonts are read before any changes so inherited sizes are not scaled twice.
+    std::vector<std::pair<QWidget *, QFont>> saved;
+    if (fonts) {
+        for (QWidget *c : m_controls)
+            saved.emplace_back(c, c->font());
+    }
+    for (QWidget *c : m_controls) {
+        const QRect g = c->geometry();
+        const bool line = c->property(LineProperty).toBool();
+        int w = int(g.width() * rx + 0.5);
+        int h = int(g.height() * ry + 0.5);
+        if (line) {
+            w = qMax(1, w);
+            h = qMax(1, h);
+            if (static_cast<QFrame *>(c)->frameShape() == QFrame::HLine)
+                h = 1;
+            else
+                w = 1;
+        }
+        c->setGeometry(int(g.x() * rx + 0.5), int(g.y() * ry + 0.5), w, h);
+    }
+    for (auto &[c, f] : saved) {
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(qMax(1.0, f.pointSizeF() * fontFactor));
+        c->setFont(f);
+    }
+}
+
+void LogWindowBase::scaleColumns(QTreeWidget *list, double factor)
+{
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->setColumnWidth(c, int(list->columnWidth(c) * factor + 0.5));
+}
+
+void LogWindowBase::ScaleLogWindow()
+{
+    const double screenW = screenWidthTwips();
+    const double screenH = screenHeightTwips();
+    const double rw = screenW / ReferenceWidthTwips;
+    const double rh = screenH / ReferenceHeightTwips;
+    const int w = int(width() * rw + 0.5);
+    const int h = int(height() * rh + 0.5);
+    resize(w, h);
+    const QRect g = screenFor(this)->geometry();
+    move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * pixelsToTwips(w, this) / ReferenceWidthTwips);
+    setFont(f);
+    scaleControls(rw, rh, rw > rh ? rh : rw, true);
+}
+
+void LogWindowBase::FitListHeights()
+{
+    const int h = Line3->y() - List1->y();
+    List1->resize(List1->width(), h);
+    List2->resize(List2->width(), List1->height());
+    if (auto *list3 = findChild<QListWidget *>(QStringLiteral("List3")))
+        list3->resize(list3->width(), List1->height());
+}
+
+void LogWindowBase::ApplyFormSize()
+{
+    const double p = core.session.prefs.FormSizePercent;
+    hide();
+    const QRect g = screenFor(this)->geometry();
+    const int w = int(p * g.width() / 100);
+    const int h = int(p * g.height() / 100);
+    resize(w, h);
+    move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * p / 100);
+    setFont(f);
+    scaleControls(p / 100, p / 100, p / 100, true);
+    FitListHeights();
+    scaleColumns(ListView1, p / 100);
+    scaleColumns(txtDX, p / 100);
+    show();
+}
+
+void LogWindowBase::FitToScreen()
+{
+    const QsoPrefs &prefs = core.session.prefs;
+    mnuTaskbar->setChecked(prefs.TaskbarOption != 0);
+    if (prefs.FormSizePercent != 100)
+        return;
+    hide();
+    const QSize before = size();
+    const QScreen *s = screenFor(this);
+    const QRect area = prefs.TaskbarOption == 1 ? s->availableGeometry() : s->geometry();
+    resize(area.size());
+    move(area.topLeft());
+    const double kx = before.width() > 0 ? double(width()) / before.width() : 1.0;
+    const double ky = before.height() > 0 ? double(height()) / before.height() : 1.0;
+    scaleControls(kx, ky, 1.0, false);
+    scaleColumns(txtDX, kx);
+    FitListHeights();
+    show();
+}
+
+void LogWindowBase::Form_Load()
+{
+    Label3->hide();
+    ScaleLogWindow();
+    FitListHeights();
+    makeColumns();
+    core.beginLoad();
+    if (core.session.prefs.FormSizePercent < 100)
+        ApplyFormSize();
+    core.loadLog();
+    FitToScreen();
+    core.finishLoad();
+    core.Timer2_Timer();
+    Timer1->start();
+    Timer2->start();
+}
+
+// ------------------------------------------------------------------- view
+
+void LogWindowBase::showVariantView(LogWindowCore::Parts) {}
+
+void LogWindowBase::showView(LogWindowCore::Parts parts)
+{
+    const LogWindowView &v = core.view;
+    if (parts & LogWindowCore::Captions) {
+        Label2->setText(v.Label2);
+        Label25->setText(v.Label25);
+        Label24->setText(v.Label24);
+        Label30->setText(v.Label30);
+        for (int i = 0; i < int(bandItems.size()); ++i)
+            bandItems[size_t(i)]->setChecked(i == v.bandItem);
+        mnu160->setChecked(v.modeItem == 0);
+        mnuSSB->setChecked(v.modeItem == 1);
+        mnuDigital->setChecked(v.modeItem == 2);
+        txtRSTR->setMaxLength(v.reportMaxLength);
+        txtRSTS->setMaxLength(v.reportMaxLength);
+        mnuListPrevious->setChecked(v.listPreviousChecked);
+    }
+    if (parts & LogWindowCore::Dialog) {
+        lblDialog->setText(v.lblDialog);
+        lblDialog->setStyleSheet(QStringLiteral("background-color: %1; color: black; border: 1px solid black;")
+                                     .arg(v.dialogDupe ? QStringLiteral("rgb(255,0,0)")
+                                                       : QStringLiteral("rgb(0,192,192)")));
+    }
+    if (parts & LogWindowCore::Score) {
+        lblTotCon->setText(v.lblTotCon);
+        lblsectogo->setText(v.lblsectogo);
+        lblTotSec->setText(v.lblTotSec);
+        lblTotScore->setText(v.lblTotScore);
+    }
+    if (parts & LogWindowCore::Rates) {
+        lblAQSO20->setText(v.lblAQSO20);
+        lblAQSO60->setText(v.lblAQSO60);
+    }
+    if (parts & LogWindowCore::Clocks) {
+        lblutctime->setText(v.lblutctime);
+        lblCurTime->setText(v.lblCurTime);
+        Label16->setText(v.Label16);
+        lblttrack->setText(v.lblttrack);
+    }
+    if (parts & LogWindowCore::LogOn)
+        cmdLogOn->setText(v.cmdLogOn);
+    if (parts & LogWindowCore::Buttons) {
+        cmdEdit->setVisible(v.editButtonsVisible);
+        cmdDelete->setVisible(v.editButtonsVisible);
+    }
+    showVariantView(parts);
+}
+
+void LogWindowBase::focusField(EntryField field)
+{
+    QLineEdit *target = nullptr;
+    switch (field) {
+    case EntryField::None: return;
+    case EntryField::txtCall: target = txtCall; break;
+    case EntryField::txtRSTR: target = txtRSTR; break;
+    case EntryField::txtCntry: target = txtCntry; break;
+    case EntryField::txtSec: target = txtSec; break;
+    case EntryField::txtRSTS: target = txtRSTS; break;
+    case EntryField::txtPostConTime: target = txtPostConTime; break;
+    case EntryField::txtPostConDate: target = txtPostConDate; break;
+    }
+    if (target && target->isVisible())
+        target->setFocus();
+}
+
+void LogWindowBase::applyFieldFill(const LogWindowCore::FieldFill &f)
+{
+    if (f.setSec)
+        txtSec->setText(f.txtSec);
+    if (f.setCntry)
+        txtCntry->setText(f.txtCntry);
+    focusField(f.focus);
+}
+
+void LogWindowBase::closeEvent(QCloseEvent *e)
+{
+    if (!core.Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    Timer1->stop();
+    Timer2->stop();
+    core.Form_Unload();
+    core.Form_Terminate();
+    e->accept();
+}
+
+} // namespace pal

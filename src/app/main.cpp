@@ -1,27 +1,28 @@
-// The program: records the working folder, makes the user folders, loads the
-// shared preferences and hands over to the station setup.
+// The program: the start-up sequence, then the logging window.
+
+#include "open_logging_window.h"
 
 #include "platform/clock.h"
 #include "platform/ui/qt_dialogs.h"
-#include "shell/session.h"
+#include "shell/ui/startup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));
+    // Between the logo and the setup window no window is open: the start-up
+    // decides when the program ends until the logging window is up.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     pal::QtDialogs dialogs;
     pal::SystemClock clock;
-    const pal::Folders folders =
-        pal::resolveFolders(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs);
-    pal::Session session(folders, dialogs, clock);
-    session.sharedPrefs.LoadSharedPrefs(session.sharedPrefsPath());
-
-    QLabel placeholder(QStringLiteral("Kestmark QSO Party logger ") + pal::VersionText);
-    placeholder.show();
+    pal::Startup startup(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs, clock, openLoggingWindow);
+    QObject::connect(&startup, &pal::Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&startup, &pal::Startup::loggingWindowOpened, &app,
+                     [] { QApplication::setQuitOnLastWindowClosed(true); });
+    startup.start();
     return app.exec();
 }

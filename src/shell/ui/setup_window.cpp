@@ -58,7 +58,7 @@ constexpr double StateColumnWidth = 1000;
 constexpr double StateRowHeight = 240;
 constexpr int StatesPerColumn = 15;
 
-// The length limit of a field as typed or pasted. Unlike a maximum length, it
+// The length limit of a field for pasted text. Unlike a maximum length, it
 // never cuts a text that the program puts into the field.
 class MaxLengthValidator : public QValidator {
 public:
@@ -380,6 +380,10 @@ bool StationSetupWindow::keyPressed(QLineEdit *field, QKeyEvent *event)
 
     if (field == Text3 || field == Text4 || field == Text6) {
         NumBerr(key);
+        // The limit holds for typing even when the program put a longer text
+        // into the field.
+        if (field == Text6 && field->text().size() - field->selectedText().size() >= TimeFieldMaxLength)
+            key = 0;
     } else if (field == Text8) {
         const QString text = field->text();
         if (text.isEmpty() || caretOf(field) == 0 || text.endsWith(QLatin1Char(' ')))

@@ -28,7 +28,7 @@ const ScreenSpec Screens[] = {
     {"wide", 1920, 1080, 96},     // wider than 4:3
     {"dense", 1280, 1024, 120},   // 12 twips to a pixel
     {"portrait", 768, 1024, 96},  // narrower than 4:3
-    {"taskbar", 1024, 768, 96},   // (no taskbar on this platform: same as the screen)
+    {"xga", 1024, 768, 96},       // 4:3, larger than the reference
 };
 
 QByteArray screenConfig()

@@ -80,9 +80,10 @@ int caretOf(const QLineEdit *field)
     return field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
 }
 
-QRadioButton *addOption(QGroupBox *frame, const QString &caption, double left)
+QRadioButton *addOption(QGroupBox *frame, const QString &caption, double left, const char *name)
 {
     auto *option = new QRadioButton(caption, frame);
+    option->setObjectName(QLatin1String(name));
     placeTwips(option, left, 330, 800, 285);
     return option;
 }
@@ -103,49 +104,37 @@ StationSetupWindow::StationSetupWindow(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral(" Setup Information"));
     sizeTwips(this, WindowWidth, WindowHeight);
 
-    Text1 = addField(QStringLiteral("Please Enter your Call Sign:"), 0);
-    Text5 = addField(QStringLiteral("Your State / Province:"), 1);
-    Text8 = addField(QStringLiteral("Your County:"), 2);
-    Text6 = addField(QStringLiteral("Hours added for UTC:"), 3);
-    Text2 = addField(QStringLiteral("Your Country:"), 4);
-    Text3 = addField(QStringLiteral("Your Longitude:"), 5);
-    Text4 = addField(QStringLiteral("Your Latitude:"), 6);
-    Text7 = addField(QStringLiteral("Your Continent:"), 7);
-    Text9 = addField(QStringLiteral("Your ARRL Section:"), 8);
-    Text10 = addField(QStringLiteral("Your Name:"), 9, true);
-    Text11 = addField(QStringLiteral("Your Category:"), 10, true);
-    Text12 = addField(QStringLiteral("Your City:"), 11, true);
-    const std::pair<QLineEdit *, const char *> names[] = {
-        {Text1, "Text1"}, {Text2, "Text2"}, {Text3, "Text3"},   {Text4, "Text4"},   {Text5, "Text5"},   {Text6, "Text6"},
-        {Text7, "Text7"}, {Text8, "Text8"}, {Text9, "Text9"}, {Text10, "Text10"}, {Text11, "Text11"}, {Text12, "Text12"},
-    };
-    for (const auto &[field, name] : names) {
-        field->setObjectName(QLatin1String(name));
-        field->installEventFilter(this);
-    }
+    Text1 = addField(QStringLiteral("Please Enter your Call Sign:"), 0, "Text1");
+    Text5 = addField(QStringLiteral("Your State / Province:"), 1, "Text5");
+    Text8 = addField(QStringLiteral("Your County:"), 2, "Text8");
+    Text6 = addField(QStringLiteral("Hours added for UTC:"), 3, "Text6");
+    Text2 = addField(QStringLiteral("Your Country:"), 4, "Text2");
+    Text3 = addField(QStringLiteral("Your Longitude:"), 5, "Text3");
+    Text4 = addField(QStringLiteral("Your Latitude:"), 6, "Text4");
+    Text7 = addField(QStringLiteral("Your Continent:"), 7, "Text7");
+    Text9 = addField(QStringLiteral("Your ARRL Section:"), 8, "Text9");
+    Text10 = addField(QStringLiteral("Your Name:"), 9, "Text10", true);
+    Text11 = addField(QStringLiteral("Your Category:"), 10, "Text11", true);
+    Text12 = addField(QStringLiteral("Your City:"), 11, "Text12", true);
     Text6->setValidator(new MaxLengthValidator(TimeFieldMaxLength, Text6));
 
     buildStateOptions();
 
     Frame2 = new QGroupBox(QStringLiteral("Are you in Kestmark?"), this);
     placeTwips(Frame2, 120, 4140, 2100, 720);
-    Option1 = addOption(Frame2, QStringLiteral("Yes"), 240);
-    Option2 = addOption(Frame2, QStringLiteral("No"), 1140);
+    Option1 = addOption(Frame2, QStringLiteral("Yes"), 240, "Option1");
+    Option2 = addOption(Frame2, QStringLiteral("No"), 1140, "Option2");
 
     Frame3 = new QGroupBox(QStringLiteral("Are you operating as a Rover?"), this);
     placeTwips(Frame3, 2340, 4140, 2700, 720);
-    Option4 = addOption(Frame3, QStringLiteral("Yes"), 240);
-    Option3 = addOption(Frame3, QStringLiteral("No"), 1140);
+    Option4 = addOption(Frame3, QStringLiteral("Yes"), 240, "Option4");
+    Option3 = addOption(Frame3, QStringLiteral("No"), 1140, "Option3");
 
     Command1 = new QPushButton(QStringLiteral("Done"), this);
     placeTwips(Command1, 7080, 4320, 1560, 480);
 
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option3->setObjectName(QStringLiteral("Option3"));
-    Option4->setObjectName(QStringLiteral("Option4"));
     Command1->setObjectName(QStringLiteral("Command1"));
 
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
@@ -160,13 +149,15 @@ StationSetupWindow::StationSetupWindow(Session &session, QWidget *parent)
     setTabOrderChain();
 }
 
-QLineEdit *StationSetupWindow::addField(const QString &label, int row, bool hidden)
+QLineEdit *StationSetupWindow::addField(const QString &label, int row, const char *name, bool hidden)
 {
     const double top = RowTop + row * RowStep;
     auto *caption = new QLabel(label, this);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(caption, LabelLeft, top, LabelWidth, RowHeight);
     auto *field = new QLineEdit(this);
+    field->setObjectName(QLatin1String(name));
+    field->installEventFilter(this);
     placeTwips(field, FieldLeft, top, FieldWidth, RowHeight);
     caption->setBuddy(field);
     caption->setVisible(!hidden);

@@ -9,7 +9,6 @@
 class QButtonGroup;
 class QGroupBox;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -81,7 +80,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLineEdit *addField(const QString &label, int row, bool hidden = false);
+    QLineEdit *addField(const QString &label, int row, const char *name, bool hidden = false);
     void buildStateOptions();
     void setTabOrderChain();
 

@@ -5,8 +5,6 @@
 #include "shell/ui/logo_window.h"
 #include "shell/ui/setup_window.h"
 
-#include <QDir>
-
 namespace pal {
 
 Startup::Startup(QString workDir, FolderBases bases, Dialogs &dialogs, const Clock &clock,
@@ -44,6 +42,8 @@ void Startup::start()
 
 void Startup::afterLogo()
 {
+    if (m_session)
+        return;
     if (m_logo)
         m_logo->deleteLater();
     const Folders folders = resolveFolders(m_workDir, m_bases, m_dialogs);

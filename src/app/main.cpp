@@ -1,10 +1,10 @@
-// The program: records the working folder, makes the user folders, loads the
-// shared preferences and hands over to the station setup.
+// The program: the start-up sequence, then the logging window.
+
+#include "open_logging_window.h"
 
 #include "platform/clock.h"
 #include "platform/ui/qt_dialogs.h"
-#include "logwindow/ui/show_logging_window.h"
-#include "shell/session.h"
+#include "shell/ui/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,15 +13,16 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));
+    // Between the logo and the setup window no window is open: the start-up
+    // decides when the program ends until the logging window is up.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     pal::QtDialogs dialogs;
     pal::SystemClock clock;
-    const pal::Folders folders =
-        pal::resolveFolders(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs);
-    pal::Session session(folders, dialogs, clock);
-    session.sharedPrefs.LoadSharedPrefs(session.sharedPrefsPath());
-
-    session.prefsFile.LoadQsoPrefs(session.prefs);
-    pal::showLoggingWindow(session);
+    pal::Startup startup(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs, clock, openLoggingWindow);
+    QObject::connect(&startup, &pal::Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&startup, &pal::Startup::loggingWindowOpened, &app,
+                     [] { QApplication::setQuitOnLastWindowClosed(true); });
+    startup.start();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 // settings, the log, the shared preferences and the reference tables. One
 // instance lives in the application; tests make their own.
 
+#include "keying/keyer_settings.h"
 #include "shell/folders.h"
 #include "shell/log_store.h"
 #include "shell/settings.h"
@@ -29,6 +30,7 @@ public:
     CountryTable countries;
     StateTable states;
     CountyTable counties;
+    KeyerSettings keyer;
 
     // Operating seconds of this run (the logging window keeps it current).
     double OperTimeTotal = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -12,10 +11,13 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <vector>
+
 namespace pal {
 
 namespace {
 const char *DesignProperty = "pal_design_control";
+const QString ErrorTitle = QStringLiteral("Form Resize Error");
 
 QScreen *screenOf(const QWidget *w)
 {
@@ -24,6 +26,8 @@ QScreen *screenOf(const QWidget *w)
     return QGuiApplication::primaryScreen();
 }
 
+bool isDesignControl(const QWidget *w) { return w->property(DesignProperty).toBool(); }
+
 bool hasFont(const QWidget *w)
 {
     // A picture has no text to scale.
@@ -31,67 +35,59 @@ bool hasFont(const QWidget *w)
     return !(label && !label->pixmap().isNull());
 }
 
-void scaleHeaders(QWidget *w, double rx)
+QFont scaledFont(QFont f, double ratio, const QString &fontName)
 {
-    if (auto *tree = qobject_cast<QTreeView *>(w)) {
-        for (int c = 0; c < tree->header()->count(); ++c)
-            tree->setColumnWidth(c, int(tree->columnWidth(c) * rx + 0.5));
-    } else if (auto *table = qobject_cast<QTableView *>(w)) {
-        for (int c = 0; c < table->horizontalHeader()->count(); ++c)
-            table->setColumnWidth(c, int(table->columnWidth(c) * rx + 0.5));
-    }
-}
-
-// Scales the geometry and fonts of the window's design controls.
-void scaleControls(QWidget *window, double rx, double ry, double rf, const QString &fontName)
-{
-    const QList<QWidget *> controls = window->findChildren<QWidget *>();
-    // Fonts are taken before any of them changes, so inherited sizes are not
-    // scaled twice.
-    std::vector<std::pair<QWidget *, QFont>> fonts;
-    for (QWidget *c : controls) {
-        if (c->property(DesignProperty).toBool() && hasFont(c))
-            fonts.emplace_back(c, c->font());
-    }
-    for (QWidget *c : controls) {
-        if (!c->property(DesignProperty).toBool())
-            continue;
-        const QRect g = c->geometry();
-        const int h = qobject_cast<QComboBox *>(c) ? g.height() : int(g.height() * ry + 0.5);
-        c->setGeometry(int(g.x() * rx + 0.5), int(g.y() * ry + 0.5), int(g.width() * rx + 0.5), h);
-        scaleHeaders(c, rx);
-    }
-    for (auto &[c, f] : fonts) {
-        if (!fontName.isEmpty())
-            f.setFamily(fontName);
-        if (f.pointSizeF() > 0)
-            f.setPointSizeF(f.pointSizeF() * rf);
-        else if (f.pixelSize() > 0)
-            f.setPixelSize(qMax(1, int(f.pixelSize() * rf + 0.5)));
-        c->setFont(f);
-    }
-}
-
-void scaleWindowFont(QWidget *window, double ratio, const QString &fontName)
-{
-    QFont f = window->font();
     if (!fontName.isEmpty())
         f.setFamily(fontName);
     if (f.pointSizeF() > 0)
         f.setPointSizeF(f.pointSizeF() * ratio);
-    window->setFont(f);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(qMax(1, qRound(f.pixelSize() * ratio)));
+    return f;
 }
 
-// Keeps a window's top on the available area of its screen.
-void clampToScreen(QWidget *window)
+void scaleHeaders(QWidget *w, double rx)
 {
-    const QRect avail = screenOf(window)->availableGeometry();
-    QPoint p = window->pos();
-    if (p.y() < avail.top())
-        p.setY(avail.top());
-    if (p.x() < avail.left())
-        p.setX(avail.left());
-    window->move(p);
+    if (auto *tree = qobject_cast<QTreeView *>(w)) {
+        for (int c = 0; c < tree->header()->count(); ++c)
+            tree->setColumnWidth(c, qRound(tree->columnWidth(c) * rx));
+    } else if (auto *table = qobject_cast<QTableView *>(w)) {
+        for (int c = 0; c < table->horizontalHeader()->count(); ++c)
+            table->setColumnWidth(c, qRound(table->columnWidth(c) * rx));
+    }
+}
+
+// Scales the window's own font and the geometry and fonts of its design
+// controls.
+void scaleContents(QWidget *window, double rx, double ry, double windowFontRatio, double controlFontRatio,
+                   const QString &fontName)
+{
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    // Every font is taken before any of them changes, so a size a control
+    // inherits is not scaled twice; each control then holds its size itself,
+    // so the window's own font change below does not reach it.
+    std::vector<std::pair<QWidget *, QFont>> fonts;
+    for (QWidget *c : controls) {
+        if (isDesignControl(c) && hasFont(c))
+            fonts.emplace_back(c, c->font());
+    }
+    for (QWidget *c : controls) {
+        if (!isDesignControl(c))
+            continue;
+        const QRect g = c->geometry();
+        const int h = qobject_cast<QComboBox *>(c) ? g.height() : qRound(g.height() * ry);
+        c->setGeometry(qRound(g.x() * rx), qRound(g.y() * ry), qRound(g.width() * rx), h);
+        scaleHeaders(c, rx);
+    }
+    for (auto &[c, f] : fonts)
+        c->setFont(scaledFont(f, controlFontRatio, fontName));
+    window->setFont(scaledFont(window->font(), windowFontRatio, fontName));
+}
+
+// The window's size with its frame (the frame is known once it is shown).
+QSize outerSize(const QWidget *window, QSize client)
+{
+    return client + (window->frameGeometry().size() - window->size());
 }
 } // namespace
 
@@ -102,7 +98,7 @@ double twipsPerPixel(const QWidget *w)
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-int twipsToPixels(double twips, const QWidget *w) { return int(twips / twipsPerPixel(w) + 0.5); }
+int twipsToPixels(double twips, const QWidget *w) { return qRound(twips / twipsPerPixel(w)); }
 
 double pixelsToTwips(int pixels, const QWidget *w) { return pixels * twipsPerPixel(w); }
 
@@ -118,60 +114,77 @@ void sizeTwips(QWidget *window, double width, double height)
     window->resize(twipsToPixels(width, window), twipsToPixels(height, window));
 }
 
+void clampToScreen(QWidget *window)
+{
+    const QScreen *s = screenOf(window);
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    const QSize outer = outerSize(window, window->size());
+    const QPoint p = window->pos();
+    const int x = qBound(avail.left(), p.x(), qMax(avail.left(), avail.right() + 1 - outer.width()));
+    const int y = qBound(avail.top(), p.y(), qMax(avail.top(), avail.bottom() + 1 - outer.height()));
+    window->move(x, y);
+}
+
+void centreOnScreen(QWidget *window, double liftTwips)
+{
+    const QScreen *s = screenOf(window);
+    if (!s)
+        return;
+    const QRect g = s->geometry();
+    const QSize outer = outerSize(window, window->size());
+    window->move(g.x() + (g.width() - outer.width()) / 2,
+                 g.y() + (g.height() - outer.height()) / 2 - qRound(liftTwips / twipsPerPixel(window)));
+    clampToScreen(window);
+}
+
 void ScaleFormToScreen(QWidget *window, Dialogs &dialogs)
 {
     const QScreen *s = screenOf(window);
     if (!s) {
-        dialogs.message(QStringLiteral("No screen to scale the window to."), QStringLiteral("Form Resize Error"));
+        dialogs.message(QStringLiteral("No screen to scale the window to."), ErrorTitle);
         return;
     }
     const double tpp = twipsPerPixel(window);
-    const double screenW = s->geometry().width() * tpp;
-    const double screenH = s->geometry().height() * tpp;
-    const double rw = screenW / ReferenceWidthTwips;
-    const double rh = screenH / ReferenceHeightTwips;
+    const double rw = s->geometry().width() * tpp / ReferenceWidthTwips;
+    const double rh = s->geometry().height() * tpp / ReferenceHeightTwips;
+    // Controls' fonts follow the smaller ratio, the window's own the height.
     const double rf = qMin(rw, rh);
 
-    const int w = int(window->width() * rw + 0.5);
-    const int h = int(window->height() * rh + 0.5);
-    window->resize(w, h);
-    const QRect g = s->geometry();
-    window->move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2 - int(LiftTwips / tpp + 0.5));
-    clampToScreen(window);
-    // Controls first: their fonts are read before the window's font changes.
-    scaleControls(window, rw, rh, rf, QString());
-    scaleWindowFont(window, rh, QString());
+    window->resize(qRound(window->width() * rw), qRound(window->height() * rh));
+    centreOnScreen(window, LiftTwips);
+    scaleContents(window, rw, rh, rh, rf, QString());
 }
 
 void ResizeForm(QWidget *window, double newWidth, double newHeight, double oldWidth, double oldHeight,
                 bool exactSize, double fontFactor, const QString &fontName, Dialogs &dialogs)
 {
-    if (!exactSize && (oldWidth <= 0 || oldHeight <= 0)) {
-        dialogs.message(QStringLiteral("Division by zero"), QStringLiteral("Form Resize Error"));
+    const QSize client = window->size();
+    if ((!exactSize && (oldWidth == 0 || oldHeight == 0)) || client.isEmpty()) {
+        dialogs.message(QStringLiteral("Division by zero"), ErrorTitle);
         return;
     }
     const double tpp = twipsPerPixel(window);
-    const QSize client = window->size();
-    int w;
-    int h;
-    if (exactSize) {
-        w = int(newWidth / tpp + 0.5);
-        h = int(newHeight / tpp + 0.5);
-    } else {
-        w = int(window->width() / oldWidth * newWidth + 0.5);
-        h = int(window->height() / oldHeight * newHeight + 0.5);
-    }
-    window->resize(w, h);
+    QSize size;
+    if (exactSize)
+        size = QSize(qRound(newWidth / tpp), qRound(newHeight / tpp));
+    else
+        size = QSize(qRound(client.width() / oldWidth * newWidth), qRound(client.height() / oldHeight * newHeight));
+    window->resize(size);
+
     const QScreen *s = screenOf(window);
     const QPoint origin = s ? s->geometry().topLeft() : QPoint();
-    window->move(origin.x() + int((newWidth / tpp - w) / 2), origin.y() + int((newHeight / tpp - h) / 2));
+    const QSize outer = outerSize(window, size);
+    window->move(origin.x() + qRound((newWidth / tpp - outer.width()) / 2),
+                 origin.y() + qRound((newHeight / tpp - outer.height()) / 2));
     clampToScreen(window);
-    const double sx = client.width() > 0 ? double(w) / client.width() : 1.0;
-    const double sy = client.height() > 0 ? double(h) / client.height() : 1.0;
+
+    const double sx = double(size.width()) / client.width();
+    const double sy = double(size.height()) / client.height();
     const double r = qMin(sx, sy);
-    const double f = h > client.height() ? 1 + fontFactor * (r - 1) : r;
-    scaleControls(window, sx, sy, f, fontName);
-    scaleWindowFont(window, f, fontName);
+    const double f = outer.height() > client.height() ? 1 + fontFactor * (r - 1) : r;
+    scaleContents(window, sx, sy, f, f, fontName);
 }
 
 } // namespace pal

@@ -1,0 +1,95 @@
+#pragma once
+// The settings of the voice keyer (wave2.txt) and of the CW keyer (CW.txt),
+// read when the station setup loads, and the keyer state shared by the
+// keyer windows and the logging windows for the whole run.
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace pal {
+
+// Result of reading one keyer settings file.
+struct KeyerLoadResult {
+    bool ok = true;
+    int valuesRead = 0; // values taken before the file ended or failed
+    QString message;    // names the file and the line of a failure
+    explicit operator bool() const { return ok; }
+};
+
+// The repeat time of the F1 message, text in seconds, as a timer interval in
+// milliseconds (to the nearest one). An empty text is 0; a text that is not
+// a number, or a negative or huge one, gives nothing.
+std::optional<int> repeatIntervalMs(const QString &seconds);
+
+// wave2.txt: 13 lines.
+struct PhoneSettingsRecord {
+    static constexpr const char *FileName = "wave2.txt";
+    static constexpr int ValueCount = 13;
+    static constexpr int NoPttLine = -1;
+
+    std::array<QString, 9> WaveFiles;                   // F1 to F9
+    QString PttPort = QStringLiteral("0");             // serial port number, "0" for none
+    int PttLine = 0;                                   // 0 RTS, 1 DTR, 2 parallel port, NoPttLine
+    QString RepeatSeconds = QStringLiteral("0");       // F1 repeat time
+    QString ParallelAddress = QStringLiteral("&H378"); // parallel port base address
+
+    bool operator==(const PhoneSettingsRecord &) const = default;
+};
+
+// CW.txt: 18 lines.
+struct CwSettingsRecord {
+    static constexpr const char *FileName = "CW.txt";
+    static constexpr int ValueCount = 18;
+    static constexpr int MessageCount = 11;
+
+    // F1 to F9, then the keys labelled F10 and F11 (lines 1-9, 12, 13).
+    std::array<QString, MessageCount> Messages;
+    QString KeyingPort = QStringLiteral("0");          // serial port number, "0" for none
+    QString Speed = QStringLiteral("13");              // words per minute
+    QString WordSpace = QStringLiteral("0");           // word space adjustment
+    quint8 KeyingOption = 0;                           // 0 none, 1 RTS, 2 DTR, 3 parallel, 5 WinKeyer
+    QString ParallelAddress = QStringLiteral("&H378"); // parallel port base address
+    quint8 EchoOnLogWindow = 0;                        // 1: the text being sent shows on the logging window
+    QString RepeatSeconds = QStringLiteral("0");       // F1 repeat time
+
+    static QString defaultF9() { return QStringLiteral("VVV DE "); }
+
+    bool operator==(const CwSettingsRecord &) const = default;
+};
+
+// Readers and writers of the two files in the working folder. A reader reads
+// over the record: values after a missing, short or bad part keep what the
+// record held. Writers replace the file through a temporary file.
+KeyerLoadResult LoadPhoneSettings(const QString &workDir, PhoneSettingsRecord &record);
+KeyerLoadResult LoadCwSettings(const QString &workDir, CwSettingsRecord &record);
+QByteArray formatPhoneSettings(const PhoneSettingsRecord &record);
+QByteArray formatCwSettings(const CwSettingsRecord &record);
+bool SavePhoneSettings(const QString &workDir, const PhoneSettingsRecord &record);
+bool SaveCwSettings(const QString &workDir, const CwSettingsRecord &record);
+
+// The keyers' settings and state for the whole run.
+struct KeyerSettings {
+    PhoneSettingsRecord phone;
+    CwSettingsRecord cw;
+
+    quint8 CwKeyingOption = 0;  // the CW keying option in effect (see CwSettingsRecord::KeyingOption)
+    quint8 KeyboardCwMode = 0;  // 1 while keyboard CW mode is on
+    QString CwBuffer;           // CW characters still to be sent, taken from the left
+    quint8 CwSending = 0;       // 1 while a port line is being keyed
+    quint8 CwRepeatOn = 0;      // 1 while the F1 CW message repeats
+    quint8 PhoneRepeatOn = 0;   // 1 while the F1 voice message repeats
+    QString CwCallWildcard;     // the call field, for "$"
+    QString CwRstWildcard;      // the report sent, for "*"
+    QString CwCountyWildcard;   // the county sent, upper-cased, for "^"
+    quint8 WKVersion = 0;       // 0 while the WinKeyer is closed, else its firmware version
+    qint32 WKStatus = 0;        // last WinKeyer status; above 0 while it is busy
+
+    KeyerLoadResult loadPhone(const QString &workDir) { return LoadPhoneSettings(workDir, phone); }
+    // Reads CW.txt and puts its keying option in effect (when the file got
+    // that far).
+    KeyerLoadResult loadCw(const QString &workDir);
+};
+
+} // namespace pal

@@ -143,6 +143,25 @@ void ScaleFormToScreen(QWidget *window, Dialogs &dialogs)
     scaleWindowFont(window, rh, QString());
 }
 
+void ScaleDialogToScreen(QWidget *window, double topDivisor, bool workArea)
+{
+    const QScreen *s = screenOf(window);
+    if (!s)
+        return;
+    const double tpp = twipsPerPixel(window);
+    const QRect area = workArea ? s->availableGeometry() : s->geometry();
+    const double rw = area.width() * tpp / ReferenceWidthTwips;
+    const double rh = area.height() * tpp / ReferenceHeightTwips;
+    const double rf = qMin(s->geometry().width() * tpp / ReferenceWidthTwips, 1.5);
+
+    const int w = int(window->width() * rw + 0.5);
+    const int h = int(window->height() * rh + 0.5);
+    window->resize(w, h);
+    window->move(area.x() + (area.width() - w) / 2, area.y() + int((area.height() - h) / topDivisor));
+    clampToScreen(window);
+    scaleControls(window, rw, rh, rf, QString());
+}
+
 void ResizeForm(QWidget *window, double newWidth, double newHeight, double oldWidth, double oldHeight,
                 bool exactSize, double fontFactor, const QString &fontName, Dialogs &dialogs)
 {

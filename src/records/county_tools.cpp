@@ -18,11 +18,8 @@ QString AbbreviateCounty(const CountyTable &counties, const QString &name)
     if (name.isEmpty())
         return name;
     for (const CountyRow &r : counties.rows) {
-        if (r.CountyName.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!r.CountyAbbrev.isEmpty() && r.CountyAbbrev.size() < name.size())
-            return r.CountyAbbrev;
-        return name;
+        if (r.CountyName.compare(name, Qt::CaseInsensitive) == 0)
+            return !r.CountyAbbrev.isEmpty() && r.CountyAbbrev.size() < name.size() ? r.CountyAbbrev : name;
     }
     return name;
 }

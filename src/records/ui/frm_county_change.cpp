@@ -15,13 +15,6 @@ namespace pal {
 namespace {
 const QString InvalidText = QStringLiteral("   Invalid!");
 
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(false);
-    return l;
-}
-
 // Puts the text at the start of the field, so the field selects all of it
 // when it takes the focus.
 void showText(CountyEdit *field, const QString &text)
@@ -37,10 +30,11 @@ frmCountyChangeRover::frmCountyChangeRover(Session &session, RoverCountyList &co
     setWindowTitle(QStringLiteral("County Change for Rovers"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
-    Label1 = label(QStringLiteral("Please enter your current counties.  Click on listed counties to remove."), this);
-    Label3 = label(QStringLiteral("Type the county and the press enter to add to the list."), this);
+    Label1 = new QLabel(
+        QStringLiteral("Please enter your current counties.  Click on listed counties to remove."), this);
+    Label3 = new QLabel(QStringLiteral("Type the county and the press enter to add to the list."), this);
     Text1 = new CountyEdit(session.counties, this);
-    Label2 = label(InvalidText, this);
+    Label2 = new QLabel(InvalidText, this);
     Label2->hide();
     List1 = new QListWidget(this);
     Command1 = new QPushButton(QStringLiteral("&Done"), this);
@@ -118,9 +112,9 @@ frmCountyChange::frmCountyChange(Session &session, frmCountyChangeRover &rover, 
     setWindowTitle(QStringLiteral("County Change"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
-    Label1 = label(QStringLiteral("Please enter your current county:"), this);
+    Label1 = new QLabel(QStringLiteral("Please enter your current county:"), this);
     Text1 = new CountyEdit(session.counties, this);
-    Label2 = label(InvalidText, this);
+    Label2 = new QLabel(InvalidText, this);
     Label2->hide();
     Command1 = new QPushButton(QStringLiteral("Done"), this);
     Command1->setAutoDefault(false);

@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
-#include <memory>
 
 using namespace pal;
 

@@ -150,10 +150,11 @@ void GraphQSO::paintEvent(QPaintEvent *)
     p.fillRect(rect(), background);
 
     // Design twips to pixels of the window as sized.
-    const double sx = width() / (DesignWidth / twipsPerPixel(this));
-    const double sy = height() / (DesignHeight / twipsPerPixel(this));
-    auto X = [&](double twips) { return twips / twipsPerPixel(this) * sx; };
-    auto Y = [&](double twips) { return twips / twipsPerPixel(this) * sy; };
+    const double tpp = twipsPerPixel(this);
+    const double sx = width() * tpp / DesignWidth;
+    const double sy = height() * tpp / DesignHeight;
+    auto X = [&](double twips) { return twips / tpp * sx; };
+    auto Y = [&](double twips) { return twips / tpp * sy; };
 
     p.setPen(QPen(lines, 1, Qt::SolidLine));
     p.drawLine(QLineF(X(FrameLeft), Y(FrameTop), X(FrameRight), Y(FrameTop)));
@@ -176,7 +177,7 @@ void GraphQSO::paintEvent(QPaintEvent *)
     // A curve flat all along lies on the frame's floor.
     const double range = m_graph.max > m_graph.min ? m_graph.max - m_graph.min : 1.0;
     const double yScale = 0.995 * frameHeight / range;
-    auto x = [&](int i) { return X(FrameLeft) + CurveOffset / twipsPerPixel(this) + slotWidth * (i - 2); };
+    auto x = [&](int i) { return X(FrameLeft) + CurveOffset / tpp + slotWidth * (i - 2); };
     auto y = [&](double value) { return bottom - yScale * (value - m_graph.min) - 0.0025 * frameHeight; };
 
     const QPen curve(CurveColor, 1);

@@ -157,6 +157,25 @@ void ScaleFormToScreen(QWidget *window, Dialogs &dialogs)
     scaleContents(window, rw, rh, rh, rf, QString());
 }
 
+void ScaleDialogToScreen(QWidget *window, double topDivisor, bool workArea)
+{
+    const QScreen *s = screenOf(window);
+    if (!s)
+        return;
+    const double tpp = twipsPerPixel(window);
+    const QRect area = workArea ? s->availableGeometry() : s->geometry();
+    const double rw = area.width() * tpp / ReferenceWidthTwips;
+    const double rh = area.height() * tpp / ReferenceHeightTwips;
+    const double rf = qMin(s->geometry().width() * tpp / ReferenceWidthTwips, 1.5);
+
+    const int w = qRound(window->width() * rw);
+    const int h = qRound(window->height() * rh);
+    window->resize(w, h);
+    window->move(area.x() + (area.width() - w) / 2, area.y() + int((area.height() - h) / topDivisor));
+    clampToScreen(window);
+    scaleContents(window, rw, rh, 1.0, rf, QString());
+}
+
 void ResizeForm(QWidget *window, double newWidth, double newHeight, double oldWidth, double oldHeight,
                 bool exactSize, double fontFactor, const QString &fontName, Dialogs &dialogs)
 {

@@ -48,10 +48,18 @@ void clampToScreen(QWidget *window);
 // available area.
 void ScaleFormToScreen(QWidget *window, Dialogs &dialogs);
 
-// The general form: scales from an old reference size to a new target size
-// (twips), centred in the target area without the lift. With exactSize the
-// window gets exactly the new size. fontFactor damps the font change when
-// the window grows; fontName, when not empty, becomes every font's family.
+// The layout rule of the county dialogs and the county list: the window and
+// its controls scaled by screen width / 9600 across and screen height / 7200
+// down, control fonts by screen width / 9600 but at most 1.5. The window is
+// centred across and its top put at (height left free) / topDivisor. With
+// workArea the sizes and the place follow the screen less its panels (the
+// fonts still follow the whole screen's width).
+void ScaleDialogToScreen(QWidget *window, double topDivisor = 2, bool workArea = false);
+
+// The general form: scales from an old reference size to a new target size,
+// centred in the target area without the lift. With exactSize the window gets
+// exactly the new size. fontFactor damps the font change; fontName, when not
+// empty, becomes every font's family.
 void ResizeForm(QWidget *window, double newWidth, double newHeight, double oldWidth, double oldHeight,
                 bool exactSize, double fontFactor, const QString &fontName, Dialogs &dialogs);
 

@@ -3,6 +3,7 @@
 // settings, the log, the shared preferences and the reference tables. One
 // instance lives in the application; tests make their own.
 
+#include "platform/registry.h"
 #include "shell/folders.h"
 #include "shell/log_store.h"
 #include "shell/settings.h"
@@ -29,6 +30,9 @@ public:
     CountryTable countries;
     StateTable states;
     CountyTable counties;
+    // The per-user settings store (the user's own unless a test points it
+    // elsewhere).
+    Registry registry;
 
     // Operating seconds of this run (the logging window keeps it current).
     double OperTimeTotal = 0;

@@ -29,9 +29,11 @@ QString FakeDialogs::input(const QString &prompt, const QString &title, const QS
     return s;
 }
 
-QString FakeDialogs::openFileName(const QString &title, const QString &, const QString &)
+QString FakeDialogs::openFileName(const QString &title, const QString &dir, const QString &filter)
 {
     shown.push_back({QStringLiteral("open"), QString(), title});
+    lastFileDir = dir;
+    lastFileFilter = filter;
     if (fileNames.empty())
         return QString();
     const QString s = fileNames.front();
@@ -39,9 +41,11 @@ QString FakeDialogs::openFileName(const QString &title, const QString &, const Q
     return s;
 }
 
-QString FakeDialogs::saveFileName(const QString &title, const QString &, const QString &)
+QString FakeDialogs::saveFileName(const QString &title, const QString &dir, const QString &filter)
 {
     shown.push_back({QStringLiteral("save"), QString(), title});
+    lastFileDir = dir;
+    lastFileFilter = filter;
     if (fileNames.empty())
         return QString();
     const QString s = fileNames.front();

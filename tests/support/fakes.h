@@ -34,6 +34,8 @@ public:
     // Titles of all dialogs shown so far, in order.
     QStringList titles() const;
     QString lastDefault; // default text of the last input box
+    QString lastFileDir;    // preset folder or path of the last file dialog
+    QString lastFileFilter; // filter of the last file dialog
 };
 
 class FakeClock : public Clock {

@@ -215,11 +215,6 @@ QString CabrilloDate(const QString &logDate)
     return s.replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
-QString CountyAbbreviation(const CountyTable &counties, const QString &countyName)
-{
-    return abbreviationOf(counties, countyName).value_or(QString());
-}
-
 QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc, const CountyTable &counties,
                      bool useAbbreviations)
 {
@@ -314,7 +309,8 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
           << ss + QStringLiteral(" decisions of the KM QSO Party Contest Committee.") << ss;
 
     for (const ContactRecord &r : log)
-        lines << FormatQsoLine(r, st.OwnCall, ExchangeSent(r, inState, st.OwnSpc, session.counties, sheet.useAbbreviations),
+        lines << FormatQsoLine(r, st.OwnCall,
+                               ExchangeSent(r, inState, st.OwnSpc, session.counties, sheet.useAbbreviations),
                                ExchangeReceived(r, session.counties, sheet.useAbbreviations));
     lines << QStringLiteral("END-OF-LOG:");
 
@@ -339,7 +335,8 @@ SubmissionResult WriteCabrilloFile(Session &session, SummarySheet &sheet, const 
     NormalizeBonusBox(sheet.stationBonus);
     StationRecord &st = session.station();
     st.OwnCall = st.OwnCall.trimmed();
-    const QString preset = QDir(session.folders.UserDataDir).filePath(CallToFileName(st.OwnCall) + QStringLiteral(".log"));
+    const QString preset =
+        QDir(session.folders.UserDataDir).filePath(CallToFileName(st.OwnCall) + QStringLiteral(".log"));
     const QString path = session.dialogs.saveFileName(QString(), preset, QStringLiteral("LOG Files (*.log)"));
     if (path.isEmpty())
         return {SubmissionResult::Status::Cancelled, QString()};

@@ -104,10 +104,10 @@ ScoreSummary ComputeScore(const std::vector<ContactRecord> &log, bool inState, c
 QString BandFrequencyText(const QString &band);
 // "yyyy/mm/dd" as "yyyy-mm-dd".
 QString CabrilloDate(const QString &logDate);
-// The county's abbreviation (any letter case of the name), or nothing.
-QString CountyAbbreviation(const CountyTable &counties, const QString &countyName);
 
-// The exchange sent and received of a contact as the contact line carries it.
+// The exchange sent and received of a contact as the contact line carries it;
+// with abbreviations, a county of the table (any letter case) is replaced by
+// its abbreviation.
 QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc, const CountyTable &counties,
                      bool useAbbreviations);
 QString ExchangeReceived(const ContactRecord &r, const CountyTable &counties, bool useAbbreviations);
@@ -119,7 +119,7 @@ QString FormatQsoLine(const ContactRecord &r, const QString &ownCall, const QStr
                       const QString &exchangeReceived);
 
 // The whole file: header, score summary, contact lines and the closing line,
-// each ended by CR LF.
+// each ended by CR LF. The station is in-state unless OutOfState is 1.
 QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, const MultiplierCounts &mults);
 
 struct SubmissionResult {

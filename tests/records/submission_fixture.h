@@ -97,7 +97,8 @@ inline GoldenCase outOfStateCase()
     g.mults.countiesWorked = 5;
     const QStringList exch = {"ASH", "BELL", "BIRC", "CALD", "ASH", "DUN"};
     for (size_t i = 0; i < g.log.size(); ++i)
-        g.fields.push_back({"K1ABC", g.log[i].LogRstSent, "CT", g.log[i].LogCall, g.log[i].LogRstRcvd, exch[qsizetype(i)]});
+        g.fields.push_back(
+            {"K1ABC", g.log[i].LogRstSent, "CT", g.log[i].LogCall, g.log[i].LogRstRcvd, exch[qsizetype(i)]});
     g.claimedScore = 155;
     return g;
 }

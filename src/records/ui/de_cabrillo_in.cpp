@@ -102,8 +102,8 @@ DECabrilloIn::DECabrilloIn(Session &session, const MultiplierCounts &mults, QWid
     };
     double top = 1890;
     for (const auto &row : rows) {
-        label(this, row.labelName, QLatin1String(row.caption), 120, top + 30, 1335);
-        *row.box = textBox(row.boxName, 1500, top, 3015);
+        label(this, row.labelName, QLatin1String(row.caption), 120, top + 30, 1455);
+        *row.box = textBox(row.boxName, 1620, top, 2940);
         top += 420;
     }
 

@@ -67,9 +67,10 @@ bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString 
 
 // The multipliers as the logging window counts them. The QSO points come
 // from the log itself.
+// (The in-state summary line of states, provinces and DX countries is the
+// total less the counties, so the DX count needs no field of its own.)
 struct MultiplierCounts {
     qint64 countiesWorked = 0;  // entries of the window's counties-worked list
-    qint64 dxCountries = 0;     // in-state: entries of the window's DX country list
     qint64 multiplierTotal = 0; // in-state: all multipliers the window counts
 };
 

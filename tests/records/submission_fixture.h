@@ -143,7 +143,7 @@ inline GoldenCase inStateRoverCase()
     g.sheet.club = QStringLiteral("Kestmark Contest Club");
     g.sheet.soapbox = QStringLiteral("Fifteen from Ashbury!");
     // 7 states and provinces (MA NY KM ON IL GA TX), 8 counties, 2 DX countries.
-    g.mults = {8, 2, 17};
+    g.mults = {8, 17};
     const QStringList exch = {"MA", "NY", "CALD", "CARR", "DX", "ON", "DUN", "DUN", "IL",
                               "ELK", "FALC", "FERN", "GA", "DX", "TX", "FOX", "GARN"};
     for (size_t i = 0; i < g.log.size(); ++i)

@@ -213,7 +213,7 @@ private slots:
             log.push_back(qso("K0M/M", "59", "59", "KM", "Calder", "Ashbury", "2026/09/12", "14:00:00", "PH", "40"));
         log.push_back(qso("K0N/m", "599", "599", "km", "Calder", "Ashbury", "2026/09/12", "14:00:00", "DG", "40"));
         f.addLog(log);
-        const QByteArray file = FormatSubmission(f.session, SummarySheet(), {12, 3, 20});
+        const QByteArray file = FormatSubmission(f.session, SummarySheet(), {12, 20});
         const QStringList lines = linesOf(file);
         const qsizetype at = lines.indexOf("SCORE-SUMMARY: QSO POINTS:");
         QVERIFY(at > 0);
@@ -249,11 +249,11 @@ private slots:
         QTest::addColumn<QString>("claimedLine");
         const ContactRecord ohMobile = qso("W8X/M", "59", "59", "OH", "", "Ashbury", "2026/09/12", "14:00", "PH", "20");
         QTest::newRow("other state's mobile is not mobile in-state")
-            << std::vector<ContactRecord>{ohMobile} << true << MultiplierCounts{0, 0, 1} << "0"
+            << std::vector<ContactRecord>{ohMobile} << true << MultiplierCounts{0, 1} << "0"
             << "0" << qint64(1) << qint64(1) << "TOTAL QSO POINTS 1 X TOTAL MULTIPLIERS 1 + BONUS POINTS 0 = 1"
             << "CLAIMED-SCORE:  1 ";
         QTest::newRow("every mobile counts out of state")
-            << std::vector<ContactRecord>{ohMobile} << false << MultiplierCounts{3, 7, 99} << "0" << "0"
+            << std::vector<ContactRecord>{ohMobile} << false << MultiplierCounts{3, 99} << "0" << "0"
             << qint64(2) << qint64(3) << "TOTAL QSO POINTS 2 X TOTAL MULTIPLIERS 3 + BONUS POINTS 0 = 6"
             << "CLAIMED-SCORE:  6 ";
         QTest::newRow("empty log: the bonus alone")
@@ -261,7 +261,7 @@ private slots:
             << qint64(0) << "TOTAL QSO POINTS 0 X TOTAL MULTIPLIERS 0 + BONUS POINTS 300 = 300"
             << "CLAIMED-SCORE:  300 ";
         QTest::newRow("typed fraction")
-            << std::vector<ContactRecord>{ohMobile} << true << MultiplierCounts{0, 0, 2} << "0.5" << "0" << qint64(1)
+            << std::vector<ContactRecord>{ohMobile} << true << MultiplierCounts{0, 2} << "0.5" << "0" << qint64(1)
             << qint64(2) << "TOTAL QSO POINTS 1 X TOTAL MULTIPLIERS 2 + BONUS POINTS .5 = 2.5"
             << "CLAIMED-SCORE:  2.5 ";
         QTest::newRow("negative bonus")
@@ -477,7 +477,7 @@ private slots:
         SummarySheet sheet;
         sheet.useAbbreviations = false;
         sheet.countyBonus = "12.25";
-        const QByteArray file = FormatSubmission(f.session, sheet, {1, 0, 4});
+        const QByteArray file = FormatSubmission(f.session, sheet, {1, 4});
         const QStringList lines = linesOf(file);
         QCOMPARE(lines.filter(QRegularExpression("^QSO:")).size(), 2);
         QCOMPARE(lines.last(), QString()); // the file ends with CR LF

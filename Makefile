@@ -11,7 +11,10 @@ PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-d
                  qt6-qpa-plugins libgl-dev python3
 TEST_PACKAGES := socat pyqso
 
-.PHONY: all deps test-deps configure build workdir run test bench clean
+# The independent Cabrillo reader used by the submission-file tests.
+NPM_TEST_PACKAGES := cabrillo@0.1.0
+
+.PHONY: all deps test-deps npm-test-deps configure build workdir run test bench clean
 
 all: build
 
@@ -27,6 +30,12 @@ deps:
 
 test-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
+
+npm-test-deps: test-deps
+	@command -v npm >/dev/null 2>&1 || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm; }
+	@if [ ! -f "$(BUILD)/npm/node_modules/cabrillo/package.json" ]; then \
+	  mkdir -p "$(BUILD)/npm" && npm install --prefix "$(BUILD)/npm" --no-audit --no-fund $(NPM_TEST_PACKAGES); \
+	fi
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD)
@@ -47,7 +56,7 @@ workdir:
 run: build workdir
 	cd "$(WORKDIR)" && "$(BUILD)/pallistor"
 
-test: test-deps build workdir
+test: test-deps npm-test-deps build workdir
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build

@@ -4,6 +4,7 @@
 // instance lives in the application; tests make their own.
 
 #include "keying/keyer_settings.h"
+#include "platform/registry.h"
 #include "shell/folders.h"
 #include "shell/log_store.h"
 #include "shell/settings.h"
@@ -31,6 +32,9 @@ public:
     StateTable states;
     CountyTable counties;
     KeyerSettings keyer;
+    // The per-user settings store (the user's own unless a test points it
+    // elsewhere).
+    Registry registry;
 
     // Operating seconds of this run (the logging window keeps it current).
     double OperTimeTotal = 0;

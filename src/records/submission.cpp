@@ -1,0 +1,362 @@
+#include "records/submission.h"
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "shell/folders.h"
+#include "shell/session.h"
+#include "shell/valuecodec.h"
+
+#include <QDate>
+#include <QDir>
+#include <algorithm>
+#include <optional>
+
+namespace pal {
+
+namespace {
+
+// A number written as an item of its own: one blank before (a minus sign
+// takes its place) and one after.
+QString numberItem(double value)
+{
+    const QString text = formatNumber(value);
+    return (text.startsWith(QLatin1Char('-')) ? QString() : QStringLiteral(" ")) + text + QLatin1Char(' ');
+}
+
+QString joined(qint64 value) { return QString::number(value); }
+
+std::optional<QString> abbreviationOf(const CountyTable &counties, const QString &countyName)
+{
+    for (const CountyRow &row : counties.rows) {
+        if (row.CountyName.compare(countyName, Qt::CaseInsensitive) == 0)
+            return row.CountyAbbrev;
+    }
+    return std::nullopt;
+}
+
+// Starts `field` in `column` (counted from 1). A line that already reaches
+// the column gets one blank instead, so fields never run together and the
+// contact stays on one line.
+void putField(QString &line, int column, const QString &field)
+{
+    const qsizetype next = line.size() + 1;
+    line += QString(next < column ? column - next : 1, QLatin1Char(' '));
+    line += field;
+}
+
+} // namespace
+
+QString SummarySheet::categoryText() const
+{
+    QString cat = QStringLiteral("SINGLE-OP");
+    if (category == Category::MultiOp)
+        cat = QStringLiteral("MULTI-OP");
+    else if (category == Category::Mobile)
+        cat = QStringLiteral("MOBILE");
+    else if (category == Category::MultiMulti)
+        cat = QStringLiteral("MULTI-MULTI");
+    QString pow = QStringLiteral(" HIGH");
+    if (power == Power::Low)
+        pow = QStringLiteral(" LOW");
+    else if (power == Power::Qrp)
+        pow = QStringLiteral(" QRP");
+    QString mod = QStringLiteral("MIXED");
+    if (mode == Mode::Ssb)
+        mod = QStringLiteral("SSB");
+    else if (mode == Mode::Cw)
+        mod = QStringLiteral("CW");
+    return cat + pow + QLatin1Char(' ') + mod;
+}
+
+qint64 BonusStationContacts(const std::vector<ContactRecord> &log)
+{
+    qint64 n = 0;
+    for (const ContactRecord &r : log) {
+        if (r.LogCall.compare(BonusStationCall, Qt::CaseInsensitive) == 0)
+            ++n;
+    }
+    return n;
+}
+
+qint64 ActivatedCounties(const std::vector<ContactRecord> &log)
+{
+    // Tally of counties sent, first spelling kept, in order of appearance.
+    std::vector<std::pair<QString, qint64>> tally;
+    for (const ContactRecord &r : log) {
+        if (r.LogCountySent.isEmpty())
+            continue;
+        auto it = std::find_if(tally.begin(), tally.end(), [&](const auto &e) {
+            return e.first.compare(r.LogCountySent, Qt::CaseInsensitive) == 0;
+        });
+        if (it == tally.end())
+            tally.emplace_back(r.LogCountySent, 1);
+        else
+            ++it->second;
+    }
+    return std::count_if(tally.begin(), tally.end(), [](const auto &e) { return e.second >= ActivationContacts; });
+}
+
+void FillBonusBoxes(const std::vector<ContactRecord> &log, bool isRover, SummarySheet &sheet)
+{
+    if (isRover)
+        sheet.countyBonus = joined(BonusPointsEach * ActivatedCounties(log));
+    sheet.stationBonus = joined(BonusPointsEach * BonusStationContacts(log));
+}
+
+void NormalizeBonusBox(QString &box)
+{
+    if (!parseNumber(box))
+        box = QStringLiteral("0");
+}
+
+float BonusPoints(const SummarySheet &sheet)
+{
+    return float(parseNumber(sheet.stationBonus).value_or(0) + parseNumber(sheet.countyBonus).value_or(0));
+}
+
+namespace {
+struct AddressValue {
+    const char *registryName;
+    const char *sharedKey;
+    QString SummarySheet::*field;
+};
+// In the order in which they are stored and published; the last key saves
+// the shared preferences file.
+const AddressValue AddressValues[] = {
+    {"UserAddressName", "OWN_ADDRESS_NAME", &SummarySheet::name},
+    {"UserAddressLine1", "OWN_ADDRESS_Line1", &SummarySheet::addressLine1},
+    {"UserAddressLine2", "OWN_ADDRESS_Line2", &SummarySheet::addressLine2},
+    {"UserEMail", "OWN_EMAIL", &SummarySheet::email},
+    {"UserClubName", "OWN_CLUB_NAME", &SummarySheet::club},
+};
+} // namespace
+
+void LoadRememberedAddress(const Registry &registry, SummarySheet &sheet)
+{
+    for (const AddressValue &v : AddressValues)
+        sheet.*v.field = registry.GetSetting(RegistryAppName, RegistrySection, QLatin1String(v.registryName));
+}
+
+bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString *error)
+{
+    for (const AddressValue &v : AddressValues) {
+        if (!session.registry.SaveSetting(RegistryAppName, RegistrySection, QLatin1String(v.registryName),
+                                          (sheet.*v.field).trimmed(), error))
+            return false;
+    }
+    const qsizetype last = std::size(AddressValues) - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const AddressValue &v = AddressValues[i];
+        if (!session.sharedPrefs.SetSharedPref(QLatin1String(v.sharedKey), (sheet.*v.field).trimmed(), i == last)) {
+            if (error)
+                *error = QStringLiteral("The shared preferences file %1 cannot be written.")
+                             .arg(QDir::toNativeSeparators(session.sharedPrefs.path()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsMobileContact(const ContactRecord &r, bool inState)
+{
+    return r.LogCall.right(2).compare(QLatin1String("/M"), Qt::CaseInsensitive) == 0 &&
+           (!inState || r.LogSpc.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0);
+}
+
+QsoTally CountQsos(const std::vector<ContactRecord> &log, bool inState)
+{
+    QsoTally t;
+    for (const ContactRecord &r : log) {
+        const bool phone = r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
+        if (IsMobileContact(r, inState))
+            ++(phone ? t.phoneMobile : t.otherMobile);
+        else
+            ++(phone ? t.phone : t.other);
+    }
+    return t;
+}
+
+ScoreSummary ComputeScore(const std::vector<ContactRecord> &log, bool inState, const MultiplierCounts &mults,
+                          float bonus)
+{
+    ScoreSummary s;
+    s.tally = CountQsos(log, inState);
+    s.qsoPoints = s.tally.points();
+    s.counties = mults.countiesWorked;
+    s.otherMultipliers = inState ? mults.multiplierTotal - mults.countiesWorked : 0;
+    s.multipliers = s.counties + s.otherMultipliers;
+    s.bonus = bonus;
+    // The bonus as the file shows it, so the sum agrees with its parts.
+    const double b = parseNumber(formatSingle(bonus)).value_or(0);
+    s.finalScore = double(s.qsoPoints) * double(s.multipliers) + b;
+    return s;
+}
+
+QString BandFrequencyText(const QString &band)
+{
+    static const std::pair<const char *, const char *> Table[] = {
+        {"160", " 1800"}, {"80", " 3500"},  {"40", " 7000"}, {"20", "14000"},
+        {"15", "21000"},  {"10", "28000"}, {"6", "   50"},  {"2", "  144"},
+    };
+    for (const auto &[b, f] : Table) {
+        if (band == QLatin1String(b))
+            return QLatin1String(f);
+    }
+    return QString();
+}
+
+QString CabrilloDate(const QString &logDate)
+{
+    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/M/d"));
+    if (d.isValid())
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString s = logDate;
+    return s.replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc, const CountyTable &counties,
+                     bool useAbbreviations)
+{
+    QString exchange = inState ? r.LogCountySent : ownSpc;
+    if (inState && useAbbreviations) {
+        if (const auto abbrev = abbreviationOf(counties, r.LogCountySent))
+            exchange = *abbrev;
+    }
+    return exchange.left(8).trimmed();
+}
+
+QString ExchangeReceived(const ContactRecord &r, const CountyTable &counties, bool useAbbreviations)
+{
+    const QString base = r.LogSpc.size() > 2 ? QStringLiteral("DX") : r.LogSpc;
+    QString exchange = r.LogCounty.isEmpty() ? base.trimmed() : r.LogCounty.trimmed();
+    if (useAbbreviations) {
+        if (const auto abbrev = abbreviationOf(counties, r.LogCounty))
+            exchange = abbrev->trimmed();
+    }
+    return exchange;
+}
+
+QString FormatQsoLine(const ContactRecord &r, const QString &ownCall, const QString &exchangeSent,
+                      const QString &exchangeReceived)
+{
+    QString line = QStringLiteral("QSO:");
+    putField(line, 6, BandFrequencyText(r.LogBand));
+    putField(line, 12, r.LogMode);
+    putField(line, 15, CabrilloDate(r.LogDate));
+    putField(line, 26, r.LogTime.left(2) + r.LogTime.mid(3, 2));
+    putField(line, 31, ownCall.left(9));
+    putField(line, 41, r.LogRstSent);
+    putField(line, 45, exchangeSent);
+    putField(line, 54, r.LogCall.left(9));
+    putField(line, 64, r.LogRstRcvd);
+    putField(line, 68, exchangeReceived);
+    return line;
+}
+
+QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, const MultiplierCounts &mults)
+{
+    const StationRecord &st = session.prefs.Station;
+    const bool inState = session.prefs.OutOfState != 1;
+    const std::vector<ContactRecord> &log = session.log.records();
+    const ScoreSummary score = ComputeScore(log, inState, mults, BonusPoints(sheet));
+    const QsoTally &t = score.tally;
+    const QString ss = QStringLiteral("SCORE-SUMMARY:");
+
+    QStringList lines;
+    lines << QStringLiteral("START-OF-LOG: 2.0")
+          << QStringLiteral("CREATED-BY: Varnholt's ") + st.PartyState + QStringLiteral(" State QSO Party Program ") +
+                 VersionText
+          << QStringLiteral("CALLSIGN: ") + st.OwnCall << QStringLiteral("ARRL-SECTION: ") + st.OwnArrlSection
+          << QStringLiteral("CONTEST: State QSO Party - ") + st.PartyState
+          << QStringLiteral("CATEGORY: ") + sheet.categoryText();
+    if (!sheet.club.isEmpty())
+        lines << QStringLiteral("CLUB-NAME: ") + sheet.club;
+    lines << QStringLiteral("CLAIMED-SCORE: ") + numberItem(score.finalScore)
+          << QStringLiteral("OPERATORS: ") + (sheet.operators.isEmpty() ? st.OwnCall : sheet.operators)
+          << QStringLiteral("NAME: ") + sheet.name << QStringLiteral("ADDRESS: ") + sheet.addressLine1
+          << QStringLiteral("ADDRESS: ") + sheet.addressLine2 << QStringLiteral("ADDRESS: (e-mail) ") + sheet.email
+          << QStringLiteral("SOAPBOX: ") + sheet.soapbox;
+
+    lines << ss + QStringLiteral("   ") << ss + QStringLiteral(" QSO POINTS:")
+          << ss + QStringLiteral(" NUMBER OF PHONE QSOs ") + joined(t.phone) + QStringLiteral(" X 1 POINT = ") +
+                 joined(t.phone)
+          << ss + QStringLiteral(" NUMBER OF CW QSOs ") + joined(t.other) + QStringLiteral(" X 2 POINTS = ") +
+                 joined(2 * t.other)
+          << ss + QStringLiteral(" NUMBER OF PHONE MOBILE QSOs ") + joined(t.phoneMobile) +
+                 QStringLiteral(" X 2 POINTS = ") + joined(2 * t.phoneMobile)
+          << ss + QStringLiteral(" NUMBER OF CW MOBILE QSOs ") + joined(t.otherMobile) +
+                 QStringLiteral(" X 3 POINTS = ") + joined(3 * t.otherMobile)
+          << ss + QStringLiteral("          TOTAL QSO POINTS = ") + numberItem(double(score.qsoPoints))
+          << ss + QStringLiteral("   ") << ss + QStringLiteral(" MULTIPLIER POINTS:")
+          << ss + QStringLiteral(" TOTAL NUMBER OF KM COUNTIES WORKED ") + numberItem(double(score.counties));
+    if (inState)
+        lines << ss + QStringLiteral(" TOTAL NUMBER OF STATE/PROVINCES/COUNTRIES WORKED ") +
+                     numberItem(double(score.otherMultipliers));
+    lines << ss + QStringLiteral("          TOTAL MULTIPLIERS = ") + numberItem(double(score.multipliers)) << ss
+          << ss + QStringLiteral(" BONUS POINTS")
+          << ss + QStringLiteral(" ADD 100 POINTS PER CONTACT WITH Q4XRB ") + sheet.stationBonus
+          << ss + QStringLiteral(" ADD 100 POINTS FOR EACH COUNTY ACTIVATED ") + sheet.countyBonus << ss
+          << ss + QStringLiteral(" FINAL SCORE")
+          << ss + QStringLiteral(" TOTAL QSO POINTS ") + joined(score.qsoPoints) +
+                 QStringLiteral(" X TOTAL MULTIPLIERS ") + joined(score.multipliers) +
+                 QStringLiteral(" + BONUS POINTS ") + formatSingle(score.bonus) + QStringLiteral(" = ") +
+                 formatNumber(score.finalScore)
+          << ss
+          << ss + QStringLiteral(" I certify that I have followed the rules of the Kestmark QSO Party and")
+          << ss + QStringLiteral(" have obeyed all governing rules applicable to my class of license and that")
+          << ss + QStringLiteral(" this report is true and correct.  Futhermore, I agree to be bound by the")
+          << ss + QStringLiteral(" decisions of the KM QSO Party Contest Committee.") << ss;
+
+    for (const ContactRecord &r : log)
+        lines << FormatQsoLine(r, st.OwnCall,
+                               ExchangeSent(r, inState, st.OwnSpc, session.counties, sheet.useAbbreviations),
+                               ExchangeReceived(r, session.counties, sheet.useAbbreviations));
+    lines << QStringLiteral("END-OF-LOG:");
+
+    QByteArray out;
+    out.reserve(qsizetype(log.size()) * 90 + 4096);
+    for (const QString &l : lines) {
+        out += l.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+SubmissionResult WriteCabrilloFile(Session &session, SummarySheet &sheet, const MultiplierCounts &mults)
+{
+    const auto fail = [&](const QString &description) {
+        session.dialogs.beep();
+        session.dialogs.message(description, QStringLiteral("Unable to write file."), Dialogs::Buttons::Ok,
+                                Dialogs::Icon::Critical);
+    };
+
+    NormalizeBonusBox(sheet.countyBonus);
+    NormalizeBonusBox(sheet.stationBonus);
+    StationRecord &st = session.station();
+    st.OwnCall = st.OwnCall.trimmed();
+    const QString preset =
+        QDir(session.folders.UserDataDir).filePath(CallToFileName(st.OwnCall) + QStringLiteral(".log"));
+    const QString path = session.dialogs.saveFileName(QString(), preset, QStringLiteral("LOG Files (*.log)"));
+    if (path.isEmpty())
+        return {SubmissionResult::Status::Cancelled, QString()};
+
+    QString error;
+    if (!writeFileAtomic(path, FormatSubmission(session, sheet, mults), &error)) {
+        fail(QStringLiteral("%1\r\n\r\n%2").arg(QDir::toNativeSeparators(path), error));
+        return {SubmissionResult::Status::Failed, path};
+    }
+    session.dialogs.message(QStringLiteral("The file was successfully written to the directory:\r\n\r\n") +
+                                QDir::toNativeSeparators(path) +
+                                QStringLiteral(".\r\n\r\nAttach this file to an e-mail addressed for contest "
+                                               "submission.  If you wish to print this file, you can open it with "
+                                               "Notepad or Wordpad to print."),
+                            QStringLiteral("File Written Successfully."), Dialogs::Buttons::Ok,
+                            Dialogs::Icon::Information);
+    // The file stands; only remembering the address can still fail.
+    if (!SaveRememberedAddress(session, sheet, &error))
+        fail(error);
+    return {SubmissionResult::Status::Written, path};
+}
+
+} // namespace pal

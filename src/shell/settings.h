@@ -32,8 +32,8 @@ struct StationRecord {
 struct QsoPrefs {
     StationRecord Station;
     quint8 FormSizePercent = 100;
-    qint32 WorkedColor = 0x00FF00;     // platform colour number, red in the low byte
-    qint32 RemainingColor = 0xFFFFFF;
+    qint32 WorkedColor = 0x008000;     // platform colour number, red in the low byte (dark green)
+    qint32 RemainingColor = 0x0000FF;  // red: still to work
     float OperTimeSaved = 0;           // seconds carried over from earlier runs
     quint8 OutOfState = 0;
     quint8 IsRover = 0;

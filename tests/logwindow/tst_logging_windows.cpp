@@ -141,9 +141,9 @@ private slots:
         QCOMPARE(w.Label10[size_t(km)]->text(), QStringLiteral("KM"));
         QCOMPARE(w.Label10[size_t(km)]->toolTip(), QStringLiteral("Kestmark"));
         QVERIFY(w.Label10[64]->isHidden());
-        QVERIFY(w.Label10[size_t(km)]->styleSheet().contains(QStringLiteral("rgb(0,255,0)")));
+        QVERIFY(w.Label10[size_t(km)]->styleSheet().contains(QStringLiteral("rgb(0,128,0)")));
         const int tx = findSpcRow(QStringLiteral("TX"));
-        QVERIFY(w.Label10[size_t(tx)]->styleSheet().contains(QStringLiteral("rgb(255,255,255)")));
+        QVERIFY(w.Label10[size_t(tx)]->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
         emit w.Label10[size_t(tx)]->hovered();
         QCOMPARE(w.lblDupe->text(), QStringLiteral("  Texas    Total = 0"));
         emit w.Label10[size_t(tx)]->clicked();

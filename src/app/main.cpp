@@ -3,8 +3,10 @@
 
 #include "platform/clock.h"
 #include "platform/ui/qt_dialogs.h"
+#include "logwindow/ui/log_window_base.h"
 #include "logwindow/ui/show_logging_window.h"
 #include "shell/session.h"
+#include "spots/form1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     session.sharedPrefs.LoadSharedPrefs(session.sharedPrefsPath());
 
     session.prefsFile.LoadQsoPrefs(session.prefs);
-    pal::showLoggingWindow(session);
+    // Rig polling reaches the logging window through the dispatcher.
+    pal::Form1 form1(session);
+    form1.setLoggingWindow(&pal::showLoggingWindow(session)->core);
     return app.exec();
 }

@@ -773,8 +773,12 @@ int keyCodeOf(const QKeyEvent *e)
 
 int shiftStateOf(const QKeyEvent *e)
 {
+    // A modifier key that goes down is held, whatever the event's state says.
     const Qt::KeyboardModifiers m = e->modifiers();
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const int key = e->key();
+    return (m & Qt::ShiftModifier || key == Qt::Key_Shift ? 1 : 0)
+           | (m & Qt::ControlModifier || key == Qt::Key_Control ? 2 : 0)
+           | (m & Qt::AltModifier || key == Qt::Key_Alt ? 4 : 0);
 }
 } // namespace
 

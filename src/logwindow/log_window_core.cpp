@@ -15,8 +15,6 @@ LogWindowServices &noServices()
     static LogWindowServices none;
     return none;
 }
-
-bool sameText(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 } // namespace
 
 const QString LogWindowCore::TimeOnCaption = QStringLiteral("&Log \"Time On\"");
@@ -75,8 +73,7 @@ void LogWindowCore::beginLoad()
     PartialDupesOn = 1;
     view.listPreviousChecked = prefs.ListPrevious == 1;
 
-    view.Label30 = st.CurrentMode;
-    view.modeItem = sameText(st.CurrentMode, "PH") ? 1 : sameText(st.CurrentMode, "DG") ? 2 : 0;
+    showMode(st.CurrentMode);
     view.bandItem = -1;
     const QStringList &bands = bandTexts();
     for (int i = 0; i < bands.size(); ++i) {
@@ -97,7 +94,6 @@ void LogWindowCore::beginLoad()
         if (!st.OwnCall.isEmpty())
             view.Label2 = st.OwnCall;
     }
-    view.reportMaxLength = sameText(st.CurrentMode, "PH") ? 2 : 3;
     view.workedColor = quint32(prefs.WorkedColor);
     view.remainingColor = quint32(prefs.RemainingColor);
     changed(All);

@@ -38,7 +38,8 @@ struct LogWindowView {
 
     // the message line
     QString lblDialog;
-    bool dialogDupe = false; // red background for a dupe, teal otherwise
+    bool dialogDupe = false;       // red background for a dupe, teal otherwise
+    bool dialogKeyboardCw = false; // pale yellow while keyboard CW is on (a dupe still shows red)
 
     // score
     QString lblTotCon, lblsectogo, lblTotSec, lblTotScore;
@@ -81,6 +82,7 @@ public:
         LogOn = 1u << 8,
         Buttons = 1u << 9,
         RecentContacts = 1u << 10,
+        BandMap = 1u << 11, // the band changed: the band map rescales
         All = 0xFFFFu,
     };
     Q_DECLARE_FLAGS(Parts, Part)
@@ -111,6 +113,7 @@ public:
     quint8 DupeFound = 0;
     QDateTime DupeTime;
     QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
+    quint8 SkipNextKeyPress = 0; // set by a key with Ctrl alone: the next typed character is dropped
     quint8 PartialDupesOn = 1;
     quint8 ListAll = 0;      // recent-contacts list: 1 = all, 0 = the last 20
     double EditIndex = 0;    // record being edited
@@ -163,6 +166,45 @@ public:
     // Saves a running operating time and ends the program.
     void Form_Terminate();
 
+    // --- band and mode ---
+    // The band menu's items; `item` indexes bandTexts().
+    void mnuBandCh_Click(int item);
+    void AfterBandChange();
+    void mnu160_Click();     // mode CW
+    void mnuSSB_Click();     // mode PH
+    void mnuDigital_Click(); // mode DG
+    // Clicks on the band and mode captions step to the next band or mode.
+    void Label24_Click();
+    void Label30_Click();
+    // The radio's frequency (MHz) and mode, handed on by rig polling.
+    void BandFreqConversion(float &frequencyValue);
+    void ModeSelection(QString &strMode);
+    // A frequency in MHz as the log stores it: three decimals, a point.
+    static QString formatFrequency(float mhz);
+
+    // --- keyboard commands ---
+    // Key codes of the window's keys.
+    enum KeyCodes : int {
+        KeyUp = 38,
+        KeyDown = 40,
+        KeyF1 = 112,
+        KeyF9 = 120,
+        KeyF10 = 121,
+        KeyF12 = 123,
+        KeyF10ToKeyer = 124, // F10 as the CW keyer knows it
+    };
+    // Shift: 1 Shift, 2 Ctrl, 4 Alt, added. Sets KeyCode to 0 when the key is
+    // consumed here.
+    void Form_KeyDown(int &KeyCode, int Shift);
+
+    // --- menu commands ---
+    void mnuArchive_Click();
+    void mnuRestore_Click();
+    void mnuexportADIF_Click();
+    void mnuDXSpotting_Click();
+    void mnuListPrevious_Click();
+    void mnuChangeCounty_Click();
+
     // --- lists and grid (clicks fill the entry line) ---
     struct FieldFill {
         bool setSec = false;
@@ -187,10 +229,16 @@ signals:
     void viewChanged(pal::LogWindowCore::Parts parts);
     void focusRequested(pal::EntryField field);
     void quitRequested();
+    // In-state: the band or mode changed, so the state/province/country field
+    // is evaluated again when a call is typed.
+    void countryFieldRecheck();
 
 private:
     void changed(Parts parts) { emit viewChanged(parts); }
     void showCountyLists();
+    void showMode(const QString &mode);
+    void selectMode(const QString &mode);
+    void toggleKeyboardCw();
     void showDxList();
     void rebuildGrid();
     void saveRunningOperTime();

@@ -10,6 +10,7 @@
 #include "shell/settings.h"
 #include "shell/shared_prefs.h"
 #include "shell/tables.h"
+#include "spots/form1.h"
 
 namespace pal {
 
@@ -35,6 +36,9 @@ public:
     // The per-user settings store (the user's own unless a test points it
     // elsewhere).
     Registry registry;
+
+    // The dispatcher that hands rig and spot calls to the logging window in use.
+    Form1 form1{*this};
 
     // Operating seconds of this run (the logging window keeps it current).
     double OperTimeTotal = 0;

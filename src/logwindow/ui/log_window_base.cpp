@@ -1,13 +1,17 @@
 #include "logwindow/ui/log_window_base.h"
 
 #include "shell/session.h"
+#include "shell/ui/contact_list_clipboard.h"
 #include "shell/ui/form_scaling.h"
+#include "shell/ui/help_page.h"
+#include "shell/ui/multiplier_colors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -61,8 +65,11 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
     buildCommonControls();
     buildMenus();
+    connectMenus();
     menuBar()->setFont(QApplication::font());
     // The client area of the design is 9480 by 6510 twips, below the menu bar.
     resize(twipsToPixels(9480, this), twipsToPixels(6510, this) + menuBar()->sizeHint().height());
@@ -80,6 +87,8 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
     connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
     connect(&core, &LogWindowCore::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(cmdLogOn, &QPushButton::clicked, this, [this] { core.cmdLogOn_Click(); });
+    for (QLineEdit *report : {txtRSTR, txtRSTS})
+        connect(report, &QLineEdit::textChanged, this, [this, report] { applyReportLength(report); });
 }
 
 LogWindowBase::~LogWindowBase() = default;
@@ -136,6 +145,13 @@ QLabel *LogWindowBase::makeLabel(const char *name, Style style, const QString &t
 {
     auto *l = new QLabel(text, m_client);
     l->setObjectName(QString::fromLatin1(name));
+    styleLabel(l, style);
+    m_controls.push_back(l);
+    return l;
+}
+
+void LogWindowBase::styleLabel(QLabel *l, Style style)
+{
     switch (style) {
     case Style::Heading:
         l->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; border: 1px solid black;"));
@@ -159,8 +175,6 @@ QLabel *LogWindowBase::makeLabel(const char *name, Style style, const QString &t
         setFontSize(l, Arial, 12, true);
         break;
     }
-    m_controls.push_back(l);
-    return l;
 }
 
 ClickLabel *LogWindowBase::makeClickLabel(const char *name)
@@ -285,11 +299,15 @@ void LogWindowBase::buildCommonControls()
     cmdLogOn->setToolTip(QStringLiteral("Records On/Off times and controls duration clock."));
     Label21 = makeLabel("Label21", Style::Caption, QStringLiteral("Band"));
     Label21->setAlignment(Qt::AlignCenter);
-    Label24 = makeLabel("Label24", Style::Heading, QStringLiteral("160"));
+    Label24 = makeClickLabel("Label24");
+    styleLabel(Label24, Style::Heading);
+    Label24->setText(QStringLiteral("160"));
     Label24->setToolTip(QStringLiteral("Click to change modes."));
     lblBandSwitch = makeLabel("lblBandSwitch", Style::Caption, QStringLiteral("Mode"));
     lblBandSwitch->setAlignment(Qt::AlignCenter);
-    Label30 = makeLabel("Label30", Style::Heading, QStringLiteral("CW"));
+    Label30 = makeClickLabel("Label30");
+    styleLabel(Label30, Style::Heading);
+    Label30->setText(QStringLiteral("CW"));
     Label30->setToolTip(QStringLiteral("Click to change modes."));
     Label2 = makeLabel("Label2", Style::Heading, QStringLiteral("CALL"));
     Label1 = makeLabel("Label1", Style::Heading, QStringLiteral("RS(T)"));
@@ -445,23 +463,43 @@ void LogWindowBase::buildMenus()
     mnuRecall = top("mnuRecall", QStringLiteral("&Recall"));
     mnuCountyList = top("mnuCountyList", QStringLiteral("L&ist"));
     mnuHelp = top("mnuHelp", QStringLiteral("&Help"));
+}
 
-    connect(mnuNew, &QAction::triggered, this, [this] { core.mnuNew_Click(); });
-    connect(mnuExit, &QAction::triggered, this, [this] { core.mnuExit_Click(); });
+void LogWindowBase::connectMenus()
+{
+    auto on = [this](QAction *action, auto handler) {
+        if (action)
+            connect(action, &QAction::triggered, this, handler);
+    };
+    on(mnuNew, [this] { core.mnuNew_Click(); });
+    on(mnuArchive, [this] { core.mnuArchive_Click(); });
+    on(mnuRestore, [this] { core.mnuRestore_Click(); });
+    on(mnuexportADIF, [this] { core.mnuexportADIF_Click(); });
+    on(mnuCopyListtoClipboard, [this] { CopyContactListToClipboard(*ListView1->model()); });
+    on(mnuExit, [this] { core.mnuExit_Click(); });
+    on(mnuColors, [this] { ShowMultiplierColors(core.session, this, [this] { core.ReloadAndRecount(); }); });
+    on(mnuDXSpotting, [this] { core.mnuDXSpotting_Click(); });
+    on(mnuListPrevious, [this] { core.mnuListPrevious_Click(); });
+    on(mnuChangeCounty, [this] { core.mnuChangeCounty_Click(); });
+    on(mnuHelp, [this] { ShowHelpPage(core.session, this); });
+    for (int i = 0; i < int(bandItems.size()); ++i)
+        on(bandItems[size_t(i)], [this, i] { core.mnuBandCh_Click(i); });
+    on(mnu160, [this] { core.mnu160_Click(); });
+    on(mnuSSB, [this] { core.mnuSSB_Click(); });
+    on(mnuDigital, [this] { core.mnuDigital_Click(); });
+    connect(Label24, &ClickLabel::clicked, this, [this] { core.Label24_Click(); });
+    connect(Label30, &ClickLabel::clicked, this, [this] { core.Label30_Click(); });
+
     // The windows these items open belong to other parts of the program.
     const std::pair<QAction *, ToolWindow> windows[] = {
-        {mnuWriteSumm, ToolWindow::DECabrilloIn}, {mnuColors, ToolWindow::ColorDialog},
-        {mnuCW, ToolWindow::CWFrm},               {mnuVoice, ToolWindow::PhoneFrm},
-        {mnuRigInterface, ToolWindow::RigControlfrm}, {mnuDXSpotting, ToolWindow::PacketSpotfrm},
-        {mnuSpectrumMap, ToolWindow::SpectrumMap}, {mnuBlind, ToolWindow::BlindFrm},
-        {mnuPrivileges, ToolWindow::frmBandPlan}, {mnuMap, ToolWindow::CountyMapKM},
-        {mnuGraph, ToolWindow::GraphQSO},         {mnuCountyList, ToolWindow::frmCountyList},
-        {mnuHelp, ToolWindow::HelpPage},          {mnuChangeCounty, ToolWindow::frmCountyChange},
+        {mnuWriteSumm, ToolWindow::DECabrilloIn},     {mnuCW, ToolWindow::CWFrm},
+        {mnuVoice, ToolWindow::PhoneFrm},             {mnuRigInterface, ToolWindow::RigControlfrm},
+        {mnuSpectrumMap, ToolWindow::SpectrumMap},    {mnuBlind, ToolWindow::BlindFrm},
+        {mnuPrivileges, ToolWindow::frmBandPlan},     {mnuMap, ToolWindow::CountyMapKM},
+        {mnuGraph, ToolWindow::GraphQSO},             {mnuCountyList, ToolWindow::frmCountyList},
     };
-    for (const auto &[action, window] : windows) {
-        if (action)
-            connect(action, &QAction::triggered, this, [this, w = window] { core.services().show(w); });
-    }
+    for (const auto &[action, window] : windows)
+        on(action, [this, w = window] { core.services().show(w); });
 }
 
 void LogWindowBase::makeColumns()
@@ -597,6 +635,7 @@ void LogWindowBase::FitToScreen()
 void LogWindowBase::Form_Load()
 {
     Label3->hide();
+    installKeyPreview();
     ScaleLogWindow();
     FitListHeights();
     makeColumns();
@@ -628,15 +667,17 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         mnu160->setChecked(v.modeItem == 0);
         mnuSSB->setChecked(v.modeItem == 1);
         mnuDigital->setChecked(v.modeItem == 2);
-        txtRSTR->setMaxLength(v.reportMaxLength);
-        txtRSTS->setMaxLength(v.reportMaxLength);
+        applyReportLength(txtRSTR);
+        applyReportLength(txtRSTS);
         mnuListPrevious->setChecked(v.listPreviousChecked);
     }
     if (parts & LogWindowCore::Dialog) {
         lblDialog->setText(v.lblDialog);
-        lblDialog->setStyleSheet(QStringLiteral("background-color: %1; color: black; border: 1px solid black;")
-                                     .arg(v.dialogDupe ? QStringLiteral("rgb(255,0,0)")
-                                                       : QStringLiteral("rgb(0,192,192)")));
+        const QString background = v.dialogDupe         ? QStringLiteral("rgb(255,0,0)")
+                                   : v.dialogKeyboardCw ? QStringLiteral("rgb(255,255,192)")
+                                                        : QStringLiteral("rgb(0,192,192)");
+        lblDialog->setStyleSheet(
+            QStringLiteral("background-color: %1; color: black; border: 1px solid black;").arg(background));
     }
     if (parts & LogWindowCore::Score) {
         lblTotCon->setText(v.lblTotCon);
@@ -660,7 +701,26 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         cmdEdit->setVisible(v.editButtonsVisible);
         cmdDelete->setVisible(v.editButtonsVisible);
     }
+    if (parts & LogWindowCore::BandMap) {
+        if (!txtDX->isHidden() || !lblDX->isHidden())
+            SetBandMapScale();
+        if (!lblDX->isHidden())
+            DisplayBandMapLabels();
+    }
     showVariantView(parts);
+}
+
+void LogWindowBase::applyReportLength(QLineEdit *field)
+{
+    // A shorter limit applies to further typing; a report already typed
+    // stays as it is.
+    field->setMaxLength(qMax(core.view.reportMaxLength, int(field->text().size())));
+}
+
+void LogWindowBase::RefreshBandMap()
+{
+    if (!lblDX->isHidden())
+        DisplayBandMapLabels();
 }
 
 void LogWindowBase::focusField(EntryField field)
@@ -687,6 +747,75 @@ void LogWindowBase::applyFieldFill(const LogWindowCore::FieldFill &f)
     if (f.setCntry)
         txtCntry->setText(f.txtCntry);
     focusField(f.focus);
+}
+
+// ------------------------------------------------------------------- keys
+
+namespace {
+// The key codes the window's commands know: letters and digits as their
+// capitals, the arrows, the function keys and Ctrl.
+int keyCodeOf(const QKeyEvent *e)
+{
+    const int key = e->key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return LogWindowCore::KeyF1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Up: return LogWindowCore::KeyUp;
+    case Qt::Key_Down: return LogWindowCore::KeyDown;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: return -1; // a key no command uses
+    }
+}
+
+int shiftStateOf(const QKeyEvent *e)
+{
+    // A modifier key that goes down is held, whatever the event's state says.
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int key = e->key();
+    return (m & Qt::ShiftModifier || key == Qt::Key_Shift ? 1 : 0)
+           | (m & Qt::ControlModifier || key == Qt::Key_Control ? 2 : 0)
+           | (m & Qt::AltModifier || key == Qt::Key_Alt ? 4 : 0);
+}
+} // namespace
+
+bool LogWindowBase::keyboardCommand(QKeyEvent *e)
+{
+    int keyCode = keyCodeOf(e);
+    core.Form_KeyDown(keyCode, shiftStateOf(e));
+    return keyCode == 0;
+}
+
+void LogWindowBase::installKeyPreview()
+{
+    // The window sees every key before the control that has the focus.
+    for (QWidget *c : m_controls) {
+        if (c->focusPolicy() != Qt::NoFocus)
+            c->installEventFilter(this);
+    }
+}
+
+bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && watched != m_client)
+        return keyboardCommand(static_cast<QKeyEvent *>(e));
+    if (e->type() == QEvent::MouseMove && watched == m_client) {
+        // Over the bare window, not over a control: the possible-duplicates
+        // line empties.
+        if (!m_client->childAt(static_cast<QMouseEvent *>(e)->position().toPoint()))
+            lblDupe->clear();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool LogWindowBase::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        RefreshBandMap();
+    return QMainWindow::event(e);
 }
 
 void LogWindowBase::closeEvent(QCloseEvent *e)

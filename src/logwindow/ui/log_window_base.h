@@ -12,6 +12,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -51,6 +52,17 @@ public:
     // The window's load: lays itself out, asks about the log, loads it and
     // shows the counts. Runs once, before the window is shown.
     void Form_Load();
+
+    // The window's own keys (Ctrl shortcuts, function keys, arrows, F12):
+    // true when the key was a command and is consumed.
+    bool keyboardCommand(QKeyEvent *e);
+
+    // The band map for the current band: its scale, and the spot labels on
+    // it. Drawn by the spot area; nothing to draw without it.
+    virtual void SetBandMapScale() {}
+    virtual void DisplayBandMapLabels() {}
+    // Redraws the band-map labels when the band map is shown.
+    void RefreshBandMap();
 
     // Layout procedures of the load.
     void ScaleLogWindow();
@@ -103,9 +115,9 @@ public:
     QLabel *lblttrack = nullptr;
     QPushButton *cmdLogOn = nullptr;
     QLabel *Label21 = nullptr;
-    QLabel *Label24 = nullptr;
+    ClickLabel *Label24 = nullptr;
     QLabel *lblBandSwitch = nullptr;
-    QLabel *Label30 = nullptr;
+    ClickLabel *Label30 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label25 = nullptr;
@@ -174,6 +186,8 @@ protected:
     void focusField(EntryField field);
 
     void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
     QWidget *m_client = nullptr;
     std::vector<QWidget *> m_controls; // design controls in creation order
@@ -181,6 +195,10 @@ protected:
 private:
     void buildCommonControls();
     void buildMenus();
+    void connectMenus();
+    void installKeyPreview();
+    void applyReportLength(QLineEdit *field);
+    void styleLabel(QLabel *l, Style style);
     void makeColumns();
     void showView(LogWindowCore::Parts parts);
     void scaleControls(double rx, double ry, double fontFactor, bool fonts);

@@ -5,6 +5,7 @@
 
 #include "keying/keyer_settings.h"
 #include "platform/registry.h"
+#include "records/county_tools.h"
 #include "shell/folders.h"
 #include "shell/log_store.h"
 #include "shell/settings.h"
@@ -36,6 +37,9 @@ public:
     // The per-user settings store (the user's own unless a test points it
     // elsewhere).
     Registry registry;
+
+    // The counties of a rover's county line; entry 0 is the county sent.
+    RoverCountyList roverCounties;
 
     // The dispatcher that hands rig and spot calls to the logging window in use.
     Form1 form1{*this};

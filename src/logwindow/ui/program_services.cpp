@@ -1,0 +1,93 @@
+#include "logwindow/ui/program_services.h"
+
+#include "logwindow/ui/log_window_base.h"
+#include "records/submission.h"
+#include "records/ui/county_map_km.h"
+#include "records/ui/de_cabrillo_in.h"
+#include "records/ui/frm_county_change.h"
+#include "records/ui/frm_county_list.h"
+#include "records/ui/graph_qso.h"
+#include "shell/session.h"
+#include "shell/valuecodec.h"
+
+#include <QLineEdit>
+
+namespace pal {
+
+ProgramServices::ProgramServices(Session &session) : m_session(session) {}
+
+ProgramServices::~ProgramServices() = default;
+
+void ProgramServices::show(ToolWindow w)
+{
+    LogWindowBase *window = m_window.data();
+    if (!window)
+        return;
+    LogWindowCore &core = window->core;
+    switch (w) {
+    case ToolWindow::DECabrilloIn: {
+        MultiplierCounts mults;
+        mults.countiesWorked = core.view.workedCounties.size();
+        // In-state, every multiplier the window counts: states and provinces,
+        // DX countries and counties.
+        mults.multiplierTotal = core.inState() ? core.score.MultiplierCount + core.view.dxCountries.size()
+                                               : mults.countiesWorked;
+        ShowSummarySheet(m_session, mults, window);
+        break;
+    }
+    case ToolWindow::CountyMapKM: {
+        CountyMapKM map(m_session, core.view.workedCounties, window);
+        map.exec();
+        break;
+    }
+    case ToolWindow::GraphQSO: {
+        GraphQSO graph(m_session, window);
+        graph.exec();
+        break;
+    }
+    case ToolWindow::frmCountyList: {
+        frmCountyList list(m_session, [window](const QString &county) { window->txtSec->setText(county); }, window);
+        list.exec();
+        break;
+    }
+    case ToolWindow::frmCountyChange: {
+        if (!m_rover)
+            m_rover = new frmCountyChangeRover(m_session, m_session.roverCounties, window);
+        frmCountyChange change(m_session, *m_rover, window);
+        change.exec();
+        break;
+    }
+    default:
+        break; // windows this program does not have
+    }
+}
+
+void ProgramServices::unload(ToolWindow w)
+{
+    if (w == ToolWindow::frmCountyChangeRover && m_rover)
+        m_rover->deleteLater();
+}
+
+void ProgramServices::clearCwBuffer() { m_session.keyer.CwBuffer.clear(); }
+bool ProgramServices::cwSending() const { return m_session.keyer.CwSending != 0; }
+int ProgramServices::cwKeyingOption() const { return m_session.keyer.CwKeyingOption; }
+QString ProgramServices::cwSpeedText() const { return m_session.keyer.cw.Speed; }
+bool ProgramServices::keyboardCwMode() const { return m_session.keyer.KeyboardCwMode != 0; }
+void ProgramServices::setKeyboardCwMode(bool on) { m_session.keyer.KeyboardCwMode = on ? 1 : 0; }
+bool ProgramServices::cwRepeatOn() const { return m_session.keyer.CwRepeatOn != 0; }
+void ProgramServices::endCwRepeat() { m_session.keyer.CwRepeatOn = 0; }
+bool ProgramServices::phoneRepeatOn() const { return m_session.keyer.PhoneRepeatOn != 0; }
+void ProgramServices::endPhoneRepeat() { m_session.keyer.PhoneRepeatOn = 0; }
+int ProgramServices::wkVersion() const { return m_session.keyer.WKVersion; }
+
+void ProgramServices::stepSpeed(int delta)
+{
+    // The speed field goes up or down by one, with no bound; a field that is
+    // not a number stays as it is.
+    const auto speed = parseNumber(m_session.keyer.cw.Speed);
+    if (!speed)
+        return;
+    m_session.keyer.cw.Speed = formatNumber(*speed + delta);
+}
+
+} // namespace pal

@@ -100,5 +100,52 @@ int main(int argc, char *argv[])
         std::printf("  ReloadAndRecount   %8.3f ms (in-state window, goal under 50 ms)\n",
                     timeMs(runs, [&] { core.ReloadAndRecount(); }));
     }
+
+    // The commit of one contact (Mains) into a log of 11,000: the checks and
+    // the dupe test over the whole log, the append, the counts and the rates.
+    // The log lies in memory-backed storage, so the disk flush is left out;
+    // the flush itself is timed on the disk.
+    {
+        QTemporaryDir shm(QStringLiteral("/dev/shm/pallistor-bench-XXXXXX"));
+        QTemporaryDir disk;
+        const bool inMemory = shm.isValid();
+        const QString dir = inMemory ? shm.path() : disk.path();
+        {
+            pal::LogStore log(dir, dir);
+            log.LoadLog();
+            for (int i = 1; i <= pal::LogStore::MaxRecords - runs; ++i)
+                log.addRecord(sampleContact(i));
+            log.RewriteLog();
+        }
+        QFile::copy(QStringLiteral(PAL_DATA_DIR "/county2.txt"), dir + QStringLiteral("/county2.txt"));
+        SilentDialogs dialogs;
+        pal::SystemClock clock;
+        pal::Session session(pal::Folders{dir, dir, dir}, dialogs, clock);
+        session.station().CurrentMode = QStringLiteral("CW");
+        pal::LogWindowCore core(session, pal::LogWindowVariant::InState);
+        core.LoadCountyTable();
+        core.ReloadAndRecount();
+        core.cmdLogOn_Click();
+        int next = 0;
+        const double commit = timeMs(runs, [&] {
+            core.setText(pal::EntryField::txtCall, QStringLiteral("K0ZZ") + QString::number(++next));
+            core.setText(pal::EntryField::txtRSTR, QStringLiteral("599"));
+            core.setText(pal::EntryField::txtCntry, QStringLiteral("KM"));
+            core.setText(pal::EntryField::txtSec, QStringLiteral("ash"));
+            core.setText(pal::EntryField::txtRSTS, QStringLiteral("599"));
+            core.Mains();
+        });
+        if (session.log.LogCount() != pal::LogStore::MaxRecords)
+            std::printf("  (the commit benchmark logged %d contacts, not %d)\n", session.log.LogCount(),
+                        pal::LogStore::MaxRecords);
+        std::printf("  Mains              %8.3f ms (one contact into 11,000, without the disk flush%s; goal under 2 ms)\n",
+                    commit, inMemory ? "" : " - no memory-backed folder, flush included");
+
+        pal::LogStore onDisk(disk.path(), disk.path());
+        onDisk.LoadLog();
+        onDisk.addRecord(sampleContact(1));
+        std::printf("  the flush          %8.3f ms (one contact appended to log.txt on the disk)\n",
+                    timeMs(runs, [&] { onDisk.AppendLogRecord(); }));
+    }
     return 0;
 }

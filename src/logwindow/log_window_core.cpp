@@ -52,12 +52,20 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     }
     view.gridWorked.assign(size_t(SpcCount + 1), false);
     score.worked.reset(0);
+    m_dupeHold.setSingleShot(true);
+    connect(&m_dupeHold, &QTimer::timeout, this, [this] { DupeFound = 0; });
 }
 
 void LogWindowCore::setDialog(const QString &text, bool dupe)
 {
     view.lblDialog = text;
     view.dialogDupe = dupe;
+    changed(Dialog);
+}
+
+void LogWindowCore::setDialogCaption(const QString &text)
+{
+    view.lblDialog = text;
     changed(Dialog);
 }
 

@@ -11,6 +11,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace pal {
@@ -19,6 +22,15 @@ class Session;
 
 // The entry fields, for focus moves and field fills.
 enum class EntryField { None, txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime, txtPostConDate };
+inline constexpr int EntryFieldCount = 8;
+
+// One text field of the entry line: its text, and the caret (or the start
+// of the selection) with the length of the selection.
+struct EntryText {
+    QString text;
+    int selStart = 0;
+    int selLength = 0;
+};
 
 // Everything the window shows that the core decides.
 struct LogWindowView {
@@ -40,6 +52,16 @@ struct LogWindowView {
     QString lblDialog;
     bool dialogDupe = false;       // red background for a dupe, teal otherwise
     bool dialogKeyboardCw = false; // pale yellow while keyboard CW is on (a dupe still shows red)
+
+    // the entry line, indexed by EntryField
+    std::array<EntryText, EntryFieldCount> entry{};
+    const EntryText &field(EntryField f) const { return entry[size_t(f)]; }
+    // the partial-call line
+    QString lblDupe;
+    bool dupeLineTeal = false; // teal while it lists calls, button face otherwise
+    // continent, bearing and distance captions beside the entry line
+    QString Label19, Label22, Label23;
+    bool countyHeadingEnabled = false; // in-state: lblStation(4), only while the party state is typed
 
     // score
     QString lblTotCon, lblsectogo, lblTotSec, lblTotScore;
@@ -82,7 +104,10 @@ public:
         LogOn = 1u << 8,
         Buttons = 1u << 9,
         RecentContacts = 1u << 10,
-        BandMap = 1u << 11, // the band changed: the band map rescales
+        Entry = 1u << 11,          // texts and selections of the entry fields
+        DupeLine = 1u << 12,       // lblDupe
+        EntryCaptions = 1u << 13,  // Label19, Label22, Label23 and the county heading
+        BandMap = 1u << 14,        // the band changed: the band map rescales
         All = 0xFFFFu,
     };
     Q_DECLARE_FLAGS(Parts, Part)
@@ -113,11 +138,22 @@ public:
     quint8 DupeFound = 0;
     QDateTime DupeTime;
     QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
-    quint8 SkipNextKeyPress = 0; // set by a key with Ctrl alone: the next typed character is dropped
     quint8 PartialDupesOn = 1;
+    // Whether the post-contest date and time fields are shown; the commit
+    // takes the contact's date and time from them while they are.
+    bool PostContestVisible = false;
     quint8 ListAll = 0;      // recent-contacts list: 1 = all, 0 = the last 20
     double EditIndex = 0;    // record being edited
     int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
+    int recentContactRows = 0; // rows the recent-contacts list shows now
+
+    // key forwarding between the entry fields
+    int PendingKey = 0;           // character code of the forwarded key
+    // 0 none; 1 county -> report sent; 3 report received -> next text field;
+    // 4 call -> report received (a letter in the report sent goes to the
+    // state field at once, without a pending code)
+    quint8 PendingKeyField = 0;
+    quint8 SkipNextKeyPress = 0;  // the character of a key pressed with Ctrl alone reaches no field
 
     // operating time
     quint8 LoggedOn = 0;
@@ -205,6 +241,71 @@ public:
     void mnuListPrevious_Click();
     void mnuChangeCounty_Click();
 
+    // --- the entry line (what the window's controls report) ---
+    // A character typed while `field` has the focus (None: another control
+    // of the window): the window's key preview, the field's key handler, and
+    // what is left of the key is typed into the field.
+    void keyPress(EntryField field, int KeyAscii);
+    // The focus went to `field` (None: a control that is no entry field).
+    void fieldFocused(EntryField field);
+    // The operator changed a field's text or caret in the control itself
+    // (paste, Delete, the mouse, arrow keys).
+    void fieldEdited(EntryField field, const QString &text, int selStart, int selLength);
+    void fieldCaretMoved(EntryField field, int selStart, int selLength);
+    EntryField focus() const { return m_focus; }
+    int fieldMaxLength(EntryField field) const;
+    const QString &text(EntryField f) const { return view.entry[size_t(f)].text; }
+    // Sets a field's text as code does (caret at the end; its change handler
+    // runs when the text changes).
+    void setText(EntryField f, const QString &text);
+    void selectAll(EntryField f);
+    // Moves the focus; inside a key, a commit or another handler the move
+    // takes effect when that ends (the last request wins).
+    void moveFocus(EntryField f);
+    // The next entry field after `f` in the entry order, as Tab moves.
+    EntryField nextTabStop(EntryField f) const;
+
+    // The window's key preview; the key left for the control, 0 when taken.
+    int Form_KeyPress(int KeyAscii);
+    void txtCall_KeyPress(int &KeyAscii);
+    void txtRSTR_KeyPress(int &KeyAscii);
+    void txtRSTS_KeyPress(int &KeyAscii);
+    void txtCall_GotFocus();
+    void txtRSTR_GotFocus();
+    void txtRSTS_GotFocus();
+    void txtCall_LostFocus();
+    void txtCall_Change();
+    void txtRSTS_Change();
+    void ClearEntry();
+    void mnuClear_Click() { ClearEntry(); }
+    void mnuRecall_Click();
+
+    // --- the commit ---
+    void Mains();
+    void CheckRequiredFields();
+    void CheckSection();  // in-state
+    void CheckCounty();
+    void DupCheck();
+    // In-state: keeps DupeFound for three seconds after the dupe, then
+    // clears it; never holds the window.
+    void HoldDupeFlag();
+    const QTimer &dupeHoldTimer() const { return m_dupeHold; }
+    // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
+    static QString canadianProvince(const QString &call);
+
+    // --- of the partial-call check, the previous-contact check, the county
+    // and country fields and the prefix lookup ---
+    void PartialDupCheck(int KeyAscii);
+    void DupCheck2();
+    void LookupPrefix();
+    void txtCntry_Change();
+    void txtSec_KeyPress(int &KeyAscii);
+    void txtCntry_KeyPress(int &KeyAscii);
+    void txtSec_GotFocus();
+    void txtCntry_GotFocus();
+    // In-state rover: logs the last contact again for each further county of the county line.
+    void RelogRoverCounties();
+
     // --- lists and grid (clicks fill the entry line) ---
     struct FieldFill {
         bool setSec = false;
@@ -216,6 +317,7 @@ public:
     enum class CountyListKind { Worked, Remaining, DxCountries };
     FieldFill countyListClicked(CountyListKind list, const QString &entry) const;
     FieldFill gridClicked(int row) const;
+    void applyFieldFill(const FieldFill &f);
     // The possible-duplicates line for the mouse over grid label `row`.
     QString gridMouseOverText(int row) const;
     // In-state view button: "All Modes" / "Crnt Mode".
@@ -223,6 +325,8 @@ public:
     bool currentModeView() const { return view.command1 == QLatin1String("Crnt Mode"); }
 
     void setDialog(const QString &text, bool dupe = false);
+    // Changes the message text and leaves its background as it is.
+    void setDialogCaption(const QString &text);
     QDateTime utcNow() const;
 
 signals:
@@ -234,7 +338,24 @@ signals:
     void countryFieldRecheck();
 
 private:
+    friend class EntryOperation;
     void changed(Parts parts) { emit viewChanged(parts); }
+    EntryText &edit(EntryField f) { return view.entry[size_t(f)]; }
+    void entryTouched();
+    void settle();
+    void runChangeHandler(EntryField f);
+    void runLostFocus(EntryField f);
+    void runGotFocus(EntryField f);
+    void typeIntoField(EntryField f, int KeyAscii);
+    void emptyEntryFields();
+    void clearEntryCaptions();
+    void clearDupeLine();
+    void resetEntryLine();
+    bool postContestCheck();
+    void replaceCountyAbbreviation();
+    void reportDupe(int record);
+    bool commitContact();
+    bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
     void selectMode(const QString &mode);
@@ -245,11 +366,36 @@ private:
     void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
+    int m_opDepth = 0;
+    std::optional<EntryField> m_pendingFocus;
+    EntryField m_focus = EntryField::None;
+    bool m_entryDirty = false;
+    bool m_focusMoved = false;
+    bool m_committing = false;
+    QTimer m_dupeHold;
     bool m_countyTableOk = false;
     bool m_logFailed = false;
     QString m_notReadyText;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)
+
+// One operator action on the entry line (a key, a commit, a menu command).
+// Focus moves requested inside it take effect, and the entry fields are
+// shown, when the outermost one ends.
+class EntryOperation {
+public:
+    explicit EntryOperation(LogWindowCore &core) : m_core(core) { ++m_core.m_opDepth; }
+    ~EntryOperation()
+    {
+        if (--m_core.m_opDepth == 0)
+            m_core.settle();
+    }
+    EntryOperation(const EntryOperation &) = delete;
+    EntryOperation &operator=(const EntryOperation &) = delete;
+
+private:
+    LogWindowCore &m_core;
+};
 
 } // namespace pal

@@ -132,7 +132,7 @@ void LogWindowCore::Command1_Click()
 {
     view.command1 = currentModeView() ? QStringLiteral("All Modes") : QStringLiteral("Crnt Mode");
     changed(Captions);
-    emit focusRequested(EntryField::txtCall);
+    moveFocus(EntryField::txtCall);
     ReloadAndRecount();
 }
 

@@ -75,6 +75,27 @@ public:
     // the emptying of its own send buffer.
     virtual int wkVersion() const { return 0; }
     virtual void wkClearBuf() {}
+
+    // --- what the entry line asks of the keyers ---
+    // Typed characters in keyboard CW go to the CW buffer instead of the fields.
+    virtual void appendToCwBuffer(QChar) {}
+    // Takes back the last character not yet sent; false when none is left.
+    virtual bool removeLastCwChar() { return false; }
+    // Starts sending what the CW buffer holds (returns at once).
+    virtual void LoopThroughCWBuffer() {}
+    // The WinKeyer's status (above 0 while busy) and the removal of the last
+    // character of its buffer.
+    virtual int wk_getstatus() { return 0; }
+    virtual void wk_backspace() {}
+    // The voice keyer: a message playing, and stopping it.
+    virtual bool voicePlaying() const { return false; }
+    virtual void stopVoice() {}
+    // Voice navigation: plays "<name>.wav" of the working folder and returns
+    // at once; the callers test the navigation level.
+    virtual void BlindKeyPhone(const QString &) {}
+    // The call and the report sent, for the "$" and "*" of CW messages.
+    virtual void setCwCallWildcard(const QString &) {}
+    virtual void setCwRstWildcard(const QString &) {}
 };
 
 } // namespace pal

@@ -41,7 +41,7 @@ void LogWindowCore::cmdLogOn_Click()
         setDialog(QStringLiteral(" "));
     }
     changed(LogOn | Clocks);
-    emit focusRequested(EntryField::txtCall);
+    moveFocus(EntryField::txtCall);
 }
 
 void LogWindowCore::Timer2_Timer()

@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 
 #include <QDir>
+#include <QTest>
 #include <memory>
 
 namespace pal::test {
@@ -19,6 +20,7 @@ struct Qso {
     const char *band;
     const char *date = "2026/09/12";
     const char *time = "18:00:00";
+    const char *countySent = "";
 };
 
 inline ContactRecord toRecord(const Qso &q)
@@ -33,6 +35,7 @@ inline ContactRecord toRecord(const Qso &q)
     r.LogTime = QString::fromUtf8(q.time);
     r.LogMode = QString::fromUtf8(q.mode);
     r.LogBand = QString::fromUtf8(q.band);
+    r.LogCountySent = QString::fromUtf8(q.countySent);
     return r;
 }
 
@@ -59,11 +62,53 @@ public:
     int rigStarts = 0;
     int cwClears = 0;
     bool sending = false;
+    // keyers
+    bool keyboardCw = false;
+    QString cwBuffer;
+    int cwLoops = 0;
+    int keyingOption = 0;
+    bool wkOpen = false;
+    int wkStatus = 0;
+    int wkClears = 0;
+    int wkBackspaces = 0;
+    bool playing = false;
+    int voiceStops = 0;
+    QStringList prompts;
+    QString callWildcard, rstWildcard;
+
     void show(ToolWindow w) override { shown.push_back(w); }
     void unload(ToolWindow w) override { unloaded.push_back(w); }
     void startRigPolling() override { ++rigStarts; }
-    void clearCwBuffer() override { ++cwClears; }
+    void clearCwBuffer() override
+    {
+        ++cwClears;
+        cwBuffer.clear();
+    }
     bool cwSending() const override { return sending; }
+    bool keyboardCwMode() const override { return keyboardCw; }
+    void appendToCwBuffer(QChar c) override { cwBuffer += c; }
+    bool removeLastCwChar() override
+    {
+        if (cwBuffer.isEmpty())
+            return false;
+        cwBuffer.chop(1);
+        return true;
+    }
+    void LoopThroughCWBuffer() override { ++cwLoops; }
+    int cwKeyingOption() const override { return keyingOption; }
+    int wkVersion() const override { return wkOpen ? 1 : 0; }
+    int wk_getstatus() override { return wkStatus; }
+    void wkClearBuf() override { ++wkClears; }
+    void wk_backspace() override { ++wkBackspaces; }
+    bool voicePlaying() const override { return playing; }
+    void stopVoice() override
+    {
+        ++voiceStops;
+        playing = false;
+    }
+    void BlindKeyPhone(const QString &q) override { prompts << q; }
+    void setCwCallWildcard(const QString &t) override { callWildcard = t; }
+    void setCwRstWildcard(const QString &t) override { rstWildcard = t; }
 };
 
 struct Station {
@@ -103,4 +148,52 @@ struct Station {
     }
 };
 
+// A station whose log is loaded, logged on, with the focus in the call field.
+struct OnAirStation : Station {
+    explicit OnAirStation(bool inState, const std::vector<Qso> &log = {})
+        : Station(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState)
+    {
+        session->station().OwnCounty = QStringLiteral("Brannock");
+        session->station().UtcOffset = 5;
+        writeLog(log);
+        load();
+        core->cmdLogOn_Click();
+        dialogs.beeps = 0;
+    }
+    QByteArray logFile() const { return tree.read(QStringLiteral("work/log.txt")); }
+};
+
+// The entry line as the operator would type it.
+struct Line {
+    QString call, rstr, cntry, sec, rsts;
+};
+
+inline void fill(LogWindowCore &c, const Line &l)
+{
+    c.setText(EntryField::txtCall, l.call);
+    c.setText(EntryField::txtRSTR, l.rstr);
+    c.setText(EntryField::txtCntry, l.cntry);
+    c.setText(EntryField::txtSec, l.sec);
+    c.setText(EntryField::txtRSTS, l.rsts);
+}
+
+inline bool lineEmpty(const LogWindowCore &c)
+{
+    for (EntryField f : {EntryField::txtCall, EntryField::txtRSTR, EntryField::txtCntry, EntryField::txtSec,
+                         EntryField::txtRSTS}) {
+        if (!c.text(f).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace pal::test
+
+namespace QTest {
+template <> inline char *toString(const pal::EntryField &f)
+{
+    static const char *const names[] = {"None",  "txtCall", "txtRSTR",        "txtCntry",
+                                        "txtSec", "txtRSTS", "txtPostConTime", "txtPostConDate"};
+    return qstrdup(names[int(f)]);
+}
+} // namespace QTest

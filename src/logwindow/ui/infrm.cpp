@@ -271,6 +271,8 @@ void Infrm::showVariantView(LogWindowCore::Parts parts)
         mnuChangeCounty->setEnabled(v.changeCountyEnabled);
         Command1->setText(v.command1);
     }
+    if (parts & LogWindowCore::EntryCaptions)
+        lblStation[4]->setEnabled(v.countyHeadingEnabled);
     if (parts & LogWindowCore::Counties) {
         lblStation[8]->setText(v.workedHeading);
         lblStation[7]->setText(v.remainingHeading);
@@ -294,9 +296,7 @@ void Infrm::showVariantView(LogWindowCore::Parts parts)
 
 void Infrm::gridMouseOver(int row)
 {
-    QFont f = lblDupe->font();
-    f.setPointSizeF(qMax(1.0, screenWidthTwips() * 8 / 9600 * core.session.prefs.FormSizePercent / 100));
-    lblDupe->setFont(f);
+    setDupeLineFont(8);
     lblDupe->setText(core.gridMouseOverText(row));
 }
 

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,8 +88,8 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
     connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
     connect(&core, &LogWindowCore::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(cmdLogOn, &QPushButton::clicked, this, [this] { core.cmdLogOn_Click(); });
-    for (QLineEdit *report : {txtRSTR, txtRSTS})
-        connect(report, &QLineEdit::textChanged, this, [this, report] { applyReportLength(report); });
+    connectEntry();
+    installKeyPreview();
 }
 
 LogWindowBase::~LogWindowBase() = default;
@@ -635,7 +636,6 @@ void LogWindowBase::FitToScreen()
 void LogWindowBase::Form_Load()
 {
     Label3->hide();
-    installKeyPreview();
     ScaleLogWindow();
     FitListHeights();
     makeColumns();
@@ -648,6 +648,8 @@ void LogWindowBase::Form_Load()
     core.Timer2_Timer();
     Timer1->start();
     Timer2->start();
+    installKeyPreview();
+    core.moveFocus(EntryField::txtCall);
 }
 
 // ------------------------------------------------------------------- view
@@ -667,8 +669,7 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         mnu160->setChecked(v.modeItem == 0);
         mnuSSB->setChecked(v.modeItem == 1);
         mnuDigital->setChecked(v.modeItem == 2);
-        applyReportLength(txtRSTR);
-        applyReportLength(txtRSTS);
+        showEntry();
         mnuListPrevious->setChecked(v.listPreviousChecked);
     }
     if (parts & LogWindowCore::Dialog) {
@@ -707,14 +708,19 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         if (!lblDX->isHidden())
             DisplayBandMapLabels();
     }
+    if (parts & LogWindowCore::Entry)
+        showEntry();
+    if (parts & LogWindowCore::EntryCaptions) {
+        Label19->setText(v.Label19);
+        Label22->setText(v.Label22);
+        Label23->setText(v.Label23);
+    }
+    if (parts & LogWindowCore::DupeLine) {
+        lblDupe->setText(v.lblDupe);
+        lblDupe->setStyleSheet(v.dupeLineTeal ? QStringLiteral("border: 1px solid black; background-color: rgb(0,192,192);")
+                                              : QStringLiteral("border: 1px solid black;"));
+    }
     showVariantView(parts);
-}
-
-void LogWindowBase::applyReportLength(QLineEdit *field)
-{
-    // A shorter limit applies to further typing; a report already typed
-    // stays as it is.
-    field->setMaxLength(qMax(core.view.reportMaxLength, int(field->text().size())));
 }
 
 void LogWindowBase::RefreshBandMap()
@@ -723,31 +729,182 @@ void LogWindowBase::RefreshBandMap()
         DisplayBandMapLabels();
 }
 
-void LogWindowBase::focusField(EntryField field)
+QLineEdit *LogWindowBase::entryEdit(EntryField f) const
 {
-    QLineEdit *target = nullptr;
-    switch (field) {
-    case EntryField::None: return;
-    case EntryField::txtCall: target = txtCall; break;
-    case EntryField::txtRSTR: target = txtRSTR; break;
-    case EntryField::txtCntry: target = txtCntry; break;
-    case EntryField::txtSec: target = txtSec; break;
-    case EntryField::txtRSTS: target = txtRSTS; break;
-    case EntryField::txtPostConTime: target = txtPostConTime; break;
-    case EntryField::txtPostConDate: target = txtPostConDate; break;
+    switch (f) {
+    case EntryField::txtCall: return txtCall;
+    case EntryField::txtRSTR: return txtRSTR;
+    case EntryField::txtCntry: return txtCntry;
+    case EntryField::txtSec: return txtSec;
+    case EntryField::txtRSTS: return txtRSTS;
+    case EntryField::txtPostConTime: return txtPostConTime;
+    case EntryField::txtPostConDate: return txtPostConDate;
+    case EntryField::None: break;
     }
-    if (target && target->isVisible())
-        target->setFocus();
+    return nullptr;
 }
 
-void LogWindowBase::applyFieldFill(const LogWindowCore::FieldFill &f)
+EntryField LogWindowBase::fieldOf(const QObject *control) const
 {
-    if (f.setSec)
-        txtSec->setText(f.txtSec);
-    if (f.setCntry)
-        txtCntry->setText(f.txtCntry);
-    focusField(f.focus);
+    for (int i = 1; i < EntryFieldCount; ++i) {
+        if (control && entryEdit(EntryField(i)) == control)
+            return EntryField(i);
+    }
+    return EntryField::None;
 }
+
+namespace {
+int selStartOf(const QLineEdit *e) { return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition(); }
+
+void showSelection(QLineEdit *e, const EntryText &t)
+{
+    if (t.selLength > 0)
+        e->setSelection(t.selStart, t.selLength);
+    else
+        e->setCursorPosition(t.selStart);
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+bool ctrlAlone(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier; }
+} // namespace
+
+void LogWindowBase::connectEntry()
+{
+    for (int i = 1; i < EntryFieldCount; ++i) {
+        const EntryField f = EntryField(i);
+        QLineEdit *e = entryEdit(f);
+        // What the control itself changes (paste, Delete, a text set on the
+        // control) goes to the core; what the core changes comes back
+        // through showEntry.
+        connect(e, &QLineEdit::textChanged, this, [this, f, e] {
+            if (!m_syncing)
+                core.fieldEdited(f, e->text(), selStartOf(e), int(e->selectionLength()));
+        });
+        auto caret = [this, f, e] {
+            if (!m_syncing && e->hasFocus())
+                core.fieldCaretMoved(f, selStartOf(e), int(e->selectionLength()));
+        };
+        connect(e, &QLineEdit::cursorPositionChanged, this, caret);
+        connect(e, &QLineEdit::selectionChanged, this, caret);
+    }
+}
+
+void LogWindowBase::showEntry()
+{
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    for (int i = 1; i < EntryFieldCount; ++i) {
+        QLineEdit *e = entryEdit(EntryField(i));
+        const EntryText &t = core.view.entry[size_t(i)];
+        // The limit holds for what the operator types or pastes; a text set
+        // by the program, or typed before a shorter limit, stays whole.
+        e->setMaxLength(qMax(core.fieldMaxLength(EntryField(i)), int(t.text.size())));
+        if (e->text() != t.text)
+            e->setText(t.text);
+        showSelection(e, t);
+    }
+}
+
+void LogWindowBase::installKeyPreview()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
+    }
+}
+
+int LogWindowBase::keyAsciiOf(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: return 0;
+    default: break;
+    }
+    // With Ctrl held a letter types its control code, and nothing else types.
+    if (e->modifiers() & Qt::ControlModifier)
+        return e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z ? e->key() - Qt::Key_A + 1 : 0;
+    const QString t = e->text();
+    if (t.size() != 1 || (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return 0;
+    const char16_t c = t[0].unicode();
+    return c < 32 || c == 127 ? 0 : c;
+}
+
+bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_client) {
+        // Over the bare window, not over a control: the possible-duplicates
+        // line empties.
+        if (e->type() == QEvent::MouseMove
+            && !m_client->childAt(static_cast<QMouseEvent *>(e)->position().toPoint()))
+            lblDupe->clear();
+        return QMainWindow::eventFilter(watched, e);
+    }
+    if (e->type() == QEvent::KeyPress)
+        return previewKey(watched, static_cast<QKeyEvent *>(e));
+    if (e->type() == QEvent::FocusIn && !m_syncing)
+        core.fieldFocused(fieldOf(watched));
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool LogWindowBase::previewKey(QObject *watched, QKeyEvent *e)
+{
+    if (keyboardCommand(e))
+        return true;
+    // A key pressed with Ctrl alone types nothing into the fields; only the
+    // character of that same key is dropped.
+    core.SkipNextKeyPress = ctrlAlone(e) && !isModifierKey(e->key()) ? 1 : 0;
+    const int key = keyAsciiOf(e);
+    if (key == 0) {
+        core.SkipNextKeyPress = 0;
+        return false; // arrows, Delete, Tab and the like work as usual
+    }
+    const EntryField field = fieldOf(watched);
+    if (field == EntryField::None)
+        return core.Form_KeyPress(key) == 0;
+    if (field == EntryField::txtCall)
+        setDupeLineFont(9);
+    core.keyPress(field, key);
+    return true;
+}
+
+void LogWindowBase::setDupeLineFont(double points)
+{
+    QFont f = lblDupe->font();
+    f.setPointSizeF(qMax(1.0, screenWidthTwips() * points / 9600 * core.session.prefs.FormSizePercent / 100));
+    lblDupe->setFont(f);
+}
+
+void LogWindowBase::focusField(EntryField field)
+{
+    QLineEdit *target = entryEdit(field);
+    if (!target || target->isHidden() || target->hasFocus())
+        return;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    target->setFocus(Qt::OtherFocusReason);
+    showSelection(target, core.view.field(field));
+}
+
+void LogWindowBase::applyFieldFill(const LogWindowCore::FieldFill &f) { core.applyFieldFill(f); }
 
 // ------------------------------------------------------------------- keys
 
@@ -789,27 +946,6 @@ bool LogWindowBase::keyboardCommand(QKeyEvent *e)
     return keyCode == 0;
 }
 
-void LogWindowBase::installKeyPreview()
-{
-    // The window sees every key before the control that has the focus.
-    for (QWidget *c : m_controls) {
-        if (c->focusPolicy() != Qt::NoFocus)
-            c->installEventFilter(this);
-    }
-}
-
-bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress && watched != m_client)
-        return keyboardCommand(static_cast<QKeyEvent *>(e));
-    if (e->type() == QEvent::MouseMove && watched == m_client) {
-        // Over the bare window, not over a control: the possible-duplicates
-        // line empties.
-        if (!m_client->childAt(static_cast<QMouseEvent *>(e)->position().toPoint()))
-            lblDupe->clear();
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
 
 bool LogWindowBase::event(QEvent *e)
 {

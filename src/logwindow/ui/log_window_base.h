@@ -162,7 +162,21 @@ public:
     double screenWidthTwips() const;
     double screenHeightTwips() const;
 
+    // The entry field of a control, and the control of an entry field.
+    QLineEdit *entryEdit(EntryField f) const;
+    EntryField fieldOf(const QObject *control) const;
+    // The character code a key event types (Enter 13, Backspace 8, Esc 27,
+    // Ctrl+letter its control code); 0 for a key that types nothing.
+    static int keyAsciiOf(const QKeyEvent *e);
+
 protected:
+    // The window sees every key of its controls first, and the entry fields'
+    // focus changes.
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    // The partial-call line's font: `points` on a screen 9600 twips wide at
+    // full form size, in proportion otherwise.
+    void setDupeLineFont(double points);
+
     // Places the controls at their design positions (client twips).
     virtual void placeControls() = 0;
     // Contact-list columns: heading and design width in twips.
@@ -187,17 +201,19 @@ protected:
 
     void closeEvent(QCloseEvent *e) override;
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
     QWidget *m_client = nullptr;
     std::vector<QWidget *> m_controls; // design controls in creation order
 
 private:
+    void installKeyPreview();
+    bool previewKey(QObject *watched, QKeyEvent *e);
+    void connectEntry();
+    void showEntry();
+    bool m_syncing = false; // the window is showing the core's entry line
     void buildCommonControls();
     void buildMenus();
     void connectMenus();
-    void installKeyPreview();
-    void applyReportLength(QLineEdit *field);
     void styleLabel(QLabel *l, Style style);
     void makeColumns();
     void showView(LogWindowCore::Parts parts);

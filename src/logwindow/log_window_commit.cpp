@@ -1,0 +1,324 @@
+// The commit of a contact (Mains) with its checks: the post-contest date and
+// time, the required fields, the state or province, the county and the dupe
+// test.
+
+#include "logwindow/log_window_core.h"
+
+#include "logwindow/spc_table.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "shell/session.h"
+
+namespace pal {
+
+namespace {
+bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A text as it may stand between the quotes of a log.txt line.
+QString forLog(QString s)
+{
+    s.remove(QLatin1Char('"'));
+    s.removeIf([](QChar c) { return c.unicode() < 32; });
+    return s;
+}
+
+QDate readDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d", "M/d/yyyy", "M-d-yyyy"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QTime readTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"H:m", "H:m:s"}) {
+        const QTime time = QTime::fromString(t, QLatin1String(format));
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+bool allDigits(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+} // namespace
+
+void LogWindowCore::Mains()
+{
+    // A contact is committed whole or not at all, and one commit at a time.
+    if (m_committing || refuseUnlessReady())
+        return;
+    EntryOperation op(*this);
+    m_committing = true;
+    const StationRecord &st = session.station();
+    bool checked = false;
+    if (!inState()) {
+        if (LoggedOn == 0)
+            cmdLogOn_Click();
+        checked = postContestCheck();
+        if (checked) {
+            SectionInvalid = 0;
+            CheckRequiredFields();
+            replaceCountyAbbreviation();
+            CheckCounty();
+            DupCheck();
+        }
+    } else {
+        checked = postContestCheck();
+        if (checked) {
+            if (!sameText(text(EntryField::txtCntry), st.PartyState))
+                setText(EntryField::txtSec, QString());
+            if (LoggedOn == 0)
+                cmdLogOn_Click();
+            CheckRequiredFields();
+            SectionInvalid = 0;
+            if (text(EntryField::txtCntry).size() == 2)
+                CheckSection();
+            replaceCountyAbbreviation();
+            DupCheck();
+            CountyInvalid = 0;
+            if (!text(EntryField::txtSec).isEmpty())
+                CheckCounty();
+        }
+    }
+    if (!checked) {
+        m_committing = false;
+        return;
+    }
+
+    const bool writeFailed = !commitChecksFailed() && !commitContact();
+    // After a commit and after a dupe the line is emptied; after any other
+    // failed check, and when the contact could not be written, it stays.
+    if (!writeFailed && !FieldMissing && !SectionInvalid && !CountyInvalid)
+        resetEntryLine();
+    clearDupeLine();
+    UpdateRates();
+    // A contact that could not be written keeps its frequency for the retry.
+    if (!writeFailed)
+        PendingFreq.clear();
+    m_committing = false;
+    if (inState() && session.prefs.IsRover == 1 && RoverRelogIndex == 0)
+        RelogRoverCounties();
+}
+
+void LogWindowCore::replaceCountyAbbreviation()
+{
+    const QString name = session.counties.LookupCountyName(text(EntryField::txtSec));
+    if (!name.isEmpty())
+        setText(EntryField::txtSec, name);
+}
+
+bool LogWindowCore::postContestCheck()
+{
+    if (!PostContestVisible)
+        return true;
+    const QDate date = readDate(text(EntryField::txtPostConDate));
+    if (!date.isValid()) {
+        setDialog(QStringLiteral("Invalid date format!"));
+        session.dialogs.beep();
+        return false;
+    }
+    setText(EntryField::txtPostConDate, date.toString(QStringLiteral("yyyy/MM/dd")));
+    QString t = text(EntryField::txtPostConTime);
+    if ((t.size() == 3 || t.size() == 4) && allDigits(t)) {
+        t.insert(t.size() - 2, QLatin1Char(':'));
+        setText(EntryField::txtPostConTime, t);
+    }
+    const QTime time = readTime(t);
+    if (!time.isValid()) {
+        setDialog(QStringLiteral("Invalid time format!"));
+        session.dialogs.beep();
+        return false;
+    }
+    setText(EntryField::txtPostConTime, time.toString(QStringLiteral("HH:mm")));
+    return true;
+}
+
+// Stores the contact in memory and in log.txt; false, with the reason on the
+// message line, when it could not be written (nothing is kept then).
+bool LogWindowCore::commitContact()
+{
+    LogStore &log = session.log;
+    if (log.count() >= LogStore::MaxRecords) {
+        session.dialogs.beep();
+        setDialog(QStringLiteral("The log is full (%1 contacts) - the contact was not logged!")
+                      .arg(formatGrouped(LogStore::MaxRecords)));
+        return false;
+    }
+    const StationRecord &st = session.station();
+    ContactRecord r;
+    r.LogCall = forLog(text(EntryField::txtCall));
+    r.LogRstSent = forLog(text(EntryField::txtRSTS));
+    r.LogRstRcvd = forLog(text(EntryField::txtRSTR));
+    r.LogCounty = forLog(text(EntryField::txtSec));
+    if (inState()) {
+        r.LogSpc = forLog(text(EntryField::txtCntry));
+        r.LogCountySent = forLog(st.OwnCounty);
+    }
+    if (PostContestVisible) {
+        r.LogDate = forLog(text(EntryField::txtPostConDate));
+        r.LogTime = forLog(text(EntryField::txtPostConTime));
+    } else {
+        const QDateTime utc = utcNow();
+        r.LogDate = utc.toString(QStringLiteral("yyyy/MM/dd"));
+        r.LogTime = utc.toString(QStringLiteral("HH:mm:ss"));
+    }
+    r.LogMode = forLog(st.CurrentMode);
+    r.LogBand = forLog(st.CurrentBand);
+    r.LogFreq = forLog(PendingFreq);
+
+    log.addRecord(r);
+    const LogStore::Result written = log.AppendLogRecord();
+    if (!written) {
+        log.removeLastRecord();
+        session.dialogs.beep();
+        setDialog(written.message + QStringLiteral(" - the contact was not logged!"));
+        return false;
+    }
+
+    setDialog(QString());
+    clearDupeLine();
+    const ContactRecord &rec = log.record(log.count());
+    if (inState() && !rec.LogCounty.isEmpty())
+        UpdateCountyLists();
+    score.countContact(rec, variant);
+    ListRecentContacts();
+    if (!inState()) {
+        UpdateCountyLists();
+        MarkWorked();
+    } else {
+        // A DX country new on the band (the "New" mark beside the field) is
+        // added; one already listed on the band is in the whole list too, so
+        // adding it changes nothing.
+        if (rec.LogSpc.size() > 2)
+            AddWorkedCountry();
+        if (rec.LogSpc.size() == 2)
+            MarkWorked();
+    }
+    ShowScore();
+    return true;
+}
+
+void LogWindowCore::CheckRequiredFields()
+{
+    FieldMissing = 0;
+    auto fail = [this](const char *message, EntryField field) {
+        session.dialogs.beep();
+        setDialog(QString::fromLatin1(message));
+        FieldMissing = 1;
+        moveFocus(field);
+    };
+    const bool countyNeeded = !inState() || sameText(text(EntryField::txtCntry), session.station().PartyState);
+    if (countyNeeded && text(EntryField::txtSec).isEmpty())
+        fail("Need County!", EntryField::txtSec);
+    if (text(EntryField::txtRSTR).isEmpty())
+        fail("Report Received!", EntryField::txtRSTR);
+    if (text(EntryField::txtCall).size() < 3)
+        fail("Need Call Sign!", EntryField::txtCall);
+    if (inState() && text(EntryField::txtCntry).isEmpty())
+        fail("Need Country!", EntryField::txtCntry);
+    if (text(EntryField::txtRSTS).isEmpty())
+        fail("Need Report Sent!", EntryField::txtRSTS);
+}
+
+void LogWindowCore::CheckSection()
+{
+    SectionInvalid = 1;
+    if (findSpcRow(text(EntryField::txtCntry)) > 0) {
+        SectionInvalid = 0;
+        if (view.Label19.isEmpty()) {
+            view.Label19 = QStringLiteral("NA");
+            changed(EntryCaptions);
+        }
+        return;
+    }
+    session.dialogs.beep();
+    setDialog(QStringLiteral("Invald Section!"));
+    moveFocus(EntryField::txtCntry);
+}
+
+void LogWindowCore::CheckCounty()
+{
+    CountyInvalid = 1;
+    if (countyIndex.find(text(EntryField::txtSec)) > 0) {
+        CountyInvalid = 0;
+        return;
+    }
+    session.dialogs.beep();
+    setDialog(text(EntryField::txtSec) + QStringLiteral(" is not a valid county!"));
+    moveFocus(EntryField::txtSec);
+}
+
+void LogWindowCore::DupCheck()
+{
+    DupeFound = 0;
+    const StationRecord &st = session.station();
+    const LogStore &log = session.log;
+    const QString call = text(EntryField::txtCall);
+    for (int i = 1; i <= log.count(); ++i) {
+        const ContactRecord &r = log.record(i);
+        if (!sameText(r.LogCall, call))
+            continue;
+        // An empty field takes the value of the oldest contact with the call.
+        if (text(EntryField::txtSec).isEmpty()) {
+            setText(EntryField::txtSec, r.LogCounty);
+            selectAll(EntryField::txtSec);
+        }
+        if (inState() && text(EntryField::txtCntry).isEmpty()) {
+            setText(EntryField::txtCntry, r.LogSpc);
+            selectAll(EntryField::txtCntry);
+        }
+        if (sameText(r.LogBand, st.CurrentBand) && sameText(r.LogMode, st.CurrentMode)
+            && sameText(r.LogCounty, text(EntryField::txtSec))
+            && (!inState() || sameText(r.LogCountySent, st.OwnCounty))) {
+            reportDupe(i);
+            break;
+        }
+    }
+    if (DupeFound == 1)
+        resetEntryLine();
+}
+
+void LogWindowCore::reportDupe(int n)
+{
+    const ContactRecord &r = session.log.record(n);
+    const QString rec = QStringLiteral(" ") + QString::number(n);
+    QString message;
+    if (inState()) {
+        const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+        const QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;
+        message = QStringLiteral("Duplicate ") + r.LogCall + QLatin1Char(' ') + date + QLatin1Char(' ') + r.LogTime
+                  + QStringLiteral("  Rec# ") + rec;
+    } else {
+        message = QStringLiteral("Duplicate ") + r.LogCall + QStringLiteral("  ") + r.LogDate + QStringLiteral("  ")
+                  + r.LogTime + QStringLiteral("   Rec# ") + rec;
+    }
+    setDialog(message, true);
+    clearDupeLine();
+    session.dialogs.beep();
+    // The spoken word plays while the operator goes on.
+    services().BlindKeyPhone(QStringLiteral("Dupe"));
+    m_dupeHold.stop();
+    DupeFound = 1;
+    DupeTime = session.clock.localNow();
+}
+
+void LogWindowCore::HoldDupeFlag()
+{
+    const qint64 left = session.clock.localNow().msecsTo(DupeTime.addSecs(3));
+    if (left <= 0) {
+        m_dupeHold.stop();
+        DupeFound = 0;
+        return;
+    }
+    m_dupeHold.start(int(left));
+}
+
+} // namespace pal

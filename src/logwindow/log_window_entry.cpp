@@ -1,0 +1,573 @@
+// The entry line of the logging window: the texts and carets of its fields,
+// the focus, the window's key preview and the key, focus and change handlers
+// of the call and report fields.
+
+#include "logwindow/log_window_core.h"
+
+#include "platform/dialogs.h"
+#include "shell/session.h"
+#include "shell/tables.h"
+
+namespace pal {
+
+namespace {
+constexpr int KeyBackspace = 8;
+constexpr int KeyEnter = 13;
+constexpr int KeyEsc = 27;
+constexpr int KeySpace = 32;
+constexpr int KeyDoubleQuote = 34;
+constexpr int KeyQuote = 39;
+constexpr int Key0 = 48;
+constexpr int Key9 = 57;
+
+bool isDigitKey(int k) { return k >= Key0 && k <= Key9; }
+bool sameText(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+QString keyText(int k) { return QString(QChar(char16_t(k))); }
+
+QString withoutQuotes(QString s)
+{
+    s.remove(QLatin1Char('"'));
+    s.remove(QLatin1Char('\''));
+    return s;
+}
+
+// A digit typed right after a complete call starts the report received: the
+// call has more than two characters, its characters after the first hold a
+// digit and nothing below "0" (a "/" or a blank stops it), the last of those
+// digits is not the call's last character, and the caret is at the end.
+bool typeAheadApplies(const EntryText &call, int key)
+{
+    const QString &c = call.text;
+    if (c.size() <= 2 || !isDigitKey(key) || call.selStart != c.size() || call.selLength != 0)
+        return false;
+    qsizetype lastDigit = -1;
+    for (qsizetype i = 1; i < c.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < Key0)
+            return false;
+        if (u <= Key9)
+            lastDigit = i;
+    }
+    return lastDigit > 0 && lastDigit != c.size() - 1;
+}
+} // namespace
+
+// ------------------------------------------------------------ the fields
+
+int LogWindowCore::fieldMaxLength(EntryField f) const
+{
+    switch (f) {
+    case EntryField::txtCall: return 12;
+    case EntryField::txtRSTR:
+    case EntryField::txtRSTS: return view.reportMaxLength;
+    case EntryField::txtCntry: return 30;
+    case EntryField::txtSec: return 20;
+    case EntryField::txtPostConTime: return 5;
+    case EntryField::txtPostConDate: return 10;
+    case EntryField::None: break;
+    }
+    return 0;
+}
+
+void LogWindowCore::entryTouched()
+{
+    if (m_opDepth > 0)
+        m_entryDirty = true;
+    else
+        changed(Entry);
+}
+
+void LogWindowCore::setText(EntryField f, const QString &value)
+{
+    if (f == EntryField::None)
+        return;
+    // As with the original controls, the length limit applies to typing only.
+    EntryText &e = edit(f);
+    const QString &t = value;
+    const bool differs = e.text != t;
+    e.text = t;
+    e.selStart = int(t.size());
+    e.selLength = 0;
+    entryTouched();
+    if (differs)
+        runChangeHandler(f);
+}
+
+void LogWindowCore::selectAll(EntryField f)
+{
+    if (f == EntryField::None)
+        return;
+    EntryText &e = edit(f);
+    e.selStart = 0;
+    e.selLength = int(e.text.size());
+    entryTouched();
+}
+
+void LogWindowCore::fieldEdited(EntryField f, const QString &value, int selStart, int selLength)
+{
+    if (f == EntryField::None)
+        return;
+    EntryOperation op(*this);
+    // Quotes never reach a field, pasted or typed: they would break log.txt.
+    const QString clean = withoutQuotes(value).left(fieldMaxLength(f));
+    EntryText &e = edit(f);
+    const bool differs = e.text != clean;
+    e.text = clean;
+    e.selStart = qBound(0, selStart, int(clean.size()));
+    e.selLength = qBound(0, selLength, int(clean.size()) - e.selStart);
+    if (clean != value)
+        entryTouched();
+    if (differs)
+        runChangeHandler(f);
+}
+
+void LogWindowCore::fieldCaretMoved(EntryField f, int selStart, int selLength)
+{
+    if (f == EntryField::None)
+        return;
+    EntryText &e = edit(f);
+    e.selStart = qBound(0, selStart, int(e.text.size()));
+    e.selLength = qBound(0, selLength, int(e.text.size()) - e.selStart);
+}
+
+// What the control does with a key its handler left: Backspace deletes, a
+// printable character replaces the selection or goes in at the caret while
+// the field has room, other control characters do nothing.
+void LogWindowCore::typeIntoField(EntryField f, int key)
+{
+    EntryText &e = edit(f);
+    const int len = int(e.text.size());
+    int start = qBound(0, e.selStart, len);
+    const int sel = qBound(0, e.selLength, len - start);
+    QString t = e.text;
+    if (key == KeyBackspace) {
+        if (sel > 0) {
+            t.remove(start, sel);
+        } else if (start > 0) {
+            t.remove(start - 1, 1);
+            --start;
+        }
+    } else if (key < KeySpace) {
+        return;
+    } else {
+        if (len - sel + 1 > fieldMaxLength(f))
+            return;
+        t.replace(start, sel, keyText(key));
+        ++start;
+    }
+    const bool differs = t != e.text;
+    e.text = t;
+    e.selStart = start;
+    e.selLength = 0;
+    entryTouched();
+    if (differs)
+        runChangeHandler(f);
+}
+
+void LogWindowCore::runChangeHandler(EntryField f)
+{
+    switch (f) {
+    case EntryField::txtCall: txtCall_Change(); break;
+    case EntryField::txtRSTS: txtRSTS_Change(); break;
+    case EntryField::txtCntry: txtCntry_Change(); break;
+    default: break;
+    }
+}
+
+void LogWindowCore::emptyEntryFields()
+{
+    for (EntryField f : {EntryField::txtRSTS, EntryField::txtCntry, EntryField::txtCall, EntryField::txtRSTR,
+                         EntryField::txtSec})
+        setText(f, QString());
+}
+
+void LogWindowCore::clearEntryCaptions()
+{
+    view.Label19.clear();
+    view.Label22.clear();
+    view.Label23.clear();
+    changed(EntryCaptions);
+}
+
+void LogWindowCore::clearDupeLine()
+{
+    view.lblDupe.clear();
+    view.dupeLineTeal = false;
+    changed(DupeLine);
+}
+
+// Empties the entry line after a commit, a dupe or the Clear command.
+void LogWindowCore::resetEntryLine()
+{
+    emptyEntryFields();
+    if (inState())
+        view.countyHeadingEnabled = false;
+    clearEntryCaptions();
+    moveFocus(EntryField::txtCall);
+}
+
+void LogWindowCore::applyFieldFill(const FieldFill &f)
+{
+    EntryOperation op(*this);
+    if (f.setSec)
+        setText(EntryField::txtSec, f.txtSec);
+    if (f.setCntry)
+        setText(EntryField::txtCntry, f.txtCntry);
+    if (f.focus != EntryField::None)
+        moveFocus(f.focus);
+}
+
+// ------------------------------------------------------------- the focus
+
+void LogWindowCore::moveFocus(EntryField f)
+{
+    m_pendingFocus = f;
+    if (m_opDepth == 0)
+        settle();
+}
+
+void LogWindowCore::fieldFocused(EntryField f)
+{
+    if (f == m_focus && !m_pendingFocus)
+        return;
+    EntryOperation op(*this);
+    m_pendingFocus = f;
+}
+
+EntryField LogWindowCore::nextTabStop(EntryField f) const
+{
+    static constexpr EntryField order[] = {EntryField::txtCall, EntryField::txtRSTR,        EntryField::txtCntry,
+                                           EntryField::txtSec,  EntryField::txtRSTS,        EntryField::txtPostConTime,
+                                           EntryField::txtPostConDate};
+    constexpr int n = int(std::size(order));
+    int at = 0;
+    while (at < n && order[at] != f)
+        ++at;
+    for (int step = 1; step <= n; ++step) {
+        const EntryField next = order[(at + step) % n];
+        const bool shown = next == EntryField::txtCntry                                         ? inState()
+                           : next == EntryField::txtPostConTime || next == EntryField::txtPostConDate ? PostContestVisible
+                                                                                                   : true;
+        if (shown)
+            return next;
+    }
+    return EntryField::txtCall;
+}
+
+// Runs the focus handlers of the moves requested during the operation that
+// ends, then shows the fields and hands the focus to the window.
+void LogWindowCore::settle()
+{
+    ++m_opDepth;
+    for (int guard = 0; m_pendingFocus && guard < 8; ++guard) {
+        const EntryField to = *m_pendingFocus;
+        m_pendingFocus.reset();
+        m_focusMoved = true;
+        if (to == m_focus)
+            continue;
+        const EntryField from = m_focus;
+        m_focus = to;
+        runLostFocus(from);
+        runGotFocus(to);
+    }
+    m_pendingFocus.reset();
+    --m_opDepth;
+    if (m_entryDirty) {
+        m_entryDirty = false;
+        changed(Entry);
+    }
+    if (m_focusMoved) {
+        m_focusMoved = false;
+        emit focusRequested(m_focus);
+    }
+}
+
+void LogWindowCore::runLostFocus(EntryField f)
+{
+    if (f == EntryField::txtCall)
+        txtCall_LostFocus();
+}
+
+void LogWindowCore::runGotFocus(EntryField f)
+{
+    switch (f) {
+    case EntryField::txtCall: txtCall_GotFocus(); break;
+    case EntryField::txtRSTR: txtRSTR_GotFocus(); break;
+    case EntryField::txtRSTS: txtRSTS_GotFocus(); break;
+    case EntryField::txtSec: txtSec_GotFocus(); break;
+    case EntryField::txtCntry: txtCntry_GotFocus(); break;
+    default: break;
+    }
+}
+
+void LogWindowCore::txtCall_GotFocus()
+{
+    view.editButtonsVisible = false;
+    changed(Buttons);
+    const bool empty = text(EntryField::txtCall).isEmpty();
+    if (empty) {
+        setText(EntryField::txtRSTR, QString());
+        setText(EntryField::txtRSTS, QString());
+    }
+    if (session.prefs.VoiceNavLevel > 0)
+        services().BlindKeyPhone(QStringLiteral("Call"));
+    // A short listing (the previous contacts of one call) gives way to the
+    // recent contacts.
+    if (empty && recentContactRows < session.log.LogCount() && recentContactRows < 18)
+        ListRecentContacts();
+}
+
+void LogWindowCore::txtRSTR_GotFocus()
+{
+    if (session.prefs.VoiceNavLevel >= 2)
+        services().BlindKeyPhone(QStringLiteral("RstRcvd"));
+}
+
+void LogWindowCore::txtRSTS_GotFocus()
+{
+    if (session.prefs.VoiceNavLevel >= 2)
+        services().BlindKeyPhone(QStringLiteral("RstSnt"));
+}
+
+void LogWindowCore::txtCall_LostFocus()
+{
+    const QString call = text(EntryField::txtCall);
+    if (!call.isEmpty()) {
+        DupCheck2();
+        const QString report = sameText(session.station().CurrentMode, "PH") ? QStringLiteral("59")
+                                                                              : QStringLiteral("599");
+        for (EntryField f : {EntryField::txtRSTR, EntryField::txtRSTS}) {
+            if (text(f).isEmpty()) {
+                setText(f, report);
+                selectAll(f);
+            }
+        }
+    }
+    if (inState() && call.size() > 2 && text(EntryField::txtCntry).isEmpty()) {
+        const QString province = canadianProvince(call);
+        if (!province.isEmpty()) {
+            setText(EntryField::txtCntry, province);
+            selectAll(EntryField::txtCntry);
+        }
+    }
+}
+
+QString LogWindowCore::canadianProvince(const QString &call)
+{
+    static const std::pair<const char *, const char *> table[] = {
+        {"VE9", "NB"}, {"VE1", "NS"}, {"VE2", "QC"}, {"VE3", "ON"}, {"VE4", "MB"}, {"VE5", "SK"}, {"VE6", "AB"},
+        {"VE7", "BC"}, {"VE8", "NT"}, {"VY1", "YT"}, {"VO1", "NL"}, {"VO2", "NL"}, {"VY2", "PE"}};
+    if (call.size() < 3)
+        return QString();
+    const QString head = call.left(3);
+    for (const auto &[prefix, province] : table) {
+        if (sameText(head, prefix))
+            return QString::fromLatin1(province);
+    }
+    return QString();
+}
+
+// ------------------------------------------------------------ change
+
+void LogWindowCore::txtCall_Change()
+{
+    services().setCwCallWildcard(text(EntryField::txtCall));
+    if (inState())
+        LookupPrefix();
+}
+
+void LogWindowCore::txtRSTS_Change() { services().setCwRstWildcard(text(EntryField::txtRSTS)); }
+
+// ------------------------------------------------------------------ keys
+
+void LogWindowCore::keyPress(EntryField field, int KeyAscii)
+{
+    EntryOperation op(*this);
+    KeyAscii = Form_KeyPress(KeyAscii);
+    if (KeyAscii == 0 || field == EntryField::None)
+        return;
+    switch (field) {
+    case EntryField::txtCall: txtCall_KeyPress(KeyAscii); break;
+    case EntryField::txtRSTR: txtRSTR_KeyPress(KeyAscii); break;
+    case EntryField::txtRSTS: txtRSTS_KeyPress(KeyAscii); break;
+    case EntryField::txtSec: txtSec_KeyPress(KeyAscii); break;
+    case EntryField::txtCntry: txtCntry_KeyPress(KeyAscii); break;
+    default: break;
+    }
+    if (KeyAscii != 0)
+        typeIntoField(field, KeyAscii);
+}
+
+int LogWindowCore::Form_KeyPress(int KeyAscii)
+{
+    if (SkipNextKeyPress) {
+        SkipNextKeyPress = 0;
+        return 0;
+    }
+    LogWindowServices &keyer = services();
+    const QString &mode = session.station().CurrentMode;
+    if (KeyAscii == KeyEsc && sameText(mode, "PH") && keyer.voicePlaying()) {
+        keyer.stopVoice();
+        return 0;
+    }
+    if (KeyAscii == KeyQuote || KeyAscii == KeyDoubleQuote)
+        return 0;
+    if (KeyAscii == KeyEsc && keyer.cwKeyingOption() == 5 && (keyer.wkVersion() != 0) && keyer.wk_getstatus() > 0) {
+        keyer.wkClearBuf();
+        keyer.clearCwBuffer();
+        return 0;
+    }
+    if (KeyAscii == KeyEsc) {
+        if (keyer.cwSending())
+            keyer.clearCwBuffer(); // sending stops after the character in progress
+        else
+            ClearEntry();
+        return 0;
+    }
+    const int wkStatus = (keyer.wkVersion() != 0) ? keyer.wk_getstatus() : 0;
+    if (keyer.keyboardCwMode()) {
+        if (KeyAscii == KeyBackspace && wkStatus > 0) {
+            keyer.wk_backspace();
+            return 0;
+        }
+        if (KeyAscii == KeyBackspace && keyer.cwSending() && keyer.removeLastCwChar())
+            return 0;
+        if (sameText(mode, "CW")) {
+            KeyToUpper(KeyAscii);
+            keyer.appendToCwBuffer(QChar(char16_t(KeyAscii)));
+            if (!keyer.cwSending())
+                keyer.LoopThroughCWBuffer();
+            return 0;
+        }
+    }
+    return KeyAscii;
+}
+
+void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
+{
+    const EntryText before = view.field(EntryField::txtCall);
+    const int callLength = int(before.text.size());
+    const bool enter = KeyAscii == KeyEnter;
+    if (callLength < 2 && (inState() || !enter)) {
+        setText(EntryField::txtCntry, QString());
+        clearEntryCaptions();
+    }
+    if (KeyAscii == KeyDoubleQuote)
+        KeyAscii = 0;
+    if (typeAheadApplies(before, KeyAscii)) {
+        PendingKey = KeyAscii;
+        PendingKeyField = 4;
+        moveFocus(EntryField::txtRSTR);
+        int key = KeyAscii;
+        txtRSTR_KeyPress(key);
+        KeyAscii = 0;
+    }
+    if (callLength < 3 && LoggedOn == 1 && (inState() || !enter))
+        setDialogCaption(QStringLiteral(" "));
+    if (LoggedOn == 0) {
+        setDialogCaption(QStringLiteral("Click Log \"Time On\"!"));
+        session.dialogs.beep();
+    }
+    bool committed = false;
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        Mains();
+        committed = true;
+    }
+    if (KeyAscii == KeySpace) {
+        KeyAscii = 0;
+        moveFocus(EntryField::txtRSTR);
+    }
+    KeyToUpper(KeyAscii);
+    // After Enter the message of the commit stays: the partial-call check
+    // would reset the message line.
+    if (!committed)
+        PartialDupCheck(KeyAscii);
+    if (inState() && DupeFound == 1)
+        HoldDupeFlag();
+}
+
+void LogWindowCore::txtRSTR_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii > Key9) {
+        // A letter belongs to the next text field: it starts that field.
+        if (inState())
+            KeyToUpper(KeyAscii);
+        PendingKey = KeyAscii;
+        PendingKeyField = 3;
+        int key = KeyAscii;
+        if (inState())
+            txtCntry_KeyPress(key);
+        else
+            txtSec_KeyPress(key);
+        KeyAscii = KeySpace;
+    }
+    if (PendingKeyField == 4)
+        KeyAscii = PendingKey;
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        Mains();
+    } else {
+        if (KeyAscii == KeySpace)
+            moveFocus(inState() ? EntryField::txtCntry : EntryField::txtSec);
+        KeyToDigits(KeyAscii);
+    }
+    if (PendingKeyField == 4) {
+        setText(EntryField::txtRSTR, keyText(KeyAscii));
+        PendingKeyField = 0;
+        KeyAscii = 0;
+    }
+}
+
+void LogWindowCore::txtRSTS_KeyPress(int &KeyAscii)
+{
+    if (inState() && KeyAscii > Key9) {
+        // A letter belongs to the state/province/country field: it becomes
+        // that field's text and the typing goes on there.
+        KeyToUpper(KeyAscii);
+        PendingKey = KeyAscii;
+        setText(EntryField::txtCntry, keyText(KeyAscii));
+        moveFocus(EntryField::txtCntry);
+        KeyAscii = 0;
+        return;
+    }
+    if (PendingKeyField == 1)
+        KeyAscii = PendingKey;
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        Mains();
+    } else {
+        if (KeyAscii == KeySpace)
+            moveFocus(nextTabStop(EntryField::txtRSTS));
+        KeyToDigits(KeyAscii);
+    }
+    if (PendingKeyField == 1) {
+        if (KeyAscii != 0)
+            setText(EntryField::txtRSTS, keyText(KeyAscii));
+        PendingKeyField = 0;
+        KeyAscii = 0;
+    }
+}
+
+// ------------------------------------------------------------- commands
+
+void LogWindowCore::ClearEntry()
+{
+    EntryOperation op(*this);
+    resetEntryLine();
+    clearDupeLine();
+    setDialog(QString());
+}
+
+void LogWindowCore::mnuRecall_Click()
+{
+    const int n = session.log.LogCount();
+    if (n < 1)
+        return;
+    EntryOperation op(*this);
+    setText(EntryField::txtCall, session.log.record(n).LogCall);
+    moveFocus(EntryField::txtSec);
+    selectAll(EntryField::txtSec);
+}
+
+} // namespace pal

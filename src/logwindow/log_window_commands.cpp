@@ -125,6 +125,7 @@ void LogWindowCore::mnuChangeCounty_Click()
     services().show(ToolWindow::frmCountyChange);
     session.SaveQsoPrefs();
     view.Label25 = session.station().OwnCounty;
+    Label25_Change();
     changed(Captions);
 }
 

@@ -87,6 +87,12 @@ struct LogWindowView {
     quint32 gridColor(int row) const;
 
     bool editButtonsVisible = false;
+
+    // the recent-contacts list (or the earlier contacts of one call): one
+    // row of cells per contact, the record number first
+    std::vector<QStringList> contactRows;
+    QString cmdList = QStringLiteral("Last 20");
+    QString cmdDup = QStringLiteral("On");
 };
 
 class LogWindowCore : public QObject {
@@ -145,7 +151,6 @@ public:
     quint8 ListAll = 0;      // recent-contacts list: 1 = all, 0 = the last 20
     double EditIndex = 0;    // record being edited
     int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
-    int recentContactRows = 0; // rows the recent-contacts list shows now
 
     // key forwarding between the entry fields
     int PendingKey = 0;           // character code of the forwarded key
@@ -183,7 +188,27 @@ public:
     void AddWorkedCountry();  // for record LogCount, in-state
     void FillCountyLists();
     void UpdateCountyLists(); // for record LogCount
+
+    // --- the recent-contacts list and its record commands ---
     void ListRecentContacts();
+    // The list's cells of record i (1-based).
+    QStringList contactRow(int i) const;
+    void cmdList_Click();
+    // A click in the list, or the list losing the focus: `record` is the
+    // record number of the selected row, 0 when no row is selected.
+    void ListView1_Click(int record);
+    void ListView1_LostFocus(int record) { ListView1_Click(record); }
+    // Sorts the rows once by the text of a column (0 = record number).
+    void ListView1_ColumnClick(int column);
+    // A mouse button released over the list (the selected row's record, 0
+    // for none); the right one edits.
+    void ListView1_MouseUp(Qt::MouseButton button, int record);
+    // Opens the contact editor on the selected record, then rewrites and
+    // reloads the log.
+    void cmdEdit_Click();
+    // Asks, then deletes the selected record and reloads the log.
+    void cmdDelete_Click();
+    int selectedRecord() const { return m_selectedRecord; }
 
     // --- operating time, clocks, rates ---
     void cmdLogOn_Click();
@@ -296,13 +321,19 @@ public:
     // --- of the partial-call check, the previous-contact check, the county
     // and country fields and the prefix lookup ---
     void PartialDupCheck(int KeyAscii);
+    void cmdDup_Click();
     void DupCheck2();
     void LookupPrefix();
     void txtCntry_Change();
+    // Bearing and distance from the own station to a position (degrees,
+    // longitudes positive west) into Label22 and Label23.
+    void ShowDistanceBearing(double latitude, double longitude);
     void txtSec_KeyPress(int &KeyAscii);
     void txtCntry_KeyPress(int &KeyAscii);
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
+    // In-state: the county sent changed (CW messages send it).
+    void Label25_Change();
     // In-state rover: logs the last contact again for each further county of the county line.
     void RelogRoverCounties();
 
@@ -350,6 +381,8 @@ private:
     void emptyEntryFields();
     void clearEntryCaptions();
     void clearDupeLine();
+    void addListedContact(int i);
+    bool showsPreviousContacts() const { return view.listPreviousChecked; }
     void resetEntryLine();
     bool postContestCheck();
     void replaceCountyAbbreviation();
@@ -376,6 +409,7 @@ private:
     bool m_countyTableOk = false;
     bool m_logFailed = false;
     QString m_notReadyText;
+    int m_selectedRecord = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)

@@ -313,7 +313,8 @@ void LogWindowCore::txtCall_GotFocus()
         services().BlindKeyPhone(QStringLiteral("Call"));
     // A short listing (the previous contacts of one call) gives way to the
     // recent contacts.
-    if (empty && recentContactRows < session.log.LogCount() && recentContactRows < 18)
+    const int rows = int(view.contactRows.size());
+    if (empty && rows < session.log.LogCount() && rows < 18)
         ListRecentContacts();
 }
 
@@ -343,8 +344,10 @@ void LogWindowCore::txtCall_LostFocus()
             }
         }
     }
-    if (inState() && call.size() > 2 && text(EntryField::txtCntry).isEmpty()) {
-        const QString province = canadianProvince(call);
+    // A dupe found by the check above has emptied the line: nothing to fill.
+    const QString callNow = text(EntryField::txtCall);
+    if (inState() && callNow.size() > 2 && text(EntryField::txtCntry).isEmpty()) {
+        const QString province = canadianProvince(callNow);
         if (!province.isEmpty()) {
             setText(EntryField::txtCntry, province);
             selectAll(EntryField::txtCntry);
@@ -371,12 +374,12 @@ QString LogWindowCore::canadianProvince(const QString &call)
 
 void LogWindowCore::txtCall_Change()
 {
-    services().setCwCallWildcard(text(EntryField::txtCall));
+    session.keyer.CwCallWildcard = text(EntryField::txtCall);
     if (inState())
         LookupPrefix();
 }
 
-void LogWindowCore::txtRSTS_Change() { services().setCwRstWildcard(text(EntryField::txtRSTS)); }
+void LogWindowCore::txtRSTS_Change() { session.keyer.CwRstWildcard = text(EntryField::txtRSTS); }
 
 // ------------------------------------------------------------------ keys
 

@@ -122,12 +122,6 @@ void LogWindowCore::rebuildGrid()
     changed(Grid);
 }
 
-void LogWindowCore::ListRecentContacts()
-{
-    // The rows are filled by the recent-contacts list of the entry line.
-    changed(RecentContacts);
-}
-
 void LogWindowCore::Command1_Click()
 {
     view.command1 = currentModeView() ? QStringLiteral("All Modes") : QStringLiteral("Crnt Mode");

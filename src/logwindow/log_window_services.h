@@ -29,6 +29,9 @@ enum class ToolWindow {
     frmCountyChange,
     HelpPage,
     ColorDialog,
+    // the contact editors, shown modal on the record EditIndex
+    DEEditOut,
+    DEEditInfrm,
 };
 
 class LogWindowServices {
@@ -93,9 +96,6 @@ public:
     // Voice navigation: plays "<name>.wav" of the working folder and returns
     // at once; the callers test the navigation level.
     virtual void BlindKeyPhone(const QString &) {}
-    // The call and the report sent, for the "$" and "*" of CW messages.
-    virtual void setCwCallWildcard(const QString &) {}
-    virtual void setCwRstWildcard(const QString &) {}
 };
 
 } // namespace pal

@@ -74,7 +74,6 @@ public:
     bool playing = false;
     int voiceStops = 0;
     QStringList prompts;
-    QString callWildcard, rstWildcard;
 
     void show(ToolWindow w) override { shown.push_back(w); }
     void unload(ToolWindow w) override { unloaded.push_back(w); }
@@ -107,8 +106,6 @@ public:
         playing = false;
     }
     void BlindKeyPhone(const QString &q) override { prompts << q; }
-    void setCwCallWildcard(const QString &t) override { callWildcard = t; }
-    void setCwRstWildcard(const QString &t) override { rstWildcard = t; }
 };
 
 struct Station {

@@ -215,8 +215,10 @@ private slots:
         LogWindowCore &c = *s.core;
         fill(c, {"K", "59", "OH", "", "59"});
         type(c, QStringLiteral("\r"));
-        QCOMPARE(c.text(EntryField::txtCntry), QString());
         QCOMPARE(c.view.lblDialog, QStringLiteral("Need Country!"));
+        // The emptied field takes the focus, which offers the party state.
+        QCOMPARE(c.focus(), EntryField::txtCntry);
+        QCOMPARE(c.text(EntryField::txtCntry), QStringLiteral("KM"));
         OnAirStation t(false);
         fill(*t.core, {"K", "59", "OH", "Ashbury", "59"});
         type(*t.core, QStringLiteral("\r"));
@@ -270,7 +272,7 @@ private slots:
         if (cleared) {
             QCOMPARE(c.focus(), EntryField::txtCall);
             QVERIFY(c.view.lblDialog.isEmpty());
-            QVERIFY(s.services.callWildcard.isEmpty() && s.services.rstWildcard.isEmpty());
+            QVERIFY(s.session->keyer.CwCallWildcard.isEmpty() && s.session->keyer.CwRstWildcard.isEmpty());
         } else if (!playing) {
             QVERIFY(s.services.cwBuffer.isEmpty());
         }
@@ -351,9 +353,9 @@ private slots:
         c.fieldCaretMoved(EntryField::txtCall, 2, 3);
         type(c, QStringLiteral("x"));
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("ABXFGHIJ"));
-        QCOMPARE(s.services.callWildcard, QStringLiteral("ABXFGHIJ"));
+        QCOMPARE(s.session->keyer.CwCallWildcard, QStringLiteral("ABXFGHIJ"));
         c.setText(EntryField::txtRSTS, QStringLiteral("57"));
-        QCOMPARE(s.services.rstWildcard, QStringLiteral("57"));
+        QCOMPARE(s.session->keyer.CwRstWildcard, QStringLiteral("57"));
     }
 
     void recall()

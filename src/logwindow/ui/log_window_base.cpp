@@ -88,6 +88,15 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
     connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
     connect(&core, &LogWindowCore::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(cmdLogOn, &QPushButton::clicked, this, [this] { core.cmdLogOn_Click(); });
+    connect(cmdList, &QPushButton::clicked, this, [this] { core.cmdList_Click(); });
+    connect(cmdDup, &QPushButton::clicked, this, [this] { core.cmdDup_Click(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { core.cmdEdit_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { core.cmdDelete_Click(); });
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this] { core.ListView1_Click(selectedContact()); });
+    ListView1->header()->setSectionsClickable(true);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { core.ListView1_ColumnClick(column); });
+    ListView1->viewport()->installEventFilter(this);
     connectEntry();
     installKeyPreview();
 }
@@ -701,7 +710,11 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
     if (parts & LogWindowCore::Buttons) {
         cmdEdit->setVisible(v.editButtonsVisible);
         cmdDelete->setVisible(v.editButtonsVisible);
+        cmdList->setText(v.cmdList);
+        cmdDup->setText(v.cmdDup);
     }
+    if (parts & LogWindowCore::RecentContacts)
+        showContactRows();
     if (parts & LogWindowCore::BandMap) {
         if (!txtDX->isHidden() || !lblDX->isHidden())
             SetBandMapScale();
@@ -727,6 +740,24 @@ void LogWindowBase::RefreshBandMap()
 {
     if (!lblDX->isHidden())
         DisplayBandMapLabels();
+}
+
+void LogWindowBase::showContactRows()
+{
+    ListView1->setUpdatesEnabled(false);
+    ListView1->clear();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(core.view.contactRows.size()));
+    for (const QStringList &row : core.view.contactRows)
+        items.append(new QTreeWidgetItem(row));
+    ListView1->addTopLevelItems(items);
+    ListView1->setUpdatesEnabled(true);
+}
+
+int LogWindowBase::selectedContact() const
+{
+    const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
+    return selected.isEmpty() ? 0 : selected.first()->text(0).toInt();
 }
 
 QLineEdit *LogWindowBase::entryEdit(EntryField f) const
@@ -859,6 +890,13 @@ bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
             lblDupe->clear();
         return QMainWindow::eventFilter(watched, e);
     }
+    if (watched == ListView1->viewport()) {
+        if (e->type() == QEvent::MouseButtonRelease)
+            core.ListView1_MouseUp(static_cast<QMouseEvent *>(e)->button(), selectedContact());
+        return QMainWindow::eventFilter(watched, e);
+    }
+    if (watched == ListView1 && e->type() == QEvent::FocusOut)
+        core.ListView1_LostFocus(selectedContact());
     if (e->type() == QEvent::KeyPress)
         return previewKey(watched, static_cast<QKeyEvent *>(e));
     if (e->type() == QEvent::FocusIn && !m_syncing)

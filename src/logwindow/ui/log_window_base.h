@@ -210,6 +210,9 @@ private:
     bool previewKey(QObject *watched, QKeyEvent *e);
     void connectEntry();
     void showEntry();
+    void showContactRows();
+    // The record number of the contact list's selected row, 0 for none.
+    int selectedContact() const;
     bool m_syncing = false; // the window is showing the core's entry line
     void buildCommonControls();
     void buildMenus();

@@ -1,0 +1,139 @@
+// The recent-contacts list above the entry line and its record commands:
+// show all or the last 20, sort by a column, edit and delete a contact.
+
+#include "logwindow/log_window_core.h"
+
+#include "platform/dialogs.h"
+#include "shell/session.h"
+
+#include <algorithm>
+
+namespace pal {
+
+namespace {
+// "yyyy/mm/dd" and "hh:mm:ss" as the list shows them: "mm/dd hh:mm".
+QString listDateTime(const ContactRecord &r)
+{
+    const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;
+    QTime t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm"));
+    const QString time = t.isValid() ? t.toString(QStringLiteral("HH:mm")) : r.LogTime;
+    return date + QLatin1Char(' ') + time;
+}
+} // namespace
+
+QStringList LogWindowCore::contactRow(int i) const
+{
+    const ContactRecord &r = session.log.record(i);
+    QStringList row{QString::number(i), r.LogCall, r.LogRstRcvd};
+    if (inState())
+        row << r.LogSpc;
+    row << r.LogCounty << r.LogRstSent << listDateTime(r) << r.LogMode << r.LogBand;
+    if (inState() && session.prefs.IsRover == 1)
+        row << r.LogCountySent;
+    return row;
+}
+
+void LogWindowCore::ListRecentContacts()
+{
+    const int n = session.log.LogCount();
+    const int first = ListAll == 1 || n < 20 ? 1 : n - 19;
+    view.contactRows.clear();
+    view.contactRows.reserve(size_t(std::max(0, n - first + 1)));
+    for (int i = n; i >= first; --i)
+        view.contactRows.push_back(contactRow(i));
+    m_selectedRecord = 0;
+    changed(RecentContacts);
+}
+
+// An earlier contact of the call typed, listed by the previous-contact check.
+void LogWindowCore::addListedContact(int i)
+{
+    view.contactRows.push_back(contactRow(i));
+    changed(RecentContacts);
+}
+
+void LogWindowCore::cmdList_Click()
+{
+    if (ListAll != 0) {
+        view.cmdList = QStringLiteral("Last 20");
+        ListAll = 0;
+    } else {
+        view.cmdList = QStringLiteral("All");
+        ListAll = 1;
+    }
+    changed(Buttons);
+    ListRecentContacts();
+    moveFocus(EntryField::txtCall);
+}
+
+void LogWindowCore::ListView1_Click(int record)
+{
+    m_selectedRecord = record;
+    if (view.contactRows.empty())
+        return;
+    view.editButtonsVisible = true;
+    changed(Buttons);
+}
+
+void LogWindowCore::ListView1_ColumnClick(int column)
+{
+    // Once, in ascending order of the column's text; the next rebuild shows
+    // the newest contacts first again.
+    std::stable_sort(view.contactRows.begin(), view.contactRows.end(),
+                     [column](const QStringList &a, const QStringList &b) {
+                         return a.value(column) < b.value(column);
+                     });
+    changed(RecentContacts);
+}
+
+void LogWindowCore::ListView1_MouseUp(Qt::MouseButton button, int record)
+{
+    m_selectedRecord = record;
+    if (!view.contactRows.empty() && button == Qt::RightButton)
+        cmdEdit_Click();
+}
+
+void LogWindowCore::cmdEdit_Click()
+{
+    // A list without a selected row names no contact: nothing to edit.
+    if (m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount() || refuseUnlessReady())
+        return;
+    EditIndex = m_selectedRecord;
+    services().show(inState() ? ToolWindow::DEEditInfrm : ToolWindow::DEEditOut);
+    view.editButtonsVisible = false;
+    changed(Buttons);
+    if (!session.log.loaded())
+        return; // the editor's delete found the log unreadable; nothing to write
+    const LogStore::Result written = session.log.RewriteLog();
+    if (!written) {
+        // The edit stays in memory; log.txt keeps the contacts as they were.
+        session.dialogs.message(written.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
+                                Dialogs::Icon::Critical);
+        return;
+    }
+    ReloadAndRecount();
+}
+
+void LogWindowCore::cmdDelete_Click()
+{
+    const Dialogs::Answer answer = session.dialogs.message(QStringLiteral("Are you sure?"), QStringLiteral("Are you sure?"),
+                                                           Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+    view.editButtonsVisible = false;
+    changed(Buttons);
+    if (answer != Dialogs::Answer::Yes || m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount()
+        || refuseUnlessReady())
+        return;
+    const LogStore::Result deleted = session.log.DeleteLogRecord(m_selectedRecord);
+    if (!deleted) {
+        session.dialogs.message(deleted.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
+                                Dialogs::Icon::Critical);
+        return;
+    }
+    m_selectedRecord = 0;
+    ReloadAndRecount();
+}
+
+} // namespace pal

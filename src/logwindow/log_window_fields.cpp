@@ -1,0 +1,178 @@
+// The county field and the state/province/country field of the entry line:
+// name completion as the operator types, the keys that move on, and their
+// focus handlers.
+
+#include "logwindow/log_window_core.h"
+
+#include "shell/session.h"
+#include "shell/tables.h"
+
+namespace pal {
+
+namespace {
+constexpr int KeyEnter = 13;
+constexpr int KeySpace = 32;
+constexpr int KeyDoubleQuote = 34;
+
+bool isDigitKey(int k) { return k >= '0' && k <= '9'; }
+QString keyText(int k) { return QString(QChar(char16_t(k))); }
+bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+} // namespace
+
+// Completes the text left of the caret plus the typed key with the
+// highest-numbered name that begins with it; the completed tail is selected.
+// Returns the row (0-based) of the name used, or -1 when none fits.
+template <typename Rows, typename Name>
+static int completeName(EntryText &field, int key, const Rows &rows, Name name)
+{
+    const QString typed = field.text.left(field.selStart) + keyText(key);
+    for (int i = int(rows.size()) - 1; i >= 0; --i) {
+        const QString &candidate = name(rows[size_t(i)]);
+        if (candidate.size() >= typed.size() && candidate.startsWith(typed, Qt::CaseInsensitive)) {
+            field.text = typed + candidate.mid(typed.size());
+            field.selStart = int(typed.size());
+            field.selLength = int(candidate.size() - typed.size());
+            return i;
+        }
+    }
+    return -1;
+}
+
+void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == KeyDoubleQuote)
+        KeyAscii = 0;
+    if (isDigitKey(KeyAscii)) {
+        // A digit belongs to the report sent: it becomes that field's text.
+        PendingKey = KeyAscii;
+        PendingKeyField = 1;
+        int key = KeyAscii;
+        txtRSTS_KeyPress(key);
+        KeyAscii = KeySpace;
+    }
+    if (!inState() && PendingKeyField == 3)
+        KeyAscii = PendingKey;
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        Mains();
+        return;
+    }
+    EntryText &f = edit(EntryField::txtSec);
+    const QString before = f.text;
+    const int len = int(f.text.size());
+    if (KeyAscii == KeySpace) {
+        const bool atEnd = f.selStart >= len;
+        const bool beforeWord = len - f.selStart >= 2 && f.text[f.selStart] != QLatin1Char(' ');
+        if (atEnd || beforeWord) {
+            KeyAscii = 0;
+            moveFocus(EntryField::txtRSTS);
+        }
+    }
+    if (KeyAscii > 0 && KeyAscii != KeySpace && f.selStart == 0) {
+        f.text.clear();
+        f.selLength = 0;
+    }
+    if (f.text.isEmpty() && KeyAscii > 0)
+        KeyToUpper(KeyAscii);
+    if (f.selStart > 0 && f.selStart < f.text.size() && f.text[f.selStart - 1] == QLatin1Char(' '))
+        KeyToUpper(KeyAscii);
+    if (KeyAscii > 0) {
+        const auto &rows = session.counties.rows;
+        if (completeName(f, KeyAscii, rows, [](const CountyRow &r) -> const QString & { return r.CountyName; }) >= 0) {
+            KeyAscii = 0;
+            if (!inState())
+                PendingKeyField = 0;
+        }
+    }
+    if (!inState() && PendingKeyField == 3) {
+        f.text = keyText(KeyAscii);
+        f.selStart = 1;
+        f.selLength = 0;
+        PendingKeyField = 0;
+    }
+    entryTouched();
+    if (f.text != before)
+        runChangeHandler(EntryField::txtSec);
+}
+
+void LogWindowCore::txtSec_GotFocus()
+{
+    if (inState()) {
+        const bool partyState = sameText(text(EntryField::txtCntry), session.station().PartyState);
+        if (!partyState)
+            moveFocus(EntryField::txtRSTS);
+        view.countyHeadingEnabled = partyState;
+        changed(EntryCaptions);
+    }
+    if (session.prefs.VoiceNavLevel >= 2)
+        services().BlindKeyPhone(QStringLiteral("County"));
+}
+
+void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == KeyDoubleQuote)
+        KeyAscii = 0;
+    EntryText &f = edit(EntryField::txtCntry);
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        Mains();
+        return;
+    }
+    if (KeyAscii == KeySpace && f.selStart == 0 && PendingKeyField == 0) {
+        KeyAscii = 0;
+        moveFocus(EntryField::txtSec);
+    }
+    const QString before = f.text;
+    if (PendingKeyField == 3) {
+        // A letter typed into the report received starts this field.
+        f.text = keyText(KeyAscii);
+        f.selStart = 1;
+        f.selLength = 0;
+        PendingKeyField = 0;
+    }
+    if (KeyAscii > 0 && KeyAscii != KeySpace && f.selStart == 0) {
+        f.text.clear();
+        f.selLength = 0;
+    }
+    // The first two letters are capitals (state and province codes); the
+    // third lowers the second, for a country name in title case.
+    if ((f.text.isEmpty() || f.selStart < 2) && KeyAscii > 0)
+        KeyToUpper(KeyAscii);
+    if (f.selStart == 2 && KeyAscii > 0 && KeyAscii != KeySpace && !f.text.isEmpty()) {
+        f.text = f.text.left(1) + f.text.right(1).toLower();
+        f.selStart = 2;
+        f.selLength = 0;
+    }
+    if (f.text.size() > 1 && KeyAscii > 0) {
+        const auto &rows = session.countries.rows;
+        const int row =
+            completeName(f, KeyAscii, rows, [](const CountryRow &r) -> const QString & { return r.CountryName; });
+        if (row >= 0) {
+            KeyAscii = 0;
+            view.Label19 = rows[size_t(row)].CountryContinent;
+            changed(EntryCaptions);
+            ShowDistanceBearing(rows[size_t(row)].CountryLatitude, rows[size_t(row)].CountryLongitude);
+        }
+    }
+    if (KeyAscii == KeySpace) {
+        KeyAscii = 0;
+        moveFocus(EntryField::txtSec);
+    }
+    entryTouched();
+    if (f.text != before)
+        runChangeHandler(EntryField::txtCntry);
+}
+
+void LogWindowCore::txtCntry_GotFocus()
+{
+    if (session.prefs.VoiceNavLevel >= 2)
+        services().BlindKeyPhone(QStringLiteral("SPC"));
+    if (text(EntryField::txtCntry).isEmpty()) {
+        setText(EntryField::txtCntry, session.station().PartyState);
+        selectAll(EntryField::txtCntry);
+    }
+}
+
+void LogWindowCore::Label25_Change() { session.keyer.CwCountyWildcard = view.Label25.toUpper(); }
+
+} // namespace pal

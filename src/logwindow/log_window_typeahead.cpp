@@ -1,0 +1,148 @@
+// Warnings while the call is typed: the partial-call line with the calls
+// already logged on the band and mode that begin with what is typed, the
+// check of the call's start, and the previous-contact check when the call
+// field is left.
+
+#include "logwindow/log_window_core.h"
+
+#include "platform/dialogs.h"
+#include "shell/session.h"
+
+namespace pal {
+
+namespace {
+bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Keys from "." to "Z": digits, capitals, "." and "/" and the signs between.
+bool callKey(int key) { return key >= 46 && key <= 90; }
+bool digitOrSlash(QChar c) { return c.unicode() >= 47 && c.unicode() <= 57; }
+
+// The record number as the warnings write it: a blank for the sign, then the digits.
+QString recordNumber(int i) { return QStringLiteral(" ") + QString::number(i); }
+
+QString monthDay(const QString &logDate)
+{
+    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd")) : logDate;
+}
+} // namespace
+
+void LogWindowCore::PartialDupCheck(int KeyAscii)
+{
+    view.dialogDupe = false;
+    changed(Dialog);
+    QString list;
+    const QString typed = text(EntryField::txtCall) + (KeyAscii > 0 ? QString(QChar(char16_t(KeyAscii))) : QString());
+    if (PartialDupesOn == 1 && callKey(KeyAscii)) {
+        const StationRecord &st = session.station();
+        const LogStore &log = session.log;
+        // Each match goes to the front; the scan stops once the line is full.
+        for (int i = 1; i <= log.count(); ++i) {
+            const ContactRecord &r = log.record(i);
+            if (!sameText(r.LogMode, st.CurrentMode) || !sameText(r.LogBand, st.CurrentBand))
+                continue;
+            if (inState() && !sameText(r.LogCountySent, st.OwnCounty))
+                continue;
+            if (r.LogCall.startsWith(typed, Qt::CaseInsensitive)) {
+                list.prepend(r.LogCall + QLatin1Char(' '));
+                if (list.size() > 100)
+                    break;
+            }
+        }
+    }
+    view.lblDupe = list;
+    view.dupeLineTeal = !list.isEmpty();
+    changed(DupeLine);
+
+    if (text(EntryField::txtCall).size() > 2 && !list.isEmpty())
+        setDialogCaption(QStringLiteral("Possible Duplicate!"));
+    else if (LoggedOn == 1)
+        setDialogCaption(QStringLiteral(" "));
+
+    if (typed.size() == 3 && callKey(KeyAscii)) {
+        if (digitOrSlash(typed[2]) || digitOrSlash(typed[1])) {
+            setDialogCaption(QStringLiteral(" "));
+        } else {
+            session.dialogs.beep();
+            setDialogCaption(QStringLiteral("The second or third character is not numeric!"));
+        }
+    }
+}
+
+void LogWindowCore::cmdDup_Click()
+{
+    view.dupeLineTeal = false;
+    changed(DupeLine);
+    if (PartialDupesOn == 1) {
+        PartialDupesOn = 0;
+        view.cmdDup = QStringLiteral("Off");
+    } else {
+        PartialDupesOn = 1;
+        view.cmdDup = QStringLiteral("On");
+    }
+    changed(Buttons);
+    moveFocus(EntryField::txtCall);
+}
+
+void LogWindowCore::DupCheck2()
+{
+    const StationRecord &st = session.station();
+    const LogStore &log = session.log;
+    const bool listing = showsPreviousContacts();
+    if (inState())
+        DupeFound = 0;
+    if (listing) {
+        view.contactRows.clear();
+        m_selectedRecord = 0;
+        changed(RecentContacts);
+    }
+    // The call as typed; a dupe found on the way empties the field.
+    const QString call = text(EntryField::txtCall);
+    for (int i = 1; i <= log.count(); ++i) {
+        const ContactRecord &r = log.record(i);
+        const bool sameCall = sameText(r.LogCall, call);
+        if (sameCall) {
+            if (listing)
+                addListedContact(i);
+            // Empty fields are offered the values of the earliest contact.
+            if (text(EntryField::txtSec).isEmpty()) {
+                setText(EntryField::txtSec, r.LogCounty);
+                selectAll(EntryField::txtSec);
+            }
+            if (inState()) {
+                if (text(EntryField::txtCntry).isEmpty()) {
+                    setText(EntryField::txtCntry, r.LogSpc);
+                    selectAll(EntryField::txtCntry);
+                }
+                // Outside the party state the county plays no part: the
+                // binding dupe test can run now.
+                if (!sameText(r.LogSpc, st.PartyState) && sameText(r.LogBand, st.CurrentBand)
+                    && sameText(r.LogMode, st.CurrentMode) && sameText(r.LogCountySent, st.OwnCounty))
+                    DupCheck();
+            }
+        }
+        if (inState() && DupeFound != 0)
+            return;
+        const bool sameSlot = sameCall && sameText(r.LogBand, st.CurrentBand) && sameText(r.LogMode, st.CurrentMode)
+                              && (!inState() || sameText(r.LogCountySent, st.OwnCounty));
+        if (!sameSlot)
+            continue;
+        if (inState()) {
+            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall + QStringLiteral("  ") + monthDay(r.LogDate)
+                          + QStringLiteral("  ") + r.LogTime + QStringLiteral("   Rec# ") + recordNumber(i),
+                      true);
+            clearDupeLine();
+        } else {
+            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall + QStringLiteral("  ") + r.LogDate
+                          + QStringLiteral("  ") + r.LogTime + QStringLiteral("   Rec# ") + recordNumber(i),
+                      true);
+            view.dupeLineTeal = false;
+            changed(DupeLine);
+        }
+        session.dialogs.beep();
+        if (!listing)
+            return;
+    }
+}
+
+} // namespace pal

@@ -99,6 +99,23 @@ int main(int argc, char *argv[])
         core.LoadCountyTable();
         std::printf("  ReloadAndRecount   %8.3f ms (in-state window, goal under 50 ms)\n",
                     timeMs(runs, [&] { core.ReloadAndRecount(); }));
+
+        // One key typed into the call field: the partial-call line over the
+        // whole log. A call that matches nothing scans every contact; one
+        // that matches many stops once the line is full.
+        core.cmdLogOn_Click();
+        core.moveFocus(pal::EntryField::txtCall);
+        session.station().CurrentBand = QStringLiteral("40");
+        for (const char *typed : {"W9Z", "K1A"}) {
+            const QString start = QString::fromLatin1(typed).left(2);
+            const int key = typed[2];
+            const double ms = timeMs(201, [&] {
+                core.setText(pal::EntryField::txtCall, start);
+                core.keyPress(pal::EntryField::txtCall, key);
+            });
+            std::printf("  call-field key     %8.3f ms (\"%s\": partial-call line over 11,000; goal under 1 ms)\n", ms,
+                        typed);
+        }
     }
 
     // The commit of one contact (Mains) into a log of 11,000: the checks and

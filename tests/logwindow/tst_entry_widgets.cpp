@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace pal;
@@ -185,6 +186,27 @@ private slots:
         QCOMPARE(o.station.session->log.record(1).LogSpc, QStringLiteral("OH"));
         QCOMPARE(w.lblTotSec->text(), QStringLiteral("1"));
         QVERIFY(!w.lblStation[4]->isEnabled());
+    }
+
+    void contactListWithItsButtons()
+    {
+        OnAir<Outfrm> o({{"K1AA", "", "Ashbury", "PH", "40"}, {"K1BB", "", "Bellhaven", "PH", "40"}});
+        QVERIFY(QTest::qWaitForWindowActive(&o.w));
+        Outfrm &w = o.w;
+        QCOMPARE(w.ListView1->topLevelItemCount(), 2);
+        QCOMPARE(w.ListView1->topLevelItem(0)->text(1), QStringLiteral("K1BB"));
+        // A click on a row shows the record buttons; Delete acts on that row.
+        QTreeWidgetItem *row = w.ListView1->topLevelItem(1);
+        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, w.ListView1->visualItemRect(row).center());
+        QVERIFY(w.cmdEdit->isVisible() && w.cmdDelete->isVisible());
+        o.station.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w.cmdDelete->click();
+        QCOMPARE(o.station.session->log.LogCount(), 1);
+        QCOMPARE(o.station.session->log.record(1).LogCall, QStringLiteral("K1BB"));
+        QVERIFY(!w.cmdEdit->isVisible());
+        // The list button shows all contacts.
+        w.cmdList->click();
+        QCOMPARE(w.cmdList->text(), QStringLiteral("All"));
     }
 };
 

@@ -94,8 +94,13 @@ void LogWindowCore::AfterBandChange()
 {
     view.bandItem = -1;
     changed(BandMap);
-    if (inState())
-        emit countryFieldRecheck();
+    recheckCountryField();
+}
+
+void LogWindowCore::recheckCountryField()
+{
+    if (inState() && !text(EntryField::txtCall).isEmpty())
+        txtCntry_Change();
 }
 
 void LogWindowCore::showMode(const QString &mode)
@@ -112,8 +117,8 @@ void LogWindowCore::selectMode(const QString &mode)
     ReloadAndRecount();
     showMode(mode);
     changed(Captions);
-    if (inState() && mode != QLatin1String("DG"))
-        emit countryFieldRecheck();
+    if (mode != QLatin1String("DG"))
+        recheckCountryField();
 }
 
 void LogWindowCore::mnu160_Click() { selectMode(QStringLiteral("CW")); }

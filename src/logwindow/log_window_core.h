@@ -62,6 +62,7 @@ struct LogWindowView {
     // continent, bearing and distance captions beside the entry line
     QString Label19, Label22, Label23;
     bool countyHeadingEnabled = false; // in-state: lblStation(4), only while the party state is typed
+    bool Label3Visible = false;        // in-state: "New", a DX country not yet worked on the band
 
     // score
     QString lblTotCon, lblsectogo, lblTotSec, lblTotScore;
@@ -364,9 +365,6 @@ signals:
     void viewChanged(pal::LogWindowCore::Parts parts);
     void focusRequested(pal::EntryField field);
     void quitRequested();
-    // In-state: the band or mode changed, so the state/province/country field
-    // is evaluated again when a call is typed.
-    void countryFieldRecheck();
 
 private:
     friend class EntryOperation;
@@ -391,6 +389,9 @@ private:
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
+    // In-state: with a call typed, the country field is evaluated again for
+    // the band and mode now in use.
+    void recheckCountryField();
     void selectMode(const QString &mode);
     void toggleKeyboardCw();
     void showDxList();

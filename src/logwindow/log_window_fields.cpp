@@ -173,6 +173,25 @@ void LogWindowCore::txtCntry_GotFocus()
     }
 }
 
+void LogWindowCore::txtCntry_Change()
+{
+    const QString spc = text(EntryField::txtCntry);
+    view.countyHeadingEnabled = sameText(spc, session.station().PartyState);
+    if (spc.size() == 2) {
+        for (const StateRow &state : session.states.rows) {
+            if (sameText(state.StateCode, spc)) {
+                view.Label19 = QStringLiteral("NA");
+                ShowDistanceBearing(state.StateLatitude, state.StateLongitude);
+                break;
+            }
+        }
+    }
+    // "New": a DX country not yet worked on this band (a band without a list
+    // has worked none).
+    view.Label3Visible = isDxCountry(spc) && !score.dxByBand.contains(session.station().CurrentBand, spc);
+    changed(EntryCaptions);
+}
+
 void LogWindowCore::Label25_Change() { session.keyer.CwCountyWildcard = view.Label25.toUpper(); }
 
 } // namespace pal

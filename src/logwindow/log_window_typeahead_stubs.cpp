@@ -1,5 +1,5 @@
-// Placeholders for the prefix lookup, the country field's change handler and
-// the rover relogging, which the entry line and the commit call. Each does
+// Placeholders for the prefix lookup, the distance and bearing, and the rover
+// relogging, which the entry line and the commit call. Each does
 // the least the entry line needs until the real one takes its place.
 
 #include "logwindow/log_window_core.h"
@@ -7,7 +7,6 @@
 namespace pal {
 
 void LogWindowCore::LookupPrefix() {}
-void LogWindowCore::txtCntry_Change() {}
 void LogWindowCore::ShowDistanceBearing(double, double) {}
 void LogWindowCore::RelogRoverCounties() {}
 

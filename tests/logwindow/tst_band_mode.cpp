@@ -262,25 +262,33 @@ private slots:
         QCOMPARE(saved(r.s).CurrentBand, QStringLiteral("40"));
     }
 
-    void inStateChangeAsksForTheCountryCheck()
+    void inStateNewCountryMarkerFollowsTheBand()
     {
         Station s(LogWindowVariant::InState);
         s.session->station().CurrentBand = QStringLiteral("40");
         s.session->station().CurrentMode = QStringLiteral("PH");
+        s.writeLog({{"DL1AA", "Germany", "", "PH", "20"}});
         s.load();
-        QSignalSpy recheck(s.core.get(), &LogWindowCore::countryFieldRecheck);
-        s.core->mnuBandCh_Click(3);
-        s.core->mnu160_Click();
-        s.core->Label30_Click();
-        QCOMPARE(recheck.count(), 3);
-        s.core->mnuDigital_Click();
-        QCOMPARE(recheck.count(), 3);
-
-        Rig out(QStringLiteral("40"), QStringLiteral("PH"));
-        QSignalSpy none(&out.core(), &LogWindowCore::countryFieldRecheck);
-        out.core().mnuBandCh_Click(3);
-        out.core().mnu160_Click();
-        QCOMPARE(none.count(), 0);
+        LogWindowCore &c = *s.core;
+        c.setText(EntryField::txtCntry, QStringLiteral("Germany"));
+        QVERIFY(c.view.Label3Visible); // not worked on 40 m
+        // Without a call typed the marker is left as it is.
+        c.mnuBandCh_Click(3); // 20
+        QVERIFY(c.view.Label3Visible);
+        c.setText(EntryField::txtCall, QStringLiteral("DL2BB"));
+        c.mnuBandCh_Click(2); // 40
+        c.mnuBandCh_Click(3); // 20, where Germany is worked
+        QVERIFY(!c.view.Label3Visible);
+        c.Label24_Click(); // 15
+        QVERIFY(c.view.Label3Visible);
+        c.mnuBandCh_Click(3);
+        QVERIFY(!c.view.Label3Visible);
+        // A mode change checks again too; the digital mode does not.
+        c.view.Label3Visible = true;
+        c.mnuDigital_Click();
+        QVERIFY(c.view.Label3Visible);
+        c.mnuSSB_Click();
+        QVERIFY(!c.view.Label3Visible);
     }
 
     void dispatcherFollowsOutOfState()

@@ -401,19 +401,16 @@ private slots:
     {
         Fixture<Infrm> f(QStringLiteral("PH"));
         auto &w = *f.w;
+        f.s.writeLog({{"DL1AA", "Germany", "", "PH", "15"}});
+        w.bandItems[3]->trigger(); // 20, a reload
         w.txtCntry->setText(QStringLiteral("Germany"));
-        QSignalSpy changes(w.txtCntry, &QLineEdit::textChanged);
-        w.bandItems[3]->trigger();
-        w.mnu160->trigger();
-        QCOMPARE(changes.count(), 0);
-        w.txtCall->setText(QStringLiteral("DL1AA"));
+        QVERIFY(w.Label3->isVisible());
+        w.txtCall->setText(QStringLiteral("DL2BB"));
+        // On 15 m Germany is worked: the "New" marker goes.
         w.bandItems[4]->trigger();
-        w.mnuSSB->trigger();
-        QTest::mouseClick(w.Label30, Qt::LeftButton);
-        QCOMPARE(changes.count(), 3);
-        QCOMPARE(changes.last().at(0).toString(), QStringLiteral("Germany"));
-        w.mnuDigital->trigger();
-        QCOMPARE(changes.count(), 3);
+        QVERIFY(!w.Label3->isVisible());
+        QTest::mouseClick(w.Label24, Qt::LeftButton); // 10
+        QVERIFY(w.Label3->isVisible());
     }
 
     void bandMapFollowsTheBand()

@@ -727,6 +727,7 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         Label19->setText(v.Label19);
         Label22->setText(v.Label22);
         Label23->setText(v.Label23);
+        Label3->setVisible(v.Label3Visible);
     }
     if (parts & LogWindowCore::DupeLine) {
         lblDupe->setText(v.lblDupe);

@@ -15,7 +15,6 @@ void LogWindowCore::LookupPrefix() {}
 void LogWindowCore::txtCntry_Change() {}
 void LogWindowCore::txtSec_GotFocus() {}
 void LogWindowCore::txtCntry_GotFocus() {}
-void LogWindowCore::RelogRoverCounties() {}
 
 // Enter commits; a letter handed over by the report-received field becomes the field's text.
 void LogWindowCore::txtSec_KeyPress(int &KeyAscii)

@@ -94,6 +94,7 @@ void LogWindowCore::Mains()
     }
 
     const bool writeFailed = !commitChecksFailed() && !commitContact();
+    const bool committed = !writeFailed && !commitChecksFailed();
     // After a commit and after a dupe the line is emptied; after any other
     // failed check, and when the contact could not be written, it stays.
     if (!writeFailed && !FieldMissing && !SectionInvalid && !CountyInvalid)
@@ -104,7 +105,8 @@ void LogWindowCore::Mains()
     if (!writeFailed)
         PendingFreq.clear();
     m_committing = false;
-    if (inState() && session.prefs.IsRover == 1 && RoverRelogIndex == 0)
+    // A rover's further counties follow only a contact that was written.
+    if (committed && inState() && session.prefs.IsRover == 1 && RoverRelogIndex == 0)
         RelogRoverCounties();
 }
 

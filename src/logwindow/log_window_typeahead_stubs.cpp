@@ -1,6 +1,6 @@
-// Placeholders for the prefix lookup, the distance and bearing, and the rover
-// relogging, which the entry line and the commit call. Each does
-// the least the entry line needs until the real one takes its place.
+// Placeholders for the prefix lookup and the distance and bearing, which the
+// entry line calls. Each does the least the entry line needs until the real
+// one takes its place.
 
 #include "logwindow/log_window_core.h"
 
@@ -8,6 +8,5 @@ namespace pal {
 
 void LogWindowCore::LookupPrefix() {}
 void LogWindowCore::ShowDistanceBearing(double, double) {}
-void LogWindowCore::RelogRoverCounties() {}
 
 } // namespace pal

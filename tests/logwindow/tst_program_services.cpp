@@ -1,15 +1,23 @@
 // The program's services behind the logging window: the keyer keys change
 // the session's keyer settings, and the county and report windows open from
-// the menus with what the window holds.
+// the menus with what the window holds and give back what they change.
 
 #include "fixture.h"
+#include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 #include "logwindow/ui/program_services.h"
+#include "records/ui/county_edit.h"
+#include "records/ui/county_map_km.h"
+#include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,23 +73,71 @@ private slots:
         QCOMPARE(s.session->keyer.cw.Speed, QString("19"));
     }
 
-    void countyListFillsTheCountyField()
+    void countyListFillsTheCountyFieldOfTheWindowInUse_data()
+    {
+        QTest::addColumn<bool>("inState");
+        QTest::newRow("out of state") << false;
+        QTest::newRow("in state") << true;
+    }
+    void countyListFillsTheCountyFieldOfTheWindowInUse()
+    {
+        QFETCH(bool, inState);
+        Station s(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState);
+        ProgramServices services(*s.session);
+        std::unique_ptr<LogWindowBase> w;
+        if (inState)
+            w = std::make_unique<Infrm>(*s.session, &services);
+        else
+            w = std::make_unique<Outfrm>(*s.session, &services);
+        services.setWindow(w.get());
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w->Form_Load();
+        w->core.setText(EntryField::txtSec, QStringLiteral("Bla"));
+
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<frmCountyList *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->ListView1->topLevelItemCount(), 5);
+            d->ListView1_Click(d->ListView1->topLevelItem(2));
+        });
+        services.show(ToolWindow::frmCountyList);
+        // The whole text is replaced by the county's name.
+        QCOMPARE(w->core.text(EntryField::txtSec), QStringLiteral("Birch Hollow"));
+        QCOMPARE(w->txtSec->text(), QStringLiteral("Birch Hollow"));
+
+        // Closed with its close box, the list leaves the field alone.
+        QTimer::singleShot(0, [] {
+            if (auto *d = qobject_cast<frmCountyList *>(QApplication::activeModalWidget()))
+                d->close();
+        });
+        services.show(ToolWindow::frmCountyList);
+        QCOMPARE(w->core.text(EntryField::txtSec), QStringLiteral("Birch Hollow"));
+    }
+
+    void mapAndGraphShowTheLog()
     {
         Station s(LogWindowVariant::OutOfState);
+        s.writeLog({{"K1AA", "", "Bellhaven", "CW", "40"}});
         ProgramServices services(*s.session);
         Outfrm w(*s.session, &services);
         services.setWindow(&w);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w.Form_Load();
-        bool seen = false;
-        QTimer::singleShot(0, [&seen] {
-            if (auto *d = qobject_cast<frmCountyList *>(QApplication::activeModalWidget())) {
-                seen = true;
-                d->close();
-            }
+
+        // The map paints the counties of the window's worked list.
+        bool painted = false;
+        QTimer::singleShot(0, [&painted] {
+            auto *d = qobject_cast<CountyMapKM *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->ColorCounties();
+            const CountyMapPicture &map = d->picture();
+            auto colourOf = [&](int j) { return map.image.pixel(map.labels[size_t(j)].x, map.labels[size_t(j)].y); };
+            painted = colourOf(1) != qRgb(255, 255, 255) && colourOf(0) == qRgb(255, 255, 255);
+            QVERIFY(!d->hintVisible());
+            d->close();
         });
-        services.show(ToolWindow::frmCountyList);
-        QVERIFY(seen);
+        services.show(ToolWindow::CountyMapKM);
+        QVERIFY(painted);
 
         bool graph = false;
         QTimer::singleShot(0, [&graph] {
@@ -92,6 +148,59 @@ private slots:
         });
         services.show(ToolWindow::GraphQSO);
         QVERIFY(graph);
+        // One contact is not enough to draw.
+        QCOMPARE(s.dialogs.titles().last(), QStringLiteral("Not Enough Contacts to Graph."));
+    }
+
+    void changeCountyStoresAndShowsTheCountySent()
+    {
+        Station s(LogWindowVariant::InState);
+        s.session->prefs.IsRover = 1;
+        s.session->station().OwnCounty = QStringLiteral("Ashbury");
+        ProgramServices services(*s.session);
+        Infrm w(*s.session, &services);
+        services.setWindow(&w);
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w.Form_Load();
+        QCOMPARE(w.Label25->text(), QStringLiteral("Ashbury"));
+
+        // Through the rover list: its first county becomes the county sent.
+        QTimer::singleShot(0, [] {
+            auto *change = qobject_cast<frmCountyChange *>(QApplication::activeModalWidget());
+            QVERIFY(change);
+            QTimer::singleShot(0, [] {
+                auto *rover = qobject_cast<frmCountyChangeRover *>(QApplication::activeModalWidget());
+                QVERIFY(rover);
+                for (const char *county : {"Brannock", "Blackwater"}) {
+                    rover->Text1->setText(QString::fromLatin1(county));
+                    QTest::keyClick(rover->Text1, Qt::Key_Return);
+                }
+                rover->Command1->click();
+            });
+            change->cmdMultipleCounties->click();
+        });
+        w.mnuChangeCounty->trigger();
+        QCOMPARE(s.session->station().OwnCounty, QStringLiteral("Blackwater"));
+        QCOMPARE(w.Label25->text(), QStringLiteral("Blackwater"));
+        QCOMPARE(s.session->roverCounties.entries(), QStringList({"Blackwater", "Brannock"}));
+        QVERIFY(s.tree.read(QStringLiteral("work/QSOpref.txt")).contains("\"Blackwater\""));
+
+        // Opened again: the rover dialog still holds its list.
+        int listed = -1;
+        QTimer::singleShot(0, [&listed] {
+            auto *change = qobject_cast<frmCountyChange *>(QApplication::activeModalWidget());
+            QVERIFY(change);
+            QTimer::singleShot(0, [&listed] {
+                auto *rover = qobject_cast<frmCountyChangeRover *>(QApplication::activeModalWidget());
+                QVERIFY(rover);
+                listed = rover->List1->count();
+                rover->Command1->click();
+            });
+            change->cmdMultipleCounties->click();
+        });
+        w.mnuChangeCounty->trigger();
+        QCOMPARE(listed, 2);
+        QCOMPARE(w.Label25->text(), QStringLiteral("Blackwater"));
     }
 };
 

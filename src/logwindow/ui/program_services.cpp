@@ -10,8 +10,6 @@
 #include "shell/session.h"
 #include "shell/valuecodec.h"
 
-#include <QLineEdit>
-
 namespace pal {
 
 ProgramServices::ProgramServices(Session &session) : m_session(session) {}
@@ -46,7 +44,17 @@ void ProgramServices::show(ToolWindow w)
         break;
     }
     case ToolWindow::frmCountyList: {
-        frmCountyList list(m_session, [window](const QString &county) { window->txtSec->setText(county); }, window);
+        // The county replaces the field's whole text, as code sets it: the
+        // field's own length limit is for typing.
+        frmCountyList list(
+            m_session,
+            [&core](const QString &county) {
+                LogWindowCore::FieldFill fill;
+                fill.setSec = true;
+                fill.txtSec = county;
+                core.applyFieldFill(fill);
+            },
+            window);
         list.exec();
         break;
     }

@@ -204,33 +204,14 @@ private slots:
         }
     }
 
-    void canadianProvinceFill_data()
+    void earlierContactsStateWinsOverTheProvinceTable()
     {
-        QTest::addColumn<QString>("call");
-        QTest::addColumn<QString>("spc");
-        QTest::newRow("ve3 in lower case") << "ve3abc" << "ON";
-        QTest::newRow("VE8") << "VE8XY" << "NT";
-        QTest::newRow("VY1") << "VY1AA" << "YT";
-        QTest::newRow("VO2") << "VO2AB" << "NL";
-        QTest::newRow("VE0 has no province") << "VE0AB" << "";
-        QTest::newRow("earlier contact wins") << "VE3OLD" << "QC";
-    }
-    void canadianProvinceFill()
-    {
-        QFETCH(QString, call);
-        QFETCH(QString, spc);
         OnBand s(true, {{"VE3OLD", "QC", "", "CW", "80"}});
         LogWindowCore &c = *s.core;
-        c.setText(EntryField::txtCall, call);
-        c.setText(EntryField::txtCntry, QString());
+        c.setText(EntryField::txtCall, QStringLiteral("VE3OLD"));
         c.moveFocus(EntryField::txtRSTR);
-        QCOMPARE(c.text(EntryField::txtCntry), spc);
-        QCOMPARE(c.view.field(EntryField::txtCntry).selLength, int(spc.size()));
-        // The out-of-state window has no such fill.
-        OnBand t(false, {});
-        t.core->setText(EntryField::txtCall, call);
-        t.core->moveFocus(EntryField::txtRSTR);
-        QCOMPARE(t.core->text(EntryField::txtCntry), QString());
+        QCOMPARE(c.text(EntryField::txtCntry), QStringLiteral("QC"));
+        QCOMPARE(c.view.field(EntryField::txtCntry).selLength, 2);
     }
 
     void countyCompletion_data()

@@ -14,9 +14,7 @@ LogStore::Result failure(const QString &text) { return {false, text}; }
 
 void appendQuoted(QByteArray &out, const QString &s)
 {
-    out += '"';
-    out += s.toUtf8();
-    out += '"';
+    appendText(out, s);
     out += ',';
 }
 } // namespace
@@ -28,7 +26,8 @@ LogStore::LogStore(QString workDir, QString userDataDir)
 
 QString LogStore::logPath() const { return resolveFile(m_workDir, QString::fromLatin1(FileName)); }
 
-QString LogStore::backupDir() const { return QDir(m_userDataDir).filePath(QStringLiteral("BACKUP")); }
+// A backup folder already there in another letter case is the one used.
+QString LogStore::backupDir() const { return resolveFile(m_userDataDir, QStringLiteral("BACKUP")); }
 
 void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
 {
@@ -47,13 +46,12 @@ void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
     appendQuoted(out, r.LogTime);
     appendQuoted(out, r.LogMode);
     appendQuoted(out, r.LogBand);
-    out += formatNumber(r.LogSpare16, 15).toLatin1();
+    appendNumber(out, r.LogSpare16, 15);
     out += ',';
     appendQuoted(out, r.LogSpare17);
     appendQuoted(out, r.LogSpare18);
-    out += '"';
-    out += r.LogFreq.toUtf8();
-    out += "\"\r\n";
+    appendText(out, r.LogFreq);
+    out += "\r\n";
 }
 
 QByteArray LogStore::formatRecord(const ContactRecord &r)
@@ -195,7 +193,7 @@ bool LogStore::BackupLog(const Clock &clock, bool force)
     if (!QDir().mkpath(dir))
         return false;
     const QString name = clock.localNow().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".log");
-    return copyFileAtomic(path, QDir(dir).filePath(name));
+    return copyFileAtomic(path, resolveFile(dir, name));
 }
 
 } // namespace pal

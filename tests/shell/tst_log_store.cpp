@@ -210,6 +210,23 @@ private slots:
         QCOMPARE(QFile(backup).size(), forty.size() + 2 * kLine.size());
     }
 
+    void backupGoesIntoTheFolderThatIsThere()
+    {
+        // The start-up keeps a backup folder of another letter case; the
+        // backup must land there, not in a second folder beside it.
+        TempTree t;
+        FakeClock clock;
+        QDir().mkpath(t.documents() + "/backup");
+        t.write("work/log.txt", kLine);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("W1AW"));
+        QVERIFY(store.AppendLogRecord());
+        QVERIFY(store.BackupLog(clock));
+        QCOMPARE(QDir(t.documents()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"backup"});
+        QCOMPARE(QDir(t.documents() + "/backup").entryList(QDir::Files).size(), 1);
+    }
+
     void emptyLogMakesNoBackupAndCountAtLoadWaits()
     {
         TempTree t;

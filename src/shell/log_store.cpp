@@ -5,12 +5,24 @@
 #include "shell/valuecodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace pal {
 
 namespace {
 LogStore::Result failure(const QString &text) { return {false, text}; }
+
+// True when the file holds something and its last line has no line end
+// (a log edited by hand), so that an appended record would run into it.
+bool lastLineOpen(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || !f.seek(f.size() - 1))
+        return false;
+    char c = 0;
+    return f.getChar(&c) && c != '\n';
+}
 
 void appendQuoted(QByteArray &out, const QString &s)
 {
@@ -137,10 +149,12 @@ LogStore::Result LogStore::AppendLogRecord()
 {
     if (m_records.empty())
         return failure(QStringLiteral("There is no contact to write."));
+    const QString path = logPath();
     QByteArray line;
+    if (lastLineOpen(path))
+        line += "\r\n";
     appendRecordLine(line, m_records.back());
     QString err;
-    const QString path = logPath();
     if (!appendDurably(path, line, &err))
         return failure(QStringLiteral("The contact could not be written to %1: %2").arg(path, err));
     return {};

@@ -146,6 +146,24 @@ private slots:
         QCOMPARE(t.read("work/log.txt"), kLine + kLine);
     }
 
+    void appendAfterALastLineWithoutLineEnd()
+    {
+        // A log edited by hand may lack the final CR LF; the new record must
+        // still start a line of its own.
+        TempTree t;
+        QByteArray open = kLine;
+        open.chop(2);
+        t.write("work/log.txt", open);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("K0ABC"));
+        QVERIFY(store.AppendLogRecord());
+        QCOMPARE(t.read("work/log.txt"), kLine + LogStore::formatRecord(contact("K0ABC")));
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 2);
+        QCOMPARE(store.record(2).LogCall, QString("K0ABC"));
+    }
+
     void failedAppendIsReportedAndKeepsTheContact()
     {
         TempTree t;

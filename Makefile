@@ -50,7 +50,7 @@ workdir:
 	@mkdir -p "$(WORKDIR)"
 	@for f in data/*; do \
 	  name=$$(basename "$$f"); \
-	  if ! ls "$(WORKDIR)" | grep -qix -- "$$name"; then cp "$$f" "$(WORKDIR)/$$name"; fi; \
+	  if ! ls "$(WORKDIR)" | grep -qixF -- "$$name"; then cp "$$f" "$(WORKDIR)/$$name"; fi; \
 	done
 
 run: build workdir

@@ -5,6 +5,7 @@
 #include "shell/valuecodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace pal {
@@ -12,11 +13,20 @@ namespace pal {
 namespace {
 LogStore::Result failure(const QString &text) { return {false, text}; }
 
+// True when the file holds something and its last line has no line end
+// (a log edited by hand), so that an appended record would run into it.
+bool lastLineOpen(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || !f.seek(f.size() - 1))
+        return false;
+    char c = 0;
+    return f.getChar(&c) && c != '\n';
+}
+
 void appendQuoted(QByteArray &out, const QString &s)
 {
-    out += '"';
-    out += s.toUtf8();
-    out += '"';
+    appendText(out, s);
     out += ',';
 }
 } // namespace
@@ -28,7 +38,8 @@ LogStore::LogStore(QString workDir, QString userDataDir)
 
 QString LogStore::logPath() const { return resolveFile(m_workDir, QString::fromLatin1(FileName)); }
 
-QString LogStore::backupDir() const { return QDir(m_userDataDir).filePath(QStringLiteral("BACKUP")); }
+// A backup folder already there in another letter case is the one used.
+QString LogStore::backupDir() const { return resolveFile(m_userDataDir, QStringLiteral("BACKUP")); }
 
 void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
 {
@@ -47,13 +58,12 @@ void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
     appendQuoted(out, r.LogTime);
     appendQuoted(out, r.LogMode);
     appendQuoted(out, r.LogBand);
-    out += formatNumber(r.LogSpare16, 15).toLatin1();
+    appendNumber(out, r.LogSpare16, 15);
     out += ',';
     appendQuoted(out, r.LogSpare17);
     appendQuoted(out, r.LogSpare18);
-    out += '"';
-    out += r.LogFreq.toUtf8();
-    out += "\"\r\n";
+    appendText(out, r.LogFreq);
+    out += "\r\n";
 }
 
 QByteArray LogStore::formatRecord(const ContactRecord &r)
@@ -139,10 +149,12 @@ LogStore::Result LogStore::AppendLogRecord()
 {
     if (m_records.empty())
         return failure(QStringLiteral("There is no contact to write."));
+    const QString path = logPath();
     QByteArray line;
+    if (lastLineOpen(path))
+        line += "\r\n";
     appendRecordLine(line, m_records.back());
     QString err;
-    const QString path = logPath();
     if (!appendDurably(path, line, &err))
         return failure(QStringLiteral("The contact could not be written to %1: %2").arg(path, err));
     return {};
@@ -195,7 +207,7 @@ bool LogStore::BackupLog(const Clock &clock, bool force)
     if (!QDir().mkpath(dir))
         return false;
     const QString name = clock.localNow().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".log");
-    return copyFileAtomic(path, QDir(dir).filePath(name));
+    return copyFileAtomic(path, resolveFile(dir, name));
 }
 
 } // namespace pal

@@ -1,8 +1,8 @@
 #include "shell/session.h"
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
-#include <QDir>
 
 namespace pal {
 
@@ -13,7 +13,7 @@ Session::Session(const Folders &f, Dialogs &d, const Clock &c)
 
 QString Session::sharedPrefsPath() const
 {
-    return QDir(folders.SharedDir).filePath(QString::fromLatin1(SharedPrefs::FileName));
+    return resolveFile(folders.SharedDir, QString::fromLatin1(SharedPrefs::FileName));
 }
 
 bool Session::StartNewLog()

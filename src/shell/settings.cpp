@@ -81,10 +81,12 @@ QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
         return bool(v);
     };
     auto single = [&](float &to) {
+        // A number beyond single precision does not fit, like a byte above 255.
         auto v = in.nextNumber();
-        if (v)
-            to = float(*v);
-        return bool(v);
+        if (!v || !std::isfinite(float(*v)))
+            return false;
+        to = float(*v);
+        return true;
     };
     auto int32 = [&](qint32 &to) {
         auto v = in.nextInteger(INT32_MIN, INT32_MAX);

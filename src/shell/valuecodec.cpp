@@ -35,17 +35,27 @@ std::optional<double> parseNumber(QStringView text)
     return v;
 }
 
+void appendText(QByteArray &out, const QString &value)
+{
+    out += '"';
+    out += value.toUtf8();
+    out += '"';
+}
+
+void appendNumber(QByteArray &out, double value, int significant)
+{
+    out += formatNumber(value, significant).toLatin1();
+}
+
 ValueWriter &ValueWriter::text(const QString &value)
 {
-    m_data += '"';
-    m_data += value.toUtf8();
-    m_data += '"';
+    appendText(m_data, value);
     return *this;
 }
 
 ValueWriter &ValueWriter::number(double value, int significant)
 {
-    m_data += formatNumber(value, significant).toLatin1();
+    appendNumber(m_data, value, significant);
     return *this;
 }
 

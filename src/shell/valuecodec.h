@@ -21,6 +21,11 @@ inline QString formatSingle(float value) { return formatNumber(value, 7); }
 // separator, with or without the leading zero. Surrounding blanks are allowed.
 std::optional<double> parseNumber(QStringView text);
 
+// The two kinds of value as they go into a file: a text in double quotes
+// (UTF-8, nothing escaped) and a bare number in its shortest form.
+void appendText(QByteArray &out, const QString &value);
+void appendNumber(QByteArray &out, double value, int significant = 15);
+
 class ValueWriter {
 public:
     ValueWriter &text(const QString &value);

@@ -146,6 +146,24 @@ private slots:
         QCOMPARE(t.read("work/log.txt"), kLine + kLine);
     }
 
+    void appendAfterALastLineWithoutLineEnd()
+    {
+        // A log edited by hand may lack the final CR LF; the new record must
+        // still start a line of its own.
+        TempTree t;
+        QByteArray open = kLine;
+        open.chop(2);
+        t.write("work/log.txt", open);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("K0ABC"));
+        QVERIFY(store.AppendLogRecord());
+        QCOMPARE(t.read("work/log.txt"), kLine + LogStore::formatRecord(contact("K0ABC")));
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 2);
+        QCOMPARE(store.record(2).LogCall, QString("K0ABC"));
+    }
+
     void failedAppendIsReportedAndKeepsTheContact()
     {
         TempTree t;
@@ -208,6 +226,23 @@ private slots:
         QVERIFY(store.BackupLog(clock));
         QCOMPARE(QDir(t.documents() + "/BACKUP").entryList(QDir::Files).size(), 1);
         QCOMPARE(QFile(backup).size(), forty.size() + 2 * kLine.size());
+    }
+
+    void backupGoesIntoTheFolderThatIsThere()
+    {
+        // The start-up keeps a backup folder of another letter case; the
+        // backup must land there, not in a second folder beside it.
+        TempTree t;
+        FakeClock clock;
+        QDir().mkpath(t.documents() + "/backup");
+        t.write("work/log.txt", kLine);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("W1AW"));
+        QVERIFY(store.AppendLogRecord());
+        QVERIFY(store.BackupLog(clock));
+        QCOMPARE(QDir(t.documents()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"backup"});
+        QCOMPARE(QDir(t.documents() + "/backup").entryList(QDir::Files).size(), 1);
     }
 
     void emptyLogMakesNoBackupAndCountAtLoadWaits()

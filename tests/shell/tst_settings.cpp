@@ -66,24 +66,27 @@ private slots:
     void shortOrBadFilesKeepDefaults_data()
     {
         QTest::addColumn<int>("keepLines");
-        QTest::addColumn<QByteArray>("replaceLine15");
+        QTest::addColumn<int>("badLine");
+        QTest::addColumn<QByteArray>("badValue");
         QTest::addColumn<int>("valuesRead");
-        QTest::newRow("ends after line 24") << 24 << QByteArray() << 24;
-        QTest::newRow("byte above 255") << 25 << QByteArray("256") << 14;
-        QTest::newRow("text for a number") << 25 << QByteArray("\"big\"") << 14;
-        QTest::newRow("empty file") << 0 << QByteArray() << 0;
+        QTest::newRow("ends after line 24") << 24 << 0 << QByteArray() << 24;
+        QTest::newRow("byte above 255") << 25 << 15 << QByteArray("256") << 14;
+        QTest::newRow("text for a number") << 25 << 15 << QByteArray("\"big\"") << 14;
+        QTest::newRow("beyond single precision") << 25 << 18 << QByteArray("1E+39") << 17;
+        QTest::newRow("empty file") << 0 << 0 << QByteArray() << 0;
     }
     void shortOrBadFilesKeepDefaults()
     {
         QFETCH(int, keepLines);
-        QFETCH(QByteArray, replaceLine15);
+        QFETCH(int, badLine);
+        QFETCH(QByteArray, badValue);
         QFETCH(int, valuesRead);
         TempTree t;
         QsoPrefsFile file(t.work());
         QVERIFY(file.SaveQsoPrefs(sample()));
         QList<QByteArray> lines = t.read("work/QSOpref.txt").split('\n').mid(0, keepLines);
-        if (!replaceLine15.isEmpty())
-            lines[14] = replaceLine15 + '\r';
+        if (badLine > 0)
+            lines[badLine - 1] = badValue + '\r';
         t.write("work/QSOpref.txt", lines.join('\n') + (keepLines ? "\n" : ""));
 
         QsoPrefs p = QsoPrefs::defaults();
@@ -172,6 +175,20 @@ private slots:
         CheckUtcOffset(p, QsoPrefsFile(t.work()), clock, dialogs);
         QCOMPARE(dialogs.lastDefault, QString("5.5"));
         QVERIFY(dialogs.shown.front().text.contains("Recommended Offset Setting: 5.5\r\n"));
+    }
+
+    void sharedPrefsFileInAnyCase()
+    {
+        TempTree t;
+        FakeDialogs dialogs;
+        FakeClock clock;
+        const QString shared = t.documents() + "/shared";
+        const QString path = t.write("documents/shared/sharedUserPreferences.XML",
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<OWN_CALL>K0XYZ</OWN_CALL>\r\n");
+        Session s({t.work(), t.documents(), shared}, dialogs, clock);
+        QCOMPARE(s.sharedPrefsPath(), path);
+        s.sharedPrefs.LoadSharedPrefs(s.sharedPrefsPath());
+        QCOMPARE(s.sharedPrefs.value("OWN_CALL").value(), QString("K0XYZ"));
     }
 
     void startNewLog_data()

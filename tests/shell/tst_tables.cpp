@@ -1,3 +1,4 @@
+#include "logwindow/spc_table.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "shell/tables.h"
@@ -153,6 +154,14 @@ private slots:
         }
         QCOMPARE(codes.size(), 50);
         QVERIFY(codes.contains("KM"));
+        // The same 50 states as the in-state window's table of states and
+        // provinces, with Kestmark in the same place.
+        QSet<QString> spcStates;
+        for (int r = 1; r <= SpcCount; ++r) {
+            if (spcRow(r).callArea >= 0)
+                spcStates << SpcAbbrev(r);
+        }
+        QCOMPARE(codes, spcStates);
     }
 
     void shippedCountries()

@@ -270,6 +270,49 @@ private slots:
         QVERIFY(s.backups().isEmpty());
     }
 
+    // "&Exit" ends the program as it stands: the window is not closed, so
+    // nothing is backed up or unloaded, and CW being sent does not hold it.
+    void exitEndsWithoutClosingTheWindow_data()
+    {
+        QTest::addColumn<bool>("sendingCw");
+        QTest::newRow("idle") << false;
+        QTest::newRow("while CW is sent") << true;
+    }
+    void exitEndsWithoutClosingTheWindow()
+    {
+        QFETCH(bool, sendingCw);
+        Station s(LogWindowVariant::OutOfState);
+        s.writeLog(OutLog);
+        Outfrm w(*s.session, &s.services);
+        loadWindow(s, w);
+        w.show();
+        s.session->log.addRecord(toRecord(OutLog.front()));
+        QVERIFY(s.session->log.AppendLogRecord());
+        s.services.sending = sendingCw;
+        QTimer::singleShot(0, w.mnuExit, &QAction::trigger);
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(qApp->exec(), 0);
+        QVERIFY(s.backups().isEmpty());
+        QVERIFY(s.services.unloaded.empty());
+        QVERIFY(w.isVisible());
+    }
+
+    void clearAndRecallMenus()
+    {
+        Station s(LogWindowVariant::OutOfState);
+        s.writeLog(OutLog);
+        Outfrm w(*s.session, &s.services);
+        loadWindow(s, w);
+        w.show();
+        w.txtCall->setText(QStringLiteral("K9XYZ"));
+        w.txtSec->setText(QStringLiteral("Ashbury"));
+        w.mnuClear->trigger();
+        QVERIFY(w.txtCall->text().isEmpty() && w.txtSec->text().isEmpty());
+        w.mnuRecall->trigger();
+        QCOMPARE(w.txtCall->text(), QStringLiteral("W4DD"));
+        QCOMPARE(w.core.focus(), EntryField::txtSec);
+    }
+
     void menuItemsReachTheirWindows()
     {
         Station s(LogWindowVariant::InState);

@@ -86,7 +86,10 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
 
     connect(&core, &LogWindowCore::viewChanged, this, &LogWindowBase::showView);
     connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
-    connect(&core, &LogWindowCore::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The program ends as it stands. quit() would first close the windows,
+    // and this window's close backs up the log (which "&Exit" must not do)
+    // and is refused while CW is being sent.
+    connect(&core, &LogWindowCore::quitRequested, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     connect(cmdLogOn, &QPushButton::clicked, this, [this] { core.cmdLogOn_Click(); });
     connectEntry();
     installKeyPreview();
@@ -478,6 +481,8 @@ void LogWindowBase::connectMenus()
     on(mnuexportADIF, [this] { core.mnuexportADIF_Click(); });
     on(mnuCopyListtoClipboard, [this] { CopyContactListToClipboard(*ListView1->model()); });
     on(mnuExit, [this] { core.mnuExit_Click(); });
+    on(mnuClear, [this] { core.mnuClear_Click(); });
+    on(mnuRecall, [this] { core.mnuRecall_Click(); });
     on(mnuColors, [this] { ShowMultiplierColors(core.session, this, [this] { core.ReloadAndRecount(); }); });
     on(mnuDXSpotting, [this] { core.mnuDXSpotting_Click(); });
     on(mnuListPrevious, [this] { core.mnuListPrevious_Click(); });

@@ -94,8 +94,18 @@ void LogWindowCore::AfterBandChange()
 {
     view.bandItem = -1;
     changed(BandMap);
-    if (inState())
-        emit countryFieldRecheck();
+    recheckCountryField();
+}
+
+void LogWindowCore::recheckCountryField()
+{
+    // In-state, with a call typed: the typed country is new (or not) on the
+    // band now in use.
+    if (!inState() || text(EntryField::txtCall).isEmpty())
+        return;
+    EntryOperation op(*this);
+    txtCntry_Change();
+    emit countryFieldRecheck();
 }
 
 void LogWindowCore::showMode(const QString &mode)
@@ -112,8 +122,8 @@ void LogWindowCore::selectMode(const QString &mode)
     ReloadAndRecount();
     showMode(mode);
     changed(Captions);
-    if (inState() && mode != QLatin1String("DG"))
-        emit countryFieldRecheck();
+    if (mode != QLatin1String("DG"))
+        recheckCountryField();
 }
 
 void LogWindowCore::mnu160_Click() { selectMode(QStringLiteral("CW")); }

@@ -333,8 +333,8 @@ signals:
     void viewChanged(pal::LogWindowCore::Parts parts);
     void focusRequested(pal::EntryField field);
     void quitRequested();
-    // In-state: the band or mode changed, so the state/province/country field
-    // is evaluated again when a call is typed.
+    // In-state: the band or mode changed while a call was typed, and the
+    // state/province/country field was evaluated again.
     void countryFieldRecheck();
 
 private:
@@ -359,6 +359,7 @@ private:
     void showCountyLists();
     void showMode(const QString &mode);
     void selectMode(const QString &mode);
+    void recheckCountryField();
     void toggleKeyboardCw();
     void showDxList();
     void rebuildGrid();

@@ -269,14 +269,20 @@ private slots:
         s.session->station().CurrentMode = QStringLiteral("PH");
         s.load();
         QSignalSpy recheck(s.core.get(), &LogWindowCore::countryFieldRecheck);
+        // Without a call typed the field is left alone.
         s.core->mnuBandCh_Click(3);
         s.core->mnu160_Click();
+        QCOMPARE(recheck.count(), 0);
+        s.core->setText(EntryField::txtCall, QStringLiteral("DL1AA"));
+        s.core->mnuBandCh_Click(4);
+        s.core->mnuSSB_Click();
         s.core->Label30_Click();
         QCOMPARE(recheck.count(), 3);
         s.core->mnuDigital_Click();
         QCOMPARE(recheck.count(), 3);
 
         Rig out(QStringLiteral("40"), QStringLiteral("PH"));
+        out.core().setText(EntryField::txtCall, QStringLiteral("DL1AA"));
         QSignalSpy none(&out.core(), &LogWindowCore::countryFieldRecheck);
         out.core().mnuBandCh_Click(3);
         out.core().mnu160_Click();

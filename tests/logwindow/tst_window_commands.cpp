@@ -402,18 +402,18 @@ private slots:
         Fixture<Infrm> f(QStringLiteral("PH"));
         auto &w = *f.w;
         w.txtCntry->setText(QStringLiteral("Germany"));
-        QSignalSpy changes(w.txtCntry, &QLineEdit::textChanged);
+        QSignalSpy rechecks(&w.core, &LogWindowCore::countryFieldRecheck);
         w.bandItems[3]->trigger();
         w.mnu160->trigger();
-        QCOMPARE(changes.count(), 0);
+        QCOMPARE(rechecks.count(), 0);
         w.txtCall->setText(QStringLiteral("DL1AA"));
         w.bandItems[4]->trigger();
         w.mnuSSB->trigger();
         QTest::mouseClick(w.Label30, Qt::LeftButton);
-        QCOMPARE(changes.count(), 3);
-        QCOMPARE(changes.last().at(0).toString(), QStringLiteral("Germany"));
+        QCOMPARE(rechecks.count(), 3);
+        QCOMPARE(w.txtCntry->text(), QStringLiteral("Germany"));
         w.mnuDigital->trigger();
-        QCOMPARE(changes.count(), 3);
+        QCOMPARE(rechecks.count(), 3);
     }
 
     void bandMapFollowsTheBand()

@@ -98,12 +98,6 @@ Infrm::Infrm(Session &session, LogWindowServices *services)
     if (core.session.prefs.IsRover != 1)
         mnuChangeCounty->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, [this] { core.Command1_Click(); });
-    // A new band or mode can make a typed country new (or no longer new):
-    // the field's change handler runs again while a call is typed.
-    connect(&core, &LogWindowCore::countryFieldRecheck, this, [this] {
-        if (!txtCall->text().isEmpty())
-            emit txtCntry->textChanged(txtCntry->text());
-    });
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         applyFieldFill(core.countyListClicked(LogWindowCore::CountyListKind::DxCountries, item->text()));
     });

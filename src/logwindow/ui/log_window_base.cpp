@@ -584,8 +584,15 @@ void LogWindowBase::ScaleLogWindow()
     resize(w, h);
     const QRect g = screenFor(this)->geometry();
     move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    if (core.inState()) {
+        // The in-state window scales as the county dialogs do: control fonts
+        // by the width ratio, at most 1.5, and its own font stays.
+        scaleControls(rw, rh, qMin(rw, 1.5), true);
+        return;
+    }
+    // The window's font follows its outer width, 9600 twips at design.
     QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * pixelsToTwips(w, this) / ReferenceWidthTwips);
+    f.setPointSizeF(f.pointSizeF() * rw);
     setFont(f);
     scaleControls(rw, rh, rw > rh ? rh : rw, true);
 }

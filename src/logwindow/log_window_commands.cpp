@@ -125,7 +125,14 @@ void LogWindowCore::mnuChangeCounty_Click()
     services().show(ToolWindow::frmCountyChange);
     session.SaveQsoPrefs();
     view.Label25 = session.station().OwnCounty;
+    Label25_Change();
     changed(Captions);
+}
+
+void LogWindowCore::Label25_Change()
+{
+    if (inState())
+        session.keyer.CwCountyWildcard = view.Label25.toUpper();
 }
 
 } // namespace pal

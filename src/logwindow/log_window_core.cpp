@@ -96,6 +96,7 @@ void LogWindowCore::beginLoad()
         view.countyTooltip = QStringLiteral("Enter ") + st.PartyState
                              + QStringLiteral(" in the St / Prv / Country field to enable the County field");
         view.Label25 = st.OwnCounty;
+        Label25_Change();
         view.Label2 = st.OwnCall;
     } else {
         view.Label25 = st.OwnSpc.isEmpty() ? st.OwnCountry : st.OwnSpc;

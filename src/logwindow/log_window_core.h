@@ -240,6 +240,9 @@ public:
     void mnuDXSpotting_Click();
     void mnuListPrevious_Click();
     void mnuChangeCounty_Click();
+    // In-state: the county-sent caption changed; the CW messages' county
+    // follows it.
+    void Label25_Change();
 
     // --- the entry line (what the window's controls report) ---
     // A character typed while `field` has the focus (None: another control

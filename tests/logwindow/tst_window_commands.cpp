@@ -508,6 +508,8 @@ private slots:
         f.w->mnuChangeCounty->trigger();
         QCOMPARE(f.w->Label25->text(), QStringLiteral("Brannock"));
         QCOMPARE(f.saved().OwnCounty, QStringLiteral("Brannock"));
+        // The CW messages send the new county.
+        QCOMPARE(f.s.session->keyer.CwCountyWildcard, QStringLiteral("BRANNOCK"));
         // Closed without a change: the caption still shows what is stored.
         f.keyer.onShow = nullptr;
         f.w->Label25->setText(QStringLiteral("stale"));

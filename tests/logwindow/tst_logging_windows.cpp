@@ -209,6 +209,8 @@ private slots:
         else
             w = std::make_unique<Outfrm>(*s.session, &s.services);
         loadWindow(s, *w);
+        // The layout steps do not show the window: its questions come first.
+        QVERIFY(!w->isVisible());
         QCOMPARE(w->List1->geometry().bottom() + 1, w->Line3->y());
         QCOMPARE(w->List2->height(), w->List1->height());
         if (inState)

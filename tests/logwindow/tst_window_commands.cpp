@@ -82,6 +82,7 @@ template <class Window> struct Fixture {
         w = std::make_unique<Window>(*s.session, &keyer);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();
+        w->show();
     }
     StationRecord saved() const
     {

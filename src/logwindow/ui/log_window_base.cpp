@@ -609,6 +609,9 @@ void LogWindowBase::FitListHeights()
 void LogWindowBase::ApplyFormSize()
 {
     const double p = core.session.prefs.FormSizePercent;
+    // Hidden while the controls move; shown again only if it was shown, so
+    // the load's questions still come before the window.
+    const bool wasVisible = isVisible();
     hide();
     const QRect g = screenFor(this)->geometry();
     const int w = int(p * g.width() / 100);
@@ -622,7 +625,7 @@ void LogWindowBase::ApplyFormSize()
     FitListHeights();
     scaleColumns(ListView1, p / 100);
     scaleColumns(txtDX, p / 100);
-    show();
+    setVisible(wasVisible);
 }
 
 void LogWindowBase::FitToScreen()
@@ -631,6 +634,7 @@ void LogWindowBase::FitToScreen()
     mnuTaskbar->setChecked(prefs.TaskbarOption != 0);
     if (prefs.FormSizePercent != 100)
         return;
+    const bool wasVisible = isVisible();
     hide();
     const QSize before = size();
     const QScreen *s = screenFor(this);
@@ -642,7 +646,7 @@ void LogWindowBase::FitToScreen()
     scaleControls(kx, ky, 1.0, false);
     scaleColumns(txtDX, kx);
     FitListHeights();
-    show();
+    setVisible(wasVisible);
 }
 
 void LogWindowBase::Form_Load()

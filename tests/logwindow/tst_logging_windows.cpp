@@ -291,9 +291,16 @@ private slots:
         s.session->log.addRecord(toRecord(OutLog.front()));
         QVERIFY(s.session->log.AppendLogRecord());
         s.services.sending = sendingCw;
+        // Ends of earlier tests still waiting must not end this loop.
+        QCoreApplication::sendPostedEvents();
+        QSignalSpy quit(&w.core, &LogWindowCore::quitRequested);
         QTimer::singleShot(0, w.mnuExit, &QAction::trigger);
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        fallback.start(5000);
         QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(quit.count(), 1);
         QVERIFY(s.backups().isEmpty());
         QVERIFY(s.services.unloaded.empty());
         QVERIFY(w.isVisible());

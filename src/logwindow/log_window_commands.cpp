@@ -129,4 +129,10 @@ void LogWindowCore::mnuChangeCounty_Click()
     changed(Captions);
 }
 
+void LogWindowCore::Label25_Change()
+{
+    if (inState())
+        session.keyer.CwCountyWildcard = view.Label25.toUpper();
+}
+
 } // namespace pal

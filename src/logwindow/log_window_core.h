@@ -266,6 +266,9 @@ public:
     void mnuDXSpotting_Click();
     void mnuListPrevious_Click();
     void mnuChangeCounty_Click();
+    // In-state: the county-sent caption changed; the CW messages' county
+    // follows it.
+    void Label25_Change();
 
     // --- the entry line (what the window's controls report) ---
     // A character typed while `field` has the focus (None: another control
@@ -333,8 +336,6 @@ public:
     void txtCntry_KeyPress(int &KeyAscii);
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
-    // In-state: the county sent changed (CW messages send it).
-    void Label25_Change();
     // In-state rover: logs the last contact again for each further county of the county line.
     void RelogRoverCounties();
 

@@ -192,6 +192,4 @@ void LogWindowCore::txtCntry_Change()
     changed(EntryCaptions);
 }
 
-void LogWindowCore::Label25_Change() { session.keyer.CwCountyWildcard = view.Label25.toUpper(); }
-
 } // namespace pal

@@ -123,6 +123,45 @@ private slots:
         QCOMPARE(r.core().PendingFreq, QStringLiteral("7.025"));
     }
 
+    // The frequency of the last poll goes with the next contact, on the band
+    // the poll chose, and only with that one.
+    void frequencyGoesWithTheNextContact_data()
+    {
+        QTest::addColumn<float>("mhz");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("freq");
+        QTest::newRow("20 m") << 14.025f << "20" << "14.025";
+        QTest::newRow("160 m keeps the band") << 1.85f << "40" << "1.850";
+        QTest::newRow("10 GHz keeps the band") << 10368.0f << "40" << "10368.000";
+    }
+    void frequencyGoesWithTheNextContact()
+    {
+        QFETCH(float, mhz);
+        QFETCH(QString, band);
+        QFETCH(QString, freq);
+        Rig r(QStringLiteral("40"), QStringLiteral("CW"));
+        r.core().cmdLogOn_Click();
+        float f = mhz;
+        r.form1.BandFreqConversion(f);
+        fill(r.core(), {QStringLiteral("K9ZZ"), QStringLiteral("599"), QString(), QStringLiteral("ash"),
+                        QStringLiteral("599")});
+        r.core().Mains();
+        fill(r.core(), {QStringLiteral("K9ZY"), QStringLiteral("599"), QString(), QStringLiteral("ash"),
+                        QStringLiteral("599")});
+        r.core().Mains();
+        QVERIFY(r.core().PendingFreq.isEmpty());
+
+        LogStore file(r.s.session->folders.WorkDir, r.s.session->folders.UserDataDir);
+        QVERIFY(file.LoadLog());
+        QCOMPARE(file.LogCount(), 4);
+        const ContactRecord &first = file.record(3);
+        QCOMPARE(first.LogCall, QStringLiteral("K9ZZ"));
+        QCOMPARE(first.LogBand, band);
+        QCOMPARE(first.LogFreq, freq);
+        QVERIFY(r.s.tree.read(QStringLiteral("work/log.txt")).contains("\"" + freq.toLatin1() + "\"\r\n"));
+        QCOMPARE(file.record(4).LogFreq, QString());
+    }
+
     void sameBandFromTheRadioCostsNoReload()
     {
         Rig r(QStringLiteral("15"), QStringLiteral("CW"));

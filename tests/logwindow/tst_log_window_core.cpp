@@ -71,6 +71,8 @@ private slots:
         QTEST(v.Label25, "label25");
         QCOMPARE(v.Label30, mode);
         QCOMPARE(s.core->PartialDupesOn, quint8(1));
+        // The county sent goes into the CW messages (in-state only).
+        QCOMPARE(s.session->keyer.CwCountyWildcard, inState ? QStringLiteral("ASHBURY") : QString());
         if (inState) {
             QCOMPARE(v.lblDialog, QStringLiteral("Select a band, mode and Click Log \"Time On\"!"));
             QCOMPARE(v.countyHeading, QStringLiteral("KM County"));

@@ -209,6 +209,8 @@ private slots:
         else
             w = std::make_unique<Outfrm>(*s.session, &s.services);
         loadWindow(s, *w);
+        // The layout steps do not show the window: its questions come first.
+        QVERIFY(!w->isVisible());
         QCOMPARE(w->List1->geometry().bottom() + 1, w->Line3->y());
         QCOMPARE(w->List2->height(), w->List1->height());
         if (inState)
@@ -268,6 +270,56 @@ private slots:
         w.mnuExit->trigger();
         QCOMPARE(quit.count(), 1);
         QVERIFY(s.backups().isEmpty());
+    }
+
+    // "&Exit" ends the program as it stands: the window is not closed, so
+    // nothing is backed up or unloaded, and CW being sent does not hold it.
+    void exitEndsWithoutClosingTheWindow_data()
+    {
+        QTest::addColumn<bool>("sendingCw");
+        QTest::newRow("idle") << false;
+        QTest::newRow("while CW is sent") << true;
+    }
+    void exitEndsWithoutClosingTheWindow()
+    {
+        QFETCH(bool, sendingCw);
+        Station s(LogWindowVariant::OutOfState);
+        s.writeLog(OutLog);
+        Outfrm w(*s.session, &s.services);
+        loadWindow(s, w);
+        w.show();
+        s.session->log.addRecord(toRecord(OutLog.front()));
+        QVERIFY(s.session->log.AppendLogRecord());
+        s.services.sending = sendingCw;
+        // Ends of earlier tests still waiting must not end this loop.
+        QCoreApplication::sendPostedEvents();
+        QSignalSpy quit(&w.core, &LogWindowCore::quitRequested);
+        QTimer::singleShot(0, w.mnuExit, &QAction::trigger);
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        fallback.start(5000);
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(s.backups().isEmpty());
+        QVERIFY(s.services.unloaded.empty());
+        QVERIFY(w.isVisible());
+    }
+
+    void clearAndRecallMenus()
+    {
+        Station s(LogWindowVariant::OutOfState);
+        s.writeLog(OutLog);
+        Outfrm w(*s.session, &s.services);
+        loadWindow(s, w);
+        w.show();
+        w.txtCall->setText(QStringLiteral("K9XYZ"));
+        w.txtSec->setText(QStringLiteral("Ashbury"));
+        w.mnuClear->trigger();
+        QVERIFY(w.txtCall->text().isEmpty() && w.txtSec->text().isEmpty());
+        w.mnuRecall->trigger();
+        QCOMPARE(w.txtCall->text(), QStringLiteral("W4DD"));
+        QCOMPARE(w.core.focus(), EntryField::txtSec);
     }
 
     void menuItemsReachTheirWindows()

@@ -82,6 +82,7 @@ template <class Window> struct Fixture {
         w = std::make_unique<Window>(*s.session, &keyer);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();
+        w->show();
     }
     StationRecord saved() const
     {
@@ -505,6 +506,8 @@ private slots:
         f.w->mnuChangeCounty->trigger();
         QCOMPARE(f.w->Label25->text(), QStringLiteral("Brannock"));
         QCOMPARE(f.saved().OwnCounty, QStringLiteral("Brannock"));
+        // The CW messages send the new county.
+        QCOMPARE(f.s.session->keyer.CwCountyWildcard, QStringLiteral("BRANNOCK"));
         // Closed without a change: the caption still shows what is stored.
         f.keyer.onShow = nullptr;
         f.w->Label25->setText(QStringLiteral("stale"));

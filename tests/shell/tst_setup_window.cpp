@@ -298,10 +298,14 @@ private slots:
         Fixture f;
         StationSetupWindow &w = f.open();
         QSignalSpy completed(&w, &StationSetupWindow::completed);
+        // The logging window loads after the setup window has gone.
+        bool visibleAtCompletion = true;
+        connect(&w, &StationSetupWindow::completed, &w, [&] { visibleAtCompletion = w.isVisible(); });
         QLineEdit *edit = f.field(field);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(completed.count(), 1);
+        QVERIFY(!visibleAtCompletion);
         QVERIFY(w.isDone());
         QVERIFY(!w.isVisible());
         // A second Enter does nothing more.

@@ -86,7 +86,10 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
 
     connect(&core, &LogWindowCore::viewChanged, this, &LogWindowBase::showView);
     connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
-    connect(&core, &LogWindowCore::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The program ends as it stands. quit() would first close the windows,
+    // and this window's close backs up the log (which "&Exit" must not do)
+    // and is refused while CW is being sent.
+    connect(&core, &LogWindowCore::quitRequested, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     connect(cmdLogOn, &QPushButton::clicked, this, [this] { core.cmdLogOn_Click(); });
     connect(cmdList, &QPushButton::clicked, this, [this] { core.cmdList_Click(); });
     connect(cmdDup, &QPushButton::clicked, this, [this] { core.cmdDup_Click(); });
@@ -487,6 +490,8 @@ void LogWindowBase::connectMenus()
     on(mnuexportADIF, [this] { core.mnuexportADIF_Click(); });
     on(mnuCopyListtoClipboard, [this] { CopyContactListToClipboard(*ListView1->model()); });
     on(mnuExit, [this] { core.mnuExit_Click(); });
+    on(mnuClear, [this] { core.mnuClear_Click(); });
+    on(mnuRecall, [this] { core.mnuRecall_Click(); });
     on(mnuColors, [this] { ShowMultiplierColors(core.session, this, [this] { core.ReloadAndRecount(); }); });
     on(mnuDXSpotting, [this] { core.mnuDXSpotting_Click(); });
     on(mnuListPrevious, [this] { core.mnuListPrevious_Click(); });
@@ -588,8 +593,15 @@ void LogWindowBase::ScaleLogWindow()
     resize(w, h);
     const QRect g = screenFor(this)->geometry();
     move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
+    if (core.inState()) {
+        // The in-state window scales as the county dialogs do: control fonts
+        // by the width ratio, at most 1.5, and its own font stays.
+        scaleControls(rw, rh, qMin(rw, 1.5), true);
+        return;
+    }
+    // The window's font follows its outer width, 9600 twips at design.
     QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * pixelsToTwips(w, this) / ReferenceWidthTwips);
+    f.setPointSizeF(f.pointSizeF() * rw);
     setFont(f);
     scaleControls(rw, rh, rw > rh ? rh : rw, true);
 }
@@ -606,6 +618,9 @@ void LogWindowBase::FitListHeights()
 void LogWindowBase::ApplyFormSize()
 {
     const double p = core.session.prefs.FormSizePercent;
+    // Hidden while the controls move; shown again only if it was shown, so
+    // the load's questions still come before the window.
+    const bool wasVisible = isVisible();
     hide();
     const QRect g = screenFor(this)->geometry();
     const int w = int(p * g.width() / 100);
@@ -619,7 +634,7 @@ void LogWindowBase::ApplyFormSize()
     FitListHeights();
     scaleColumns(ListView1, p / 100);
     scaleColumns(txtDX, p / 100);
-    show();
+    setVisible(wasVisible);
 }
 
 void LogWindowBase::FitToScreen()
@@ -628,6 +643,7 @@ void LogWindowBase::FitToScreen()
     mnuTaskbar->setChecked(prefs.TaskbarOption != 0);
     if (prefs.FormSizePercent != 100)
         return;
+    const bool wasVisible = isVisible();
     hide();
     const QSize before = size();
     const QScreen *s = screenFor(this);
@@ -639,7 +655,7 @@ void LogWindowBase::FitToScreen()
     scaleControls(kx, ky, 1.0, false);
     scaleColumns(txtDX, kx);
     FitListHeights();
-    show();
+    setVisible(wasVisible);
 }
 
 void LogWindowBase::Form_Load()

@@ -329,9 +329,11 @@ void StationSetupWindow::done()
     shared.SetSharedPref(QStringLiteral("OWN_CONTINENT"), Text7->text(), false);
     shared.SetSharedPref(QStringLiteral("OWN_ARRL_SECTION"), Text9->text(), true);
 
+    // The setup window goes before the logging window loads, so its log
+    // questions come up alone.
     m_done = true;
-    emit completed(p.OutOfState != 0);
     close();
+    emit completed(p.OutOfState != 0);
 }
 
 void StationSetupWindow::closeEvent(QCloseEvent *event)

@@ -41,7 +41,7 @@ public:
     void load();
 
     // The Done button: stores the fields, saves QSOpref.txt and the shared
-    // preferences, reports completed() and closes the window.
+    // preferences, closes the window and reports completed().
     void done();
     bool isDone() const { return m_done; }
 

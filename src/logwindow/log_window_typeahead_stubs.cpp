@@ -11,7 +11,6 @@ namespace pal {
 
 void LogWindowCore::PartialDupCheck(int) {}
 void LogWindowCore::DupCheck2() {}
-void LogWindowCore::LookupPrefix() {}
 void LogWindowCore::txtCntry_Change() {}
 void LogWindowCore::txtSec_GotFocus() {}
 void LogWindowCore::txtCntry_GotFocus() {}

@@ -164,5 +164,27 @@ int main(int argc, char *argv[])
         std::printf("  the flush          %8.3f ms (one contact appended to log.txt on the disk)\n",
                     timeMs(runs, [&] { onDisk.AppendLogRecord(); }));
     }
+
+    // One call typed into the in-state window: the country lookup over the
+    // shipped country table, with the field and the captions it fills.
+    {
+        SilentDialogs dialogs;
+        pal::SystemClock clock;
+        pal::Session session(pal::Folders{QStringLiteral(PAL_DATA_DIR), QString(), QString()}, dialogs, clock);
+        session.countries.LoadCountryTable(session.folders);
+        pal::LogWindowCore core(session, pal::LogWindowVariant::InState);
+        const QStringList calls = {QStringLiteral("DL1ABC"), QStringLiteral("JA1XYZ"), QStringLiteral("W1AW/KH6"),
+                                   QStringLiteral("ZS6AA"), QStringLiteral("3B8CF"), QStringLiteral("VK2ABC"),
+                                   QStringLiteral("GM3ABC"), QStringLiteral("QQ1ZZ")};
+        core.setText(pal::EntryField::txtCall, calls.last()); // the index is built here
+        const int perRun = 1000;
+        int next = 0;
+        const double lookup = timeMs(101, [&] {
+            for (int i = 0; i < perRun; ++i)
+                core.setText(pal::EntryField::txtCall, calls.at(++next % calls.size()));
+        });
+        std::printf("  LookupPrefix       %8.3f us (one call typed, %d prefixes)\n", lookup * 1000.0 / perRun,
+                    session.countries.CountryCount());
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "logwindow/county_lists.h"
 #include "logwindow/log_window_services.h"
+#include "logwindow/prefix_lookup.h"
 #include "logwindow/score.h"
 
 #include <QDateTime>
@@ -328,10 +329,11 @@ public:
     void cmdDup_Click();
     void DupCheck2();
     void LookupPrefix();
-    void txtCntry_Change();
-    // Bearing and distance from the own station to a position (degrees,
-    // longitudes positive west) into Label22 and Label23.
+    // Heading and distance from the own station to a target (degrees,
+    // longitudes positive west) into the bearing and miles captions; both
+    // are emptied when there is no heading (the same place, its antipode).
     void ShowDistanceBearing(double latitude, double longitude);
+    void txtCntry_Change();
     void txtSec_KeyPress(int &KeyAscii);
     void txtCntry_KeyPress(int &KeyAscii);
     void txtSec_GotFocus();
@@ -401,6 +403,7 @@ private:
     void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
+    PrefixIndex m_prefixIndex; // of session.countries, built on the first lookup after a load
     int m_opDepth = 0;
     std::optional<EntryField> m_pendingFocus;
     EntryField m_focus = EntryField::None;

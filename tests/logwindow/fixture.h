@@ -55,6 +55,18 @@ inline const QByteArray SmallCountyTable = "\"KMAshbury\",\"ASH\"\r\n"
                                            "\"KMBrannock\",\"BRAN\"\r\n"
                                            "\"XXOther\",\"OTH\"\r\n";
 
+// The shipped prefix and country table, read once: the program has it
+// loaded before any logging window opens.
+inline const std::vector<CountryRow> &shippedCountryRows()
+{
+    static const std::vector<CountryRow> rows = [] {
+        CountryTable table;
+        table.LoadCountryTable(Folders{QStringLiteral(PAL_DATA_DIR), QString(), QString()});
+        return table.rows;
+    }();
+    return rows;
+}
+
 class RecordingServices : public LogWindowServices {
 public:
     std::vector<ToolWindow> unloaded;
@@ -123,6 +135,7 @@ struct Station {
         Folders f{tree.work(), user, tree.documents() + QStringLiteral("/Varnholt Software/Shared")};
         session = std::make_unique<Session>(f, dialogs, clock);
         session->prefs.OutOfState = variant == LogWindowVariant::OutOfState ? 1 : 0;
+        session->countries.rows = shippedCountryRows();
         if (!countyTable.isNull())
             tree.write(QStringLiteral("work/county2.txt"), countyTable);
         core = std::make_unique<LogWindowCore>(*session, variant, &services);

@@ -275,9 +275,16 @@ private slots:
         QCOMPARE(w.List1->geometry().bottom() + 1, w.Line3->y());
     }
 
-    void taskbarRefusedBelowFullSize()
+    void taskbarRefusedUnlessFullSize_data()
     {
-        Loaded<Infrm> l(80);
+        QTest::addColumn<int>("percent");
+        QTest::newRow("80 %") << 80;
+        QTest::newRow("150 % from the settings file") << 150;
+    }
+    void taskbarRefusedUnlessFullSize()
+    {
+        QFETCH(int, percent);
+        Loaded<Infrm> l{quint8(percent)};
         Infrm &w = l.w;
         const QRect before = w.geometry();
         w.mnuTaskbar->trigger();

@@ -9,10 +9,11 @@ JOBS     ?= $(shell nproc)
 
 PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
                  qt6-qpa-plugins libgl-dev python3
-TEST_PACKAGES := socat pyqso
+TEST_PACKAGES := socat
 
-# The independent Cabrillo reader used by the submission-file tests.
-NPM_TEST_PACKAGES := cabrillo@0.1.0
+# The independent readers the tests run on our files: a Cabrillo reader for the
+# submission file and an ADIF parser for the ADIF export.
+NPM_TEST_PACKAGES := cabrillo@0.1.0 adif-parser-ts@0.7.7
 
 .PHONY: all deps test-deps npm-test-deps configure build workdir run test bench clean
 
@@ -33,7 +34,12 @@ test-deps:
 
 npm-test-deps: test-deps
 	@command -v npm >/dev/null 2>&1 || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm; }
-	@if [ ! -f "$(BUILD)/npm/node_modules/cabrillo/package.json" ]; then \
+	@missing=""; \
+	for p in $(NPM_TEST_PACKAGES); do \
+	  name=$${p%@*}; version=$${p##*@}; \
+	  grep -qs "\"version\": \"$$version\"" "$(BUILD)/npm/node_modules/$$name/package.json" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
 	  mkdir -p "$(BUILD)/npm" && npm install --prefix "$(BUILD)/npm" --no-audit --no-fund $(NPM_TEST_PACKAGES); \
 	fi
 

@@ -116,6 +116,7 @@ public:
         DupeLine = 1u << 12,       // lblDupe
         EntryCaptions = 1u << 13,  // Label19, Label22, Label23 and the county heading
         BandMap = 1u << 14,        // the band changed: the band map rescales
+        PostContest = 1u << 15,    // the post-contest fields shown or hidden
         All = 0xFFFFu,
     };
     Q_DECLARE_FLAGS(Parts, Part)
@@ -259,6 +260,20 @@ public:
     // Shift: 1 Shift, 2 Ctrl, 4 Alt, added. Sets KeyCode to 0 when the key is
     // consumed here.
     void Form_KeyDown(int &KeyCode, int Shift);
+
+    // --- window size and post-contest entry ---
+    // "&Form Size": asks for the share of the screen the window covers; the
+    // value is stored for the next start.
+    void mnuFormSize_Click();
+    // "&Taskbar": at 100 % toggles the taskbar option and returns true, so
+    // the window is laid out over the new area; otherwise says why not.
+    bool mnuTaskbar_Click();
+    // "&Post Contest Mode": shows or hides the date and time fields.
+    void mnuPostContest_Click();
+    void txtPostConDate_GotFocus();
+    void txtPostConTime_GotFocus();
+    void txtPostConDate_KeyPress(int &KeyAscii);
+    void txtPostConTime_KeyPress(int &KeyAscii);
 
     // --- menu commands ---
     void mnuArchive_Click();

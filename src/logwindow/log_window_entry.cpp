@@ -296,6 +296,8 @@ void LogWindowCore::runGotFocus(EntryField f)
     case EntryField::txtRSTS: txtRSTS_GotFocus(); break;
     case EntryField::txtSec: txtSec_GotFocus(); break;
     case EntryField::txtCntry: txtCntry_GotFocus(); break;
+    case EntryField::txtPostConDate: txtPostConDate_GotFocus(); break;
+    case EntryField::txtPostConTime: txtPostConTime_GotFocus(); break;
     default: break;
     }
 }
@@ -395,6 +397,8 @@ void LogWindowCore::keyPress(EntryField field, int KeyAscii)
     case EntryField::txtRSTS: txtRSTS_KeyPress(KeyAscii); break;
     case EntryField::txtSec: txtSec_KeyPress(KeyAscii); break;
     case EntryField::txtCntry: txtCntry_KeyPress(KeyAscii); break;
+    case EntryField::txtPostConDate: txtPostConDate_KeyPress(KeyAscii); break;
+    case EntryField::txtPostConTime: txtPostConTime_KeyPress(KeyAscii); break;
     default: break;
     }
     if (KeyAscii != 0)

@@ -6,7 +6,9 @@
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 #include "logwindow/ui/program_services.h"
+#include "platform/registry.h"
 #include "records/ui/county_edit.h"
+#include "records/ui/de_cabrillo_in.h"
 #include "records/ui/county_map_km.h"
 #include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
@@ -201,6 +203,43 @@ private slots:
         w.mnuChangeCounty->trigger();
         QCOMPARE(listed, 2);
         QCOMPARE(w.Label25->text(), QStringLiteral("Blackwater"));
+    }
+
+    // "&Write Submission File" from the in-state window: the file claims the
+    // score the window shows and explains it with the window's multipliers.
+    void submissionAgreesWithTheWindow()
+    {
+        Station s(LogWindowVariant::InState);
+        s.session->registry = Registry(s.tree.root + QStringLiteral("/registry"));
+        s.writeLog({{"K1AA", "KM", "Ashbury", "PH", "40"},
+                    {"W8XX", "OH", "", "CW", "40"},
+                    {"DL1AA", "Germany", "", "CW", "20"},
+                    {"N0KM/M", "KM", "Bellhaven", "CW", "20"}});
+        ProgramServices services(*s.session);
+        Infrm w(*s.session, &services);
+        services.setWindow(&w);
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w.Form_Load();
+        QCOMPARE(w.lblTotSec->text(), QStringLiteral("5")); // KM, OH, Germany, two counties
+        QCOMPARE(w.lblTotScore->text(), QStringLiteral("40")); // 1 + 2 + 2 + 3 points
+
+        const QString path = s.tree.root + QStringLiteral("/K1ABC.log");
+        s.dialogs.fileNames.push_back(path);
+        bool written = false;
+        QTimer::singleShot(0, [&written] {
+            if (auto *d = qobject_cast<DECabrilloIn *>(QApplication::activeModalWidget())) {
+                written = d->Command4_Click().status == SubmissionResult::Status::Written;
+                d->close();
+            }
+        });
+        w.mnuWriteSumm->trigger();
+        QVERIFY(written);
+        const QByteArray file = s.tree.read(QStringLiteral("K1ABC.log"));
+        QVERIFY(file.contains("\r\nCLAIMED-SCORE:  40 \r\n"));
+        QVERIFY(file.contains("\r\nSCORE-SUMMARY: TOTAL NUMBER OF KM COUNTIES WORKED  2 \r\n"));
+        QVERIFY(file.contains("\r\nSCORE-SUMMARY: TOTAL NUMBER OF STATE/PROVINCES/COUNTRIES WORKED  3 \r\n"));
+        QVERIFY(file.contains("\r\nSCORE-SUMMARY:          TOTAL MULTIPLIERS =  5 \r\n"));
+        QVERIFY(file.contains("TOTAL QSO POINTS 8 X TOTAL MULTIPLIERS 5 + BONUS POINTS 0 = 40\r\n"));
     }
 };
 

@@ -2,12 +2,12 @@
 
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "support/npm_reader.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace pal;
@@ -67,20 +67,18 @@ private slots:
     {
         QFETCH(GoldenCase, g);
         const QString modules = QStringLiteral(PAL_BINARY_DIR "/npm");
-        if (!QFile::exists(modules + "/node_modules/cabrillo/package.json"))
-            QSKIP("The Cabrillo reader is not installed; `make test` installs it.");
+        PAL_REQUIRE_NPM_READER(modules, QStringLiteral("cabrillo"));
         SubmissionFixture f;
         SummarySheet sheet = installCase(f, g);
         const QString path = f.tree.root + "/" + g.goldenFile;
         f.dialogs.fileNames.push_back(path);
         QCOMPARE(WriteCabrilloFile(f.session, sheet, g.mults).status, SubmissionResult::Status::Written);
 
-        QProcess node;
-        node.start(QStringLiteral("node"),
-                   {QStringLiteral(PAL_SOURCE_DIR "/tests/records/read_cabrillo.js"), modules, path});
-        QVERIFY2(node.waitForFinished(60000), "the reader did not finish");
-        QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
-        const QJsonObject out = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+        QByteArray output;
+        const QString failure =
+            runNodeReader(QStringLiteral(PAL_SOURCE_DIR "/tests/records/read_cabrillo.js"), {modules, path}, output);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QJsonObject out = QJsonDocument::fromJson(output).object();
 
         const QJsonObject header = out["header"].toObject();
         QCOMPARE(header["CALLSIGN"].toString(), g.station.OwnCall);

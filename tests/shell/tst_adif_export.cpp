@@ -1,13 +1,12 @@
 #include "shell/adif_export.h"
 
 #include "session_fixture.h"
+#include "support/npm_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace pal;
@@ -92,47 +91,19 @@ QJsonArray fixtureAsRead()
         return o;
     };
     return {
-        rec("K8ABC", "20260912", "40m", "SSB", "1900", "7.225", "291", "KM", "KM,Ashbury", "NA", "59"),
-        rec("W1XYZ", "20260912", "20m", "CW", "1901", "14.025", "291", "OH", "", "NA", "599"),
-        rec("VE3ABC", "20260912", "15m", "SSB", "1902", "21.3", "1", "ON", "", "NA", "59"),
-        rec("KH6AB", "20260912", "10m", "CW", "1903", "28.03", "110", "HI", "", "NA", "599"),
-        rec("JA1ABC", "20260912", "20m", "CW", "1904", "14.01", "339", "", "", "", "599"),
-        rec("N0KM/M", "20260912", "80m", "SSB", "1905", "3.825", "291", "KM", "KM,Birch Hollow", "NA", "59"),
-        rec("K2QQ", "20260913", "40m", "CW", "0905", "", "291", "NY", "", "NA", "599"),
-        rec("ZZ9ZZ", "20260913", "20m", "CW", "0906", "14.001", "", "", "", "", "599"),
+        rec("K8ABC", "20260912", "40M", "SSB", "1900", "7.225", "291", "KM", "KM,Ashbury", "NA", "59"),
+        rec("W1XYZ", "20260912", "20M", "CW", "1901", "14.025", "291", "OH", "", "NA", "599"),
+        rec("VE3ABC", "20260912", "15M", "SSB", "1902", "21.3", "1", "ON", "", "NA", "59"),
+        rec("KH6AB", "20260912", "10M", "CW", "1903", "28.03", "110", "HI", "", "NA", "599"),
+        rec("JA1ABC", "20260912", "20M", "CW", "1904", "14.01", "339", "", "", "", "599"),
+        rec("N0KM/M", "20260912", "80M", "SSB", "1905", "3.825", "291", "KM", "KM,Birch Hollow", "NA", "59"),
+        rec("K2QQ", "20260913", "40M", "CW", "0905", "", "291", "NY", "", "NA", "599"),
+        rec("ZZ9ZZ", "20260913", "20M", "CW", "0906", "14.001", "", "", "", "", "599"),
     };
 }
 
-// Reads an ADIF file with the adif module of pyqso and prints its records as
-// JSON. ADIF lengths count bytes, so the reader gets one character per byte;
-// the three fields its logbook has no column for are registered with their
-// ADIF types, so that its validation sees every field we write.
-const char *ReaderScript = R"(
-import json, sys
-from pyqso import adif
-for name, kind in (("CNTY", "E"), ("CONT", "E"), ("COMMENT", "S")):
-    if name not in adif.AVAILABLE_FIELD_NAMES_TYPES:
-        adif.AVAILABLE_FIELD_NAMES_TYPES[name] = kind
-        adif.AVAILABLE_FIELD_NAMES_ORDERED.append(name)
-text = open(sys.argv[1], "rb").read().decode("latin-1")
-records = adif.ADIF().parse_adi(text)
-print(json.dumps([{k: v.encode("latin-1").decode("utf-8") for k, v in r.items()} for r in records]))
-)";
-
-QString pythonWithPyqso()
-{
-    QStringList candidates{QStringLiteral("/usr/bin/python3")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!onPath.isEmpty())
-        candidates << onPath;
-    for (const QString &python : candidates) {
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"), QStringLiteral("import pyqso.adif")});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            return python;
-    }
-    return QString();
-}
+const QString NpmFolder = QStringLiteral(PAL_BINARY_DIR "/npm");
+const QString AdifReader = QStringLiteral(PAL_SOURCE_DIR "/tests/shell/read_adif.js");
 
 } // namespace
 
@@ -269,27 +240,24 @@ private slots:
         QCOMPARE(f.session->log.records(), fixtureLog());
     }
 
+    // An ADIF parser written by others reads every record and every field
+    // with the value we meant: a length that counted characters instead of
+    // bytes would cut a value short or run into the next field.
     void readerAcceptsEveryRecordAndField()
     {
-        const QString python = pythonWithPyqso();
-        if (python.isEmpty())
-            QSKIP("python3 with the pyqso package is not installed");
+        PAL_REQUIRE_NPM_READER(NpmFolder, QStringLiteral("adif-parser-ts"));
         TempTree tree;
         const QString adi = tree.write(QStringLiteral("fixture.adi"), Header + FixtureRecords);
-        const QString script = tree.write(QStringLiteral("read_adif.py"), ReaderScript);
-
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), tree.home()); // no reader preferences of the user
-        p.setProcessEnvironment(env);
-        p.start(python, {script, adi});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QByteArray output;
+        const QString failure = runNodeReader(AdifReader, {NpmFolder, adi}, output);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &err);
+        const QJsonDocument doc = QJsonDocument::fromJson(output, &err);
         QVERIFY2(err.error == QJsonParseError::NoError, qPrintable(err.errorString()));
 
-        const QJsonArray read = doc.array();
+        QCOMPARE(doc["header"].toObject()["TEXT"].toString(),
+                 QStringLiteral("Exported from Varnholt's Pallistor Logging Program 2.0\r\nLog exported on: T"));
+        const QJsonArray read = doc["records"].toArray();
         const QJsonArray expected = fixtureAsRead();
         QCOMPARE(read.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {

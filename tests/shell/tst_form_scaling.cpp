@@ -182,6 +182,43 @@ private slots:
         QCOMPARE(d.picture->size(), QSize(qRound(px(600) * rw), qRound(px(600) * rh)));
     }
 
+    // The help page and the colour dialog: exactly centred, the window's font
+    // by the width ratio, the controls' fonts by the smaller ratio (help) or
+    // the width ratio (colours).
+    void scaleCentred_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("byWidth");
+        for (int i = 0; i < int(std::size(Screens)); ++i) {
+            QTest::addRow("%s, help page", Screens[i].name) << i << false;
+            QTest::addRow("%s, colour dialog", Screens[i].name) << i << true;
+        }
+    }
+    void scaleCentred()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, byWidth);
+        const ScreenSpec &s = Screens[index];
+        QScreen *screen = screenNamed(QLatin1String(s.name));
+        DesignWindow d(screen);
+        const double tpp = tppOf(s);
+        const double rw = s.width * tpp / 9600;
+        const double rh = s.height * tpp / 7200;
+        const QRect labelBefore = d.label->geometry();
+
+        ScaleCentredToScreen(d.window.get(), byWidth);
+
+        QVERIFY(qAbs(d.window->width() - s.width / 2) <= 1);
+        QVERIFY(qAbs(d.window->height() - s.height / 2) <= 1);
+        const QRect g = screen->geometry();
+        QCOMPARE(d.window->pos(), QPoint(g.x() + (s.width - d.window->width()) / 2, (s.height - d.window->height()) / 2));
+        QCOMPARE(d.label->geometry(), QRect(qRound(labelBefore.x() * rw), qRound(labelBefore.y() * rh),
+                                            qRound(labelBefore.width() * rw), qRound(labelBefore.height() * rh)));
+        QCOMPARE(d.window->font().pointSizeF(), 10 * rw);
+        QCOMPARE(d.label->font().pointSizeF(), 10 * (byWidth ? rw : qMin(rw, rh)));
+        QCOMPARE(d.option->font().pointSizeF(), 10 * (byWidth ? rw : qMin(rw, rh)));
+    }
+
     void referenceScreenOnlyMoves()
     {
         DesignWindow d(screenNamed(QStringLiteral("reference")));

@@ -45,7 +45,7 @@ private slots:
     {
         SessionFixture f;
         f.tree.write(QStringLiteral("work/readsqso.TXT"), QByteArray("Help\r\nZeile \xC3\xBC\r\n"));
-        HelpPage page(f.folders.WorkDir, f.dialogs);
+        HelpPage page(f.folders.WorkDir);
         QCOMPARE(page.windowTitle(), QStringLiteral("Help Page"));
         QCOMPARE(page.closeButton()->text(), QStringLiteral("Close"));
         QCOMPARE(page.textBox()->toPlainText(), QString::fromUtf8("Help\nZeile ü\n"));
@@ -56,7 +56,7 @@ private slots:
     void helpPageWithoutFileIsEmpty()
     {
         SessionFixture f;
-        HelpPage page(f.folders.WorkDir, f.dialogs);
+        HelpPage page(f.folders.WorkDir);
         QVERIFY(page.textBox()->toPlainText().isEmpty());
         QVERIFY(f.dialogs.shown.empty());
     }

@@ -245,6 +245,7 @@ void LogWindowBase::buildCommonControls()
     ListView1->setToolTip(QStringLiteral("Click record to edit or delete."));
     setFontSize(ListView1, Serif, 8.25, false);
     m_controls.push_back(ListView1);
+    ListView1->viewport()->installEventFilter(this);
     cmdEdit = makeButton("cmdEdit", QStringLiteral("Edit Contact"), true);
     cmdDelete = makeButton("cmdDelete", QStringLiteral("Delete Contact"), true);
     cmdEdit->hide();
@@ -492,6 +493,9 @@ void LogWindowBase::connectMenus()
     on(mnuExit, [this] { core.mnuExit_Click(); });
     on(mnuClear, [this] { core.mnuClear_Click(); });
     on(mnuRecall, [this] { core.mnuRecall_Click(); });
+    on(mnuFormSize, [this] { core.mnuFormSize_Click(); });
+    on(mnuTaskbar, [this] { mnuTaskbar_Click(); });
+    on(mnuPostContest, [this] { core.mnuPostContest_Click(); });
     on(mnuColors, [this] { ShowMultiplierColors(core.session, this, [this] { core.ReloadAndRecount(); }); });
     on(mnuDXSpotting, [this] { core.mnuDXSpotting_Click(); });
     on(mnuListPrevious, [this] { core.mnuListPrevious_Click(); });
@@ -623,9 +627,18 @@ void LogWindowBase::ApplyFormSize()
     const bool wasVisible = isVisible();
     hide();
     const QRect g = screenFor(this)->geometry();
+    // The share is of the window with its frame.
+    const QSize frame = frameMargins();
     const int w = int(p * g.width() / 100);
     const int h = int(p * g.height() / 100);
-    resize(w, h);
+    if (w - frame.width() < 1 || h - frame.height() < 1) {
+        // No window can be that small: the next start uses the full screen.
+        core.session.prefs.FormSizePercent = 100;
+        core.session.SaveQsoPrefs();
+        show();
+        return;
+    }
+    resize(w - frame.width(), h - frame.height());
     move(g.x() + (g.width() - w) / 2, g.y() + (g.height() - h) / 2);
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * p / 100);
@@ -648,7 +661,8 @@ void LogWindowBase::FitToScreen()
     const QSize before = size();
     const QScreen *s = screenFor(this);
     const QRect area = prefs.TaskbarOption == 1 ? s->availableGeometry() : s->geometry();
-    resize(area.size());
+    // The window with its frame covers the area.
+    resize(area.size() - frameMargins());
     move(area.topLeft());
     const double kx = before.width() > 0 ? double(width()) / before.width() : 1.0;
     const double ky = before.height() > 0 ? double(height()) / before.height() : 1.0;
@@ -656,6 +670,20 @@ void LogWindowBase::FitToScreen()
     scaleColumns(txtDX, kx);
     FitListHeights();
     setVisible(wasVisible);
+}
+
+QSize LogWindowBase::frameMargins() const
+{
+    // Known once the window has been shown; nothing before.
+    return frameGeometry().size() - size();
+}
+
+void LogWindowBase::mnuTaskbar_Click()
+{
+    if (core.mnuTaskbar_Click())
+        FitToScreen();
+    else
+        mnuTaskbar->setChecked(core.session.prefs.TaskbarOption != 0); // the click changed nothing
 }
 
 void LogWindowBase::Form_Load()
@@ -739,6 +767,12 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
     }
     if (parts & LogWindowCore::Entry)
         showEntry();
+    if (parts & LogWindowCore::PostContest) {
+        mnuPostContest->setChecked(core.PostContestVisible);
+        for (QWidget *w : {static_cast<QWidget *>(lblPostConTime), static_cast<QWidget *>(txtPostConTime),
+                           static_cast<QWidget *>(lblPostConDate), static_cast<QWidget *>(txtPostConDate)})
+            w->setVisible(core.PostContestVisible);
+    }
     if (parts & LogWindowCore::EntryCaptions) {
         Label19->setText(v.Label19);
         Label22->setText(v.Label22);

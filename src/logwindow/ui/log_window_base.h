@@ -69,6 +69,8 @@ public:
     void FitListHeights();
     void ApplyFormSize();
     void FitToScreen();
+    // "&Taskbar": at 100 % the window is laid out over the new area at once.
+    void mnuTaskbar_Click();
 
     // --- controls both windows carry ---
     QLabel *lblRecentContacts = nullptr;
@@ -222,6 +224,8 @@ private:
     void showView(LogWindowCore::Parts parts);
     void scaleControls(double rx, double ry, double fontFactor, bool fonts);
     void scaleColumns(QTreeWidget *list, double factor);
+    // What the frame adds to the window's size (nothing before it is shown).
+    QSize frameMargins() const;
 };
 
 } // namespace pal

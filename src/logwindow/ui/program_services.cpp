@@ -26,10 +26,9 @@ void ProgramServices::show(ToolWindow w)
     case ToolWindow::DECabrilloIn: {
         MultiplierCounts mults;
         mults.countiesWorked = core.view.workedCounties.size();
-        // In-state, every multiplier the window counts: states and provinces,
-        // DX countries and counties.
-        mults.multiplierTotal = core.inState() ? core.score.MultiplierCount + core.view.dxCountries.size()
-                                               : mults.countiesWorked;
+        // In-state, every multiplier the window counts (its multiplier total):
+        // states and provinces, DX countries and counties.
+        mults.multiplierTotal = core.inState() ? core.score.multipliers() : mults.countiesWorked;
         ShowSummarySheet(m_session, mults, window);
         break;
     }

@@ -157,6 +157,24 @@ void ScaleFormToScreen(QWidget *window, Dialogs &dialogs)
     scaleContents(window, rw, rh, rh, rf, QString());
 }
 
+void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth)
+{
+    const QScreen *s = screenOf(window);
+    if (!s)
+        return;
+    const double tpp = twipsPerPixel(window);
+    const QRect g = s->geometry();
+    const double rw = g.width() * tpp / ReferenceWidthTwips;
+    const double rh = g.height() * tpp / ReferenceHeightTwips;
+    const double rf = controlFontsByWidth ? rw : qMin(rw, rh);
+
+    window->resize(qRound(window->width() * rw), qRound(window->height() * rh));
+    const QSize outer = outerSize(window, window->size());
+    window->move(g.x() + (g.width() - outer.width()) / 2, g.y() + (g.height() - outer.height()) / 2);
+    clampToScreen(window);
+    scaleContents(window, rw, rh, rw, rf, QString());
+}
+
 void ScaleDialogToScreen(QWidget *window, double topDivisor, bool workArea)
 {
     const QScreen *s = screenOf(window);

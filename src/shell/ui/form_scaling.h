@@ -56,6 +56,13 @@ void ScaleFormToScreen(QWidget *window, Dialogs &dialogs);
 // fonts still follow the whole screen's width).
 void ScaleDialogToScreen(QWidget *window, double topDivisor = 2, bool workArea = false);
 
+// The rule of the help page and the multiplier colour dialog: the window and
+// its controls scaled by screen width / 9600 across and screen height / 7200
+// down, the window exactly centred (no lift). The window's own font follows
+// the width ratio; the controls' fonts follow the smaller ratio, or the width
+// ratio too with controlFontsByWidth.
+void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth);
+
 // The general form: scales from an old reference size to a new target size,
 // centred in the target area without the lift. With exactSize the window gets
 // exactly the new size. fontFactor damps the font change; fontName, when not

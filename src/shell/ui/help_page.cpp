@@ -2,7 +2,6 @@
 
 #include "platform/files.h"
 #include "shell/session.h"
-#include "shell/ui/centred_scaling.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QPlainTextEdit>
@@ -10,7 +9,7 @@
 
 namespace pal {
 
-HelpPage::HelpPage(const QString &workDir, Dialogs &dialogs, QWidget *parent)
+HelpPage::HelpPage(const QString &workDir, QWidget *parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this)), m_close(new QPushButton(QStringLiteral("Close"), this))
 {
     setWindowTitle(QStringLiteral("Help Page"));
@@ -26,7 +25,7 @@ HelpPage::HelpPage(const QString &workDir, Dialogs &dialogs, QWidget *parent)
     m_close->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 
-    ScaleCentredToScreen(this, dialogs);
+    ScaleCentredToScreen(this, false);
     m_text->setPlainText(readHelpText(workDir));
 }
 
@@ -42,7 +41,7 @@ QString HelpPage::readHelpText(const QString &workDir)
 
 void ShowHelpPage(Session &session, QWidget *parent)
 {
-    HelpPage page(session.folders.WorkDir, session.dialogs, parent);
+    HelpPage page(session.folders.WorkDir, parent);
     page.exec();
 }
 

@@ -9,7 +9,6 @@ class QPushButton;
 
 namespace pal {
 
-class Dialogs;
 class Session;
 
 class HelpPage : public QDialog {
@@ -17,7 +16,7 @@ class HelpPage : public QDialog {
 public:
     static constexpr const char *FileName = "ReadSQSO.txt";
 
-    HelpPage(const QString &workDir, Dialogs &dialogs, QWidget *parent = nullptr);
+    explicit HelpPage(const QString &workDir, QWidget *parent = nullptr);
 
     QPlainTextEdit *textBox() const { return m_text; }
     QPushButton *closeButton() const { return m_close; }

@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 #include "shell/session.h"
-#include "shell/ui/centred_scaling.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QFrame>
@@ -63,7 +62,7 @@ MultiplierColorDialog::MultiplierColorDialog(QsoPrefs &prefs, Dialogs &dialogs, 
     connect(m_remainingButton, &QPushButton::clicked, this, &MultiplierColorDialog::chooseRemaining);
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 
-    ScaleCentredToScreen(this, dialogs);
+    ScaleCentredToScreen(this, true);
     setTextColor(m_workedLabel, m_prefs.WorkedColor);
     setTextColor(m_remainingLabel, m_prefs.RemainingColor);
 }

@@ -36,6 +36,8 @@ QString CountryTable::locate(const Folders &folders)
 
 TableResult CountryTable::LoadCountryTable(const Folders &folders)
 {
+    // A second load replaces the rows of the first.
+    rows.clear();
     const QString path = locate(folders);
     if (path.isEmpty())
         return {};

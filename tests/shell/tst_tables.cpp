@@ -34,6 +34,10 @@ private slots:
         QCOMPARE(c.rows[0].CountryLongitude, 93.5f);
         QCOMPARE(c.rows[0].CountryLatitude, 42.0f);
 
+        // A second load replaces the rows.
+        QVERIFY(c.LoadCountryTable(f));
+        QCOMPARE(c.CountryCount(), 1);
+
         QFile::remove(t.root + "/shared/arrlpre2.txt");
         CountryTable user;
         QVERIFY(user.LoadCountryTable(f));

@@ -106,6 +106,7 @@ int main(int argc, char *argv[])
         core.cmdLogOn_Click();
         core.moveFocus(pal::EntryField::txtCall);
         session.station().CurrentBand = QStringLiteral("40");
+        session.station().CurrentMode = QStringLiteral("CW");
         for (const char *typed : {"W9Z", "K1A"}) {
             const QString start = QString::fromLatin1(typed).left(2);
             const int key = typed[2];

@@ -29,6 +29,9 @@ enum class ToolWindow {
     frmCountyChange,
     HelpPage,
     ColorDialog,
+    // the contact editors, on the record EditIndex
+    DEEditOut,
+    DEEditInfrm,
 };
 
 class LogWindowServices {

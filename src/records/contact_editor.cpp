@@ -174,11 +174,11 @@ ContactEditor::KeyResult ContactEditor::keyPress(EditBox b, const CountyEntry &b
 {
     m_reportedBox.reset();
     const CountyEntry box = bounded(before);
+    m_text[size_t(b)] = box.text;
     KeyResult result{box, false};
     if (KeyAscii == KeyDoubleQuote || KeyAscii == KeyQuote)
         return result;
     if (KeyAscii == KeyEnter) {
-        m_text[size_t(b)] = box.text;
         cmdDone_Click();
         result.box.text = text(b); // Done may have put the state in capitals
         result.box = bounded(result.box);

@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <memory>
 
 namespace pal {
@@ -22,7 +25,9 @@ namespace {
 constexpr double FirstRowTop = 840;
 constexpr double RowStep = 360;
 constexpr double MarkerLeft = 0;
-constexpr double MarkerWidth = 735;
+// The design gives the markers 735 and the date and time boxes 855; a
+// little more lets their texts show whole in the fonts found here.
+constexpr double MarkerWidth = 830;
 constexpr double CaptionLeft = 840;
 constexpr double BoxLeft = 1800;
 constexpr double BoxHeight = 285;
@@ -44,11 +49,28 @@ const RowDesign Rows[] = {
     {EditBox::County, "County", "txtEditSec", "txtEditPre", "Label7", "Label2", 1455, 1335},
     {EditBox::RstSent, "Rst(S)", "txtEditNum", "txtEditNum", nullptr, nullptr, 735, 735},
     {EditBox::Spc, "SPC", "txtEditPre", nullptr, "Label2", nullptr, 1455, 0},
-    {EditBox::Date, "Date", "txtEditDate", "txtEditDate", nullptr, nullptr, 855, 855},
-    {EditBox::Time, "Time", "txtEditTime", "txtEditTime", nullptr, nullptr, 855, 855},
+    {EditBox::Date, "Date", "txtEditDate", "txtEditDate", nullptr, nullptr, 1095, 1095},
+    {EditBox::Time, "Time", "txtEditTime", "txtEditTime", nullptr, nullptr, 1095, 1095},
     {EditBox::Mode, "Mode", "txtEditBnd", "txtEditBnd", "Label3", "Label3", 615, 615},
     {EditBox::Band, "Band", "Text1", "Text1", "Label6", "Label6", 615, 615},
     {EditBox::CountySent, "County Sent", "Text3", nullptr, "Label9", nullptr, 1095, 0},
+};
+// A button whose caption wraps onto further lines when it is too narrow.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
 };
 } // namespace
 
@@ -60,6 +82,10 @@ ContactEditorDialog::ContactEditorDialog(Session &session, LogWindowVariant vari
 {
     const bool in = m_editor.inState();
     setWindowTitle(ContactEditor::Caption);
+    // The rows are laid out for the design font of 8.25 points.
+    QFont designFont = font();
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
     sizeTwips(this, in ? 3450 : 3255, in ? 4950 : 4500);
 
     auto *icon = new QLabel(this);
@@ -101,6 +127,9 @@ ContactEditorDialog::ContactEditorDialog(Session &session, LogWindowVariant vari
             auto *marker = new QLabel(b == EditBox::Call ? ContactEditor::DupeText : ContactEditor::InvalidText, this);
             marker->setObjectName(QLatin1String(markerName));
             marker->setStyleSheet(QStringLiteral("color: #c00000;"));
+            QFont small = designFont;
+            small.setPointSizeF(7.5);
+            marker->setFont(small);
             placeTwips(marker, MarkerLeft, top + 30, MarkerWidth, 255);
             marker->hide();
             m_markers[size_t(b)] = marker;
@@ -113,7 +142,7 @@ ContactEditorDialog::ContactEditorDialog(Session &session, LogWindowVariant vari
     placeTwips(cmdDone, 960, in ? 4560 : 3960, 1335, 375);
     cmdDone->setAutoDefault(false);
     setTabOrder(previous, cmdDone);
-    cmdDeleteDupe = new QPushButton(QStringLiteral("Delete Dupe"), this);
+    cmdDeleteDupe = new WrappingButton(QStringLiteral("Delete Dupe"), this);
     cmdDeleteDupe->setObjectName(QStringLiteral("cmdDeleteDupe"));
     placeTwips(cmdDeleteDupe, 40, 1080, 735, 495);
     cmdDeleteDupe->setAutoDefault(false);
@@ -145,7 +174,7 @@ bool ContactEditorDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window taking the focus (a message box, a menu) is no leaving.
-        if (!m_returning && !m_pendingCheck && reason != Qt::ActiveWindowFocusReason
+        if (!m_returning && reason != Qt::ActiveWindowFocusReason
             && reason != Qt::PopupFocusReason)
             leftBox(boxOf(edit));
     }
@@ -169,8 +198,10 @@ bool ContactEditorDialog::keyPressed(EditBox b, QKeyEvent *e)
     const bool selected = edit->hasSelectedText();
     const CountyEntry before{edit->text(), selected ? int(edit->selectionStart()) : edit->cursorPosition(),
                              selected ? int(edit->selectedText().size()) : 0};
-    if (code == 13)
+    if (code == 13) {
         runPendingCheck();
+        syncTexts();
+    }
     const ContactEditor::KeyResult result = m_editor.keyPress(b, before, code);
     if (!(result.box == before)) {
         edit->setText(result.box.text);
@@ -188,21 +219,34 @@ void ContactEditorDialog::leftBox(EditBox b)
 {
     // The check runs once the focus has moved, as the operator's next action
     // would see it.
-    m_pendingCheck = b;
-    QTimer::singleShot(0, this, &ContactEditorDialog::runPendingCheck);
+    m_pendingChecks.append(b);
+    if (m_pendingChecks.size() == 1)
+        QTimer::singleShot(0, this, &ContactEditorDialog::runPendingCheck);
 }
 
 void ContactEditorDialog::runPendingCheck()
 {
-    if (!m_pendingCheck)
+    if (m_pendingChecks.isEmpty())
         return;
-    const EditBox b = *m_pendingCheck;
-    m_pendingCheck.reset();
+    const QList<EditBox> boxes = std::exchange(m_pendingChecks, {});
     if (!isVisible())
         return;
-    m_editor.setText(b, box(b)->text());
-    m_editor.lostFocus(b);
+    syncTexts();
+    // A failed check takes the focus back to its box; the boxes left after
+    // it are not checked then.
+    for (EditBox b : boxes) {
+        if (!m_editor.lostFocus(b))
+            break;
+    }
     showEditor();
+}
+
+void ContactEditorDialog::syncTexts()
+{
+    for (int i = 0; i < EditBoxCount; ++i) {
+        if (QLineEdit *edit = box(EditBox(i)))
+            m_editor.setText(EditBox(i), edit->text());
+    }
 }
 
 void ContactEditorDialog::returnFocus(EditBox b)
@@ -237,17 +281,14 @@ void ContactEditorDialog::cmdDone_Click()
 {
     // A box left for the button is checked first.
     runPendingCheck();
-    for (int i = 0; i < EditBoxCount; ++i) {
-        if (QLineEdit *edit = box(EditBox(i)))
-            m_editor.setText(EditBox(i), edit->text());
-    }
+    syncTexts();
     m_editor.cmdDone_Click();
     showEditor();
 }
 
 void ContactEditorDialog::cmdDeleteDupe_Click()
 {
-    m_pendingCheck.reset();
+    m_pendingChecks.clear();
     m_editor.cmdDeleteDupe_Click();
     hide();
 }

@@ -6,6 +6,7 @@
 #include "records/contact_editor.h"
 
 #include <QDialog>
+#include <QList>
 #include <array>
 #include <optional>
 
@@ -51,14 +52,15 @@ private:
     void leftBox(EditBox b);
     void runPendingCheck();
     void returnFocus(EditBox b);
+    void syncTexts();
     void showEditor();
 
     Session &m_session;
     ContactEditor m_editor;
     std::array<QLineEdit *, EditBoxCount> m_boxes{};
     std::array<QLabel *, EditBoxCount> m_markers{};
-    // A box the operator has left whose check has not run yet.
-    std::optional<EditBox> m_pendingCheck;
+    // Boxes the operator has left whose checks have not run yet.
+    QList<EditBox> m_pendingChecks;
     // The focus is being put back by a check: the box losing it is not left.
     bool m_returning = false;
 };

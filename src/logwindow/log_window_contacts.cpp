@@ -99,40 +99,42 @@ void LogWindowCore::ListView1_MouseUp(Qt::MouseButton button, int record)
 void LogWindowCore::cmdEdit_Click()
 {
     // A list without a selected row names no contact: nothing to edit.
-    if (m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount() || refuseUnlessReady())
+    if (refuseUnlessReady() || m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount())
         return;
     EditIndex = m_selectedRecord;
     services().show(inState() ? ToolWindow::DEEditInfrm : ToolWindow::DEEditOut);
+    afterContactEdit();
+}
+
+void LogWindowCore::afterContactEdit()
+{
     view.editButtonsVisible = false;
     changed(Buttons);
-    if (!session.log.loaded())
-        return; // the editor's delete found the log unreadable; nothing to write
-    const LogStore::Result written = session.log.RewriteLog();
-    if (!written) {
-        // The edit stays in memory; log.txt keeps the contacts as they were.
-        session.dialogs.message(written.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
-                                Dialogs::Icon::Critical);
-        return;
+    if (logReady()) {
+        const LogStore::Result written = session.log.RewriteLog();
+        if (!written)
+            session.dialogs.message(written.message + QStringLiteral("\r\n\r\nThe change was not saved."),
+                                    QStringLiteral("File Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
     }
+    // The window shows log.txt as it now is.
     ReloadAndRecount();
 }
 
 void LogWindowCore::cmdDelete_Click()
 {
+    if (refuseUnlessReady())
+        return;
     const Dialogs::Answer answer = session.dialogs.message(QStringLiteral("Are you sure?"), QStringLiteral("Are you sure?"),
                                                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
     view.editButtonsVisible = false;
     changed(Buttons);
-    if (answer != Dialogs::Answer::Yes || m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount()
-        || refuseUnlessReady())
+    // Only Yes deletes; a closed box is no Yes.
+    if (answer != Dialogs::Answer::Yes || m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount())
         return;
     const LogStore::Result deleted = session.log.DeleteLogRecord(m_selectedRecord);
-    if (!deleted) {
-        session.dialogs.message(deleted.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
-                                Dialogs::Icon::Critical);
-        return;
-    }
-    m_selectedRecord = 0;
+    if (!deleted)
+        session.dialogs.message(deleted.message + QStringLiteral("\r\n\r\nThe contact was not deleted."),
+                                QStringLiteral("File Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
     ReloadAndRecount();
 }
 

@@ -209,7 +209,12 @@ public:
     // Opens the contact editor on the selected record, then rewrites and
     // reloads the log.
     void cmdEdit_Click();
-    // Asks, then deletes the selected record and reloads the log.
+    // What follows the editor, whether it changed, deleted or left the
+    // contact: the record buttons hide, log.txt is written whole from the
+    // log in memory (only from a log that loaded) and everything recounted.
+    void afterContactEdit();
+    // Asks, then deletes the selected record (also the editors' "Delete
+    // Dupe", on the record being edited) and reloads the log.
     void cmdDelete_Click();
     int selectedRecord() const { return m_selectedRecord; }
 

@@ -24,18 +24,19 @@ QString AbbreviateCounty(const CountyTable &counties, const QString &name)
     return name;
 }
 
-CountyEntry CountyTypeAhead(const CountyTable &counties, const CountyEntry &field, QChar key)
+CountyEntry CountyTypeAhead(const CountyTable &counties, const CountyEntry &field, QChar key, bool blankEmpties)
 {
     CountyEntry f = field;
     f.selStart = qBound(0, f.selStart, int(f.text.size()));
     f.selLength = qBound(0, f.selLength, int(f.text.size()) - f.selStart);
     // Typing at the start replaces the whole text.
-    if (f.selStart == 0) {
+    if (f.selStart == 0 && (blankEmpties || key != QLatin1Char(' '))) {
         f.text.clear();
         f.selLength = 0;
     }
     int code = key.unicode();
-    if (f.text.isEmpty() || (f.selStart < f.text.size() && f.text.at(f.selStart - 1) == QLatin1Char(' ')))
+    if (f.text.isEmpty()
+        || (f.selStart > 0 && f.selStart < f.text.size() && f.text.at(f.selStart - 1) == QLatin1Char(' ')))
         KeyToUpper(code);
     const QChar typed(code);
 

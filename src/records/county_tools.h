@@ -32,8 +32,10 @@ struct CountyEntry {
 // name become capitals; the typed prefix is completed with the rest of the
 // county name of the highest table row it begins (letter case ignored), the
 // rest selected. Without a match the key is inserted in place of the
-// selection. Returns the field afterwards.
-CountyEntry CountyTypeAhead(const CountyTable &counties, const CountyEntry &field, QChar key);
+// selection. Returns the field afterwards. Without blankEmpties a blank typed
+// at the start is inserted and keeps the rest (the contact editors).
+CountyEntry CountyTypeAhead(const CountyTable &counties, const CountyEntry &field, QChar key,
+                            bool blankEmpties = true);
 
 // The counties of a rover standing on a county line, kept in alphabetical
 // order (letter case ignored) as a sorted list box keeps them. Entry 0 is the

@@ -4,6 +4,7 @@
 #include "records/submission.h"
 #include "records/ui/county_map_km.h"
 #include "records/ui/de_cabrillo_in.h"
+#include "records/ui/de_edit_contact.h"
 #include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
@@ -64,6 +65,10 @@ void ProgramServices::show(ToolWindow w)
         change.exec();
         break;
     }
+    case ToolWindow::DEEditOut:
+    case ToolWindow::DEEditInfrm:
+        ShowContactEditor(m_session, core, window);
+        break;
     default:
         break; // windows this program does not have
     }

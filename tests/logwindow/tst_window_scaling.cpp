@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
+#include "support/screens.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,44 +18,11 @@ using namespace pal::test;
 namespace {
 
 // The screens the offscreen platform is given (see main below), side by side.
-struct ScreenSpec {
-    const char *name;
-    int width;
-    int height;
-};
-const ScreenSpec Screens[] = {
+const std::vector<ScreenSpec> Screens = {
     {"reference", 640, 480}, // exactly 9600 by 7200 twips at 96 dots per inch
     {"wide", 1920, 1080},    // 3 across, 2.25 down
     {"xga", 1024, 768},      // 1.6 both ways
 };
-
-QByteArray screenConfig()
-{
-    QByteArray json = "{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": [";
-    int x = 0;
-    for (const ScreenSpec &s : Screens) {
-        if (x > 0)
-            json += ',';
-        json += QStringLiteral("{\"name\":\"%1\",\"x\":%2,\"y\":0,\"width\":%3,\"height\":%4,"
-                               "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}")
-                    .arg(QLatin1String(s.name))
-                    .arg(x)
-                    .arg(s.width)
-                    .arg(s.height)
-                    .toLatin1();
-        x += s.width;
-    }
-    return json + "]}";
-}
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -115,17 +83,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryFile config;
-    if (!config.open())
-        return 1;
-    config.write(screenConfig());
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    QApplication app(argc, argv);
-    TestWindowScaling test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char *argv[]) { return runOnScreens<TestWindowScaling>(Screens, argc, argv); }
 
 #include "tst_window_scaling.moc"

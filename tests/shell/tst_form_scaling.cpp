@@ -1,5 +1,6 @@
 #include "shell/ui/form_scaling.h"
 #include "support/fakes.h"
+#include "support/screens.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,52 +14,18 @@
 #include <QtTest>
 
 using namespace pal;
+using namespace pal::test;
 
 namespace {
 
 // The screens the offscreen platform is given (see main below), side by side.
-struct ScreenSpec {
-    const char *name;
-    int width;
-    int height;
-    int dpi;
-};
-const ScreenSpec Screens[] = {
+const std::vector<ScreenSpec> Screens = {
     {"reference", 640, 480, 96},  // exactly 9600 by 7200 twips
     {"wide", 1920, 1080, 96},     // wider than 4:3
     {"dense", 1280, 1024, 120},   // 12 twips to a pixel
     {"portrait", 768, 1024, 96},  // narrower than 4:3
     {"xga", 1024, 768, 96},       // 4:3, larger than the reference
 };
-
-QByteArray screenConfig()
-{
-    QByteArray json = "{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": [";
-    int x = 0;
-    for (const ScreenSpec &s : Screens) {
-        if (x > 0)
-            json += ',';
-        json += QStringLiteral("{\"name\":\"%1\",\"x\":%2,\"y\":0,\"width\":%3,\"height\":%4,"
-                               "\"logicalDpi\":%5,\"logicalBaseDpi\":%5,\"dpr\":1}")
-                    .arg(QLatin1String(s.name))
-                    .arg(x)
-                    .arg(s.width)
-                    .arg(s.height)
-                    .arg(s.dpi)
-                    .toLatin1();
-        x += s.width;
-    }
-    return json + "]}";
-}
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
-}
 
 // A design window of 4800 by 3600 twips (a quarter of the reference screen)
 // with one control of each kind the scaling treats differently.
@@ -316,17 +283,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryFile config;
-    if (!config.open())
-        return 1;
-    config.write(screenConfig());
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    QApplication app(argc, argv);
-    TestFormScaling test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char *argv[]) { return runOnScreens<TestFormScaling>(Screens, argc, argv); }
 
 #include "tst_form_scaling.moc"

@@ -1,0 +1,67 @@
+#pragma once
+// Tests on several screens at once: the offscreen platform is given a row of
+// screens of chosen sizes and resolutions before the application starts.
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QTest>
+#include <vector>
+
+namespace pal::test {
+
+struct ScreenSpec {
+    const char *name;
+    int width;
+    int height;
+    int dpi = 96;
+};
+
+// The offscreen platform's configuration for the screens, side by side.
+inline QByteArray offscreenScreens(const std::vector<ScreenSpec> &screens)
+{
+    QByteArray json = "{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": [";
+    int x = 0;
+    for (const ScreenSpec &s : screens) {
+        if (x > 0)
+            json += ',';
+        json += QStringLiteral("{\"name\":\"%1\",\"x\":%2,\"y\":0,\"width\":%3,\"height\":%4,"
+                               "\"logicalDpi\":%5,\"logicalBaseDpi\":%5,\"dpr\":1}")
+                    .arg(QLatin1String(s.name))
+                    .arg(x)
+                    .arg(s.width)
+                    .arg(s.height)
+                    .arg(s.dpi)
+                    .toLatin1();
+        x += s.width;
+    }
+    return json + "]}";
+}
+
+inline QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *s : QGuiApplication::screens()) {
+        if (s->name() == name)
+            return s;
+    }
+    return nullptr;
+}
+
+// Runs a test object on the screens.
+template <class Test>
+int runOnScreens(const std::vector<ScreenSpec> &screens, int argc, char *argv[])
+{
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(offscreenScreens(screens));
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace pal::test

@@ -4,6 +4,8 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "shell/key_ascii.h"
+
 #include "platform/dialogs.h"
 #include "shell/session.h"
 #include "shell/tables.h"
@@ -11,18 +13,7 @@
 namespace pal {
 
 namespace {
-constexpr int KeyBackspace = 8;
-constexpr int KeyEnter = 13;
-constexpr int KeyEsc = 27;
-constexpr int KeySpace = 32;
-constexpr int KeyDoubleQuote = 34;
-constexpr int KeyQuote = 39;
-constexpr int Key0 = 48;
-constexpr int Key9 = 57;
-
-bool isDigitKey(int k) { return k >= Key0 && k <= Key9; }
 bool sameText(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-QString keyText(int k) { return QString(QChar(char16_t(k))); }
 
 QString withoutQuotes(QString s)
 {
@@ -38,14 +29,14 @@ QString withoutQuotes(QString s)
 bool typeAheadApplies(const EntryText &call, int key)
 {
     const QString &c = call.text;
-    if (c.size() <= 2 || !isDigitKey(key) || call.selStart != c.size() || call.selLength != 0)
+    if (c.size() <= 2 || !keyascii::isDigit(key) || call.selStart != c.size() || call.selLength != 0)
         return false;
     qsizetype lastDigit = -1;
     for (qsizetype i = 1; i < c.size(); ++i) {
         const char16_t u = c[i].unicode();
-        if (u < Key0)
+        if (u < keyascii::Digit0)
             return false;
-        if (u <= Key9)
+        if (u <= keyascii::Digit9)
             lastDigit = i;
     }
     return lastDigit > 0 && lastDigit != c.size() - 1;
@@ -140,19 +131,19 @@ void LogWindowCore::typeIntoField(EntryField f, int key)
     int start = qBound(0, e.selStart, len);
     const int sel = qBound(0, e.selLength, len - start);
     QString t = e.text;
-    if (key == KeyBackspace) {
+    if (key == keyascii::Backspace) {
         if (sel > 0) {
             t.remove(start, sel);
         } else if (start > 0) {
             t.remove(start - 1, 1);
             --start;
         }
-    } else if (key < KeySpace) {
+    } else if (key < keyascii::Space) {
         return;
     } else {
         if (len - sel + 1 > fieldMaxLength(f))
             return;
-        t.replace(start, sel, keyText(key));
+        t.replace(start, sel, keyascii::text(key));
         ++start;
     }
     const bool differs = t != e.text;
@@ -413,18 +404,18 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
     }
     LogWindowServices &keyer = services();
     const QString &mode = session.station().CurrentMode;
-    if (KeyAscii == KeyEsc && sameText(mode, "PH") && keyer.voicePlaying()) {
+    if (KeyAscii == keyascii::Esc && sameText(mode, "PH") && keyer.voicePlaying()) {
         keyer.stopVoice();
         return 0;
     }
-    if (KeyAscii == KeyQuote || KeyAscii == KeyDoubleQuote)
+    if (KeyAscii == keyascii::Quote || KeyAscii == keyascii::DoubleQuote)
         return 0;
-    if (KeyAscii == KeyEsc && keyer.cwKeyingOption() == 5 && (keyer.wkVersion() != 0) && keyer.wk_getstatus() > 0) {
+    if (KeyAscii == keyascii::Esc && keyer.cwKeyingOption() == 5 && (keyer.wkVersion() != 0) && keyer.wk_getstatus() > 0) {
         keyer.wkClearBuf();
         keyer.clearCwBuffer();
         return 0;
     }
-    if (KeyAscii == KeyEsc) {
+    if (KeyAscii == keyascii::Esc) {
         if (keyer.cwSending())
             keyer.clearCwBuffer(); // sending stops after the character in progress
         else
@@ -433,11 +424,11 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
     }
     const int wkStatus = (keyer.wkVersion() != 0) ? keyer.wk_getstatus() : 0;
     if (keyer.keyboardCwMode()) {
-        if (KeyAscii == KeyBackspace && wkStatus > 0) {
+        if (KeyAscii == keyascii::Backspace && wkStatus > 0) {
             keyer.wk_backspace();
             return 0;
         }
-        if (KeyAscii == KeyBackspace && keyer.cwSending() && keyer.removeLastCwChar())
+        if (KeyAscii == keyascii::Backspace && keyer.cwSending() && keyer.removeLastCwChar())
             return 0;
         if (sameText(mode, "CW")) {
             KeyToUpper(KeyAscii);
@@ -454,12 +445,12 @@ void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
 {
     const EntryText before = view.field(EntryField::txtCall);
     const int callLength = int(before.text.size());
-    const bool enter = KeyAscii == KeyEnter;
+    const bool enter = KeyAscii == keyascii::Enter;
     if (callLength < 2 && (inState() || !enter)) {
         setText(EntryField::txtCntry, QString());
         clearEntryCaptions();
     }
-    if (KeyAscii == KeyDoubleQuote)
+    if (KeyAscii == keyascii::DoubleQuote)
         KeyAscii = 0;
     if (typeAheadApplies(before, KeyAscii)) {
         PendingKey = KeyAscii;
@@ -476,12 +467,12 @@ void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
         session.dialogs.beep();
     }
     bool committed = false;
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         Mains();
         committed = true;
     }
-    if (KeyAscii == KeySpace) {
+    if (KeyAscii == keyascii::Space) {
         KeyAscii = 0;
         moveFocus(EntryField::txtRSTR);
     }
@@ -496,7 +487,7 @@ void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
 
 void LogWindowCore::txtRSTR_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii > Key9) {
+    if (KeyAscii > keyascii::Digit9) {
         // A letter belongs to the next text field: it starts that field.
         if (inState())
             KeyToUpper(KeyAscii);
@@ -507,20 +498,20 @@ void LogWindowCore::txtRSTR_KeyPress(int &KeyAscii)
             txtCntry_KeyPress(key);
         else
             txtSec_KeyPress(key);
-        KeyAscii = KeySpace;
+        KeyAscii = keyascii::Space;
     }
     if (PendingKeyField == 4)
         KeyAscii = PendingKey;
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         Mains();
     } else {
-        if (KeyAscii == KeySpace)
+        if (KeyAscii == keyascii::Space)
             moveFocus(inState() ? EntryField::txtCntry : EntryField::txtSec);
         KeyToDigits(KeyAscii);
     }
     if (PendingKeyField == 4) {
-        setText(EntryField::txtRSTR, keyText(KeyAscii));
+        setText(EntryField::txtRSTR, keyascii::text(KeyAscii));
         PendingKeyField = 0;
         KeyAscii = 0;
     }
@@ -528,29 +519,29 @@ void LogWindowCore::txtRSTR_KeyPress(int &KeyAscii)
 
 void LogWindowCore::txtRSTS_KeyPress(int &KeyAscii)
 {
-    if (inState() && KeyAscii > Key9) {
+    if (inState() && KeyAscii > keyascii::Digit9) {
         // A letter belongs to the state/province/country field: it becomes
         // that field's text and the typing goes on there.
         KeyToUpper(KeyAscii);
         PendingKey = KeyAscii;
-        setText(EntryField::txtCntry, keyText(KeyAscii));
+        setText(EntryField::txtCntry, keyascii::text(KeyAscii));
         moveFocus(EntryField::txtCntry);
         KeyAscii = 0;
         return;
     }
     if (PendingKeyField == 1)
         KeyAscii = PendingKey;
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         Mains();
     } else {
-        if (KeyAscii == KeySpace)
+        if (KeyAscii == keyascii::Space)
             moveFocus(nextTabStop(EntryField::txtRSTS));
         KeyToDigits(KeyAscii);
     }
     if (PendingKeyField == 1) {
         if (KeyAscii != 0)
-            setText(EntryField::txtRSTS, keyText(KeyAscii));
+            setText(EntryField::txtRSTS, keyascii::text(KeyAscii));
         PendingKeyField = 0;
         KeyAscii = 0;
     }

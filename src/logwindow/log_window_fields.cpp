@@ -4,18 +4,14 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "shell/key_ascii.h"
+
 #include "shell/session.h"
 #include "shell/tables.h"
 
 namespace pal {
 
 namespace {
-constexpr int KeyEnter = 13;
-constexpr int KeySpace = 32;
-constexpr int KeyDoubleQuote = 34;
-
-bool isDigitKey(int k) { return k >= '0' && k <= '9'; }
-QString keyText(int k) { return QString(QChar(char16_t(k))); }
 bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
 
@@ -25,7 +21,7 @@ bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 template <typename Rows, typename Name>
 static int completeName(EntryText &field, int key, const Rows &rows, Name name)
 {
-    const QString typed = field.text.left(field.selStart) + keyText(key);
+    const QString typed = field.text.left(field.selStart) + keyascii::text(key);
     for (int i = int(rows.size()) - 1; i >= 0; --i) {
         const QString &candidate = name(rows[size_t(i)]);
         if (candidate.size() >= typed.size() && candidate.startsWith(typed, Qt::CaseInsensitive)) {
@@ -40,19 +36,19 @@ static int completeName(EntryText &field, int key, const Rows &rows, Name name)
 
 void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == KeyDoubleQuote)
+    if (KeyAscii == keyascii::DoubleQuote)
         KeyAscii = 0;
-    if (isDigitKey(KeyAscii)) {
+    if (keyascii::isDigit(KeyAscii)) {
         // A digit belongs to the report sent: it becomes that field's text.
         PendingKey = KeyAscii;
         PendingKeyField = 1;
         int key = KeyAscii;
         txtRSTS_KeyPress(key);
-        KeyAscii = KeySpace;
+        KeyAscii = keyascii::Space;
     }
     if (!inState() && PendingKeyField == 3)
         KeyAscii = PendingKey;
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         Mains();
         return;
@@ -60,7 +56,7 @@ void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
     EntryText &f = edit(EntryField::txtSec);
     const QString before = f.text;
     const int len = int(f.text.size());
-    if (KeyAscii == KeySpace) {
+    if (KeyAscii == keyascii::Space) {
         const bool atEnd = f.selStart >= len;
         const bool beforeWord = len - f.selStart >= 2 && f.text[f.selStart] != QLatin1Char(' ');
         if (atEnd || beforeWord) {
@@ -68,7 +64,7 @@ void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
             moveFocus(EntryField::txtRSTS);
         }
     }
-    if (KeyAscii > 0 && KeyAscii != KeySpace && f.selStart == 0) {
+    if (KeyAscii > 0 && KeyAscii != keyascii::Space && f.selStart == 0) {
         f.text.clear();
         f.selLength = 0;
     }
@@ -85,7 +81,7 @@ void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
         }
     }
     if (!inState() && PendingKeyField == 3) {
-        f.text = keyText(KeyAscii);
+        f.text = keyascii::text(KeyAscii);
         f.selStart = 1;
         f.selLength = 0;
         PendingKeyField = 0;
@@ -110,27 +106,27 @@ void LogWindowCore::txtSec_GotFocus()
 
 void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == KeyDoubleQuote)
+    if (KeyAscii == keyascii::DoubleQuote)
         KeyAscii = 0;
     EntryText &f = edit(EntryField::txtCntry);
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         Mains();
         return;
     }
-    if (KeyAscii == KeySpace && f.selStart == 0 && PendingKeyField == 0) {
+    if (KeyAscii == keyascii::Space && f.selStart == 0 && PendingKeyField == 0) {
         KeyAscii = 0;
         moveFocus(EntryField::txtSec);
     }
     const QString before = f.text;
     if (PendingKeyField == 3) {
         // A letter typed into the report received starts this field.
-        f.text = keyText(KeyAscii);
+        f.text = keyascii::text(KeyAscii);
         f.selStart = 1;
         f.selLength = 0;
         PendingKeyField = 0;
     }
-    if (KeyAscii > 0 && KeyAscii != KeySpace && f.selStart == 0) {
+    if (KeyAscii > 0 && KeyAscii != keyascii::Space && f.selStart == 0) {
         f.text.clear();
         f.selLength = 0;
     }
@@ -138,7 +134,7 @@ void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
     // third lowers the second, for a country name in title case.
     if ((f.text.isEmpty() || f.selStart < 2) && KeyAscii > 0)
         KeyToUpper(KeyAscii);
-    if (f.selStart == 2 && KeyAscii > 0 && KeyAscii != KeySpace && !f.text.isEmpty()) {
+    if (f.selStart == 2 && KeyAscii > 0 && KeyAscii != keyascii::Space && !f.text.isEmpty()) {
         f.text = f.text.left(1) + f.text.right(1).toLower();
         f.selStart = 2;
         f.selLength = 0;
@@ -154,7 +150,7 @@ void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
             ShowDistanceBearing(rows[size_t(row)].CountryLatitude, rows[size_t(row)].CountryLongitude);
         }
     }
-    if (KeyAscii == KeySpace) {
+    if (KeyAscii == keyascii::Space) {
         KeyAscii = 0;
         moveFocus(EntryField::txtSec);
     }

@@ -4,6 +4,8 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "shell/key_ascii.h"
+
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/session.h"
@@ -12,16 +14,6 @@
 #include <cmath>
 
 namespace pal {
-
-namespace {
-constexpr int KeyBackspace = 8;
-constexpr int KeyEnter = 13;
-constexpr int KeySpace = 32;
-constexpr int KeySlash = 47;
-constexpr int KeyColon = 58;
-
-bool isDigitKey(int k) { return k >= '0' && k <= '9'; }
-} // namespace
 
 // ------------------------------------------------------------ form size
 
@@ -84,17 +76,17 @@ namespace {
 template <typename Commit, typename MoveOn>
 void postContestKey(int &KeyAscii, int separator, Commit commit, MoveOn moveOn)
 {
-    if (KeyAscii == KeySpace) {
+    if (KeyAscii == keyascii::Space) {
         KeyAscii = 0;
         moveOn();
         return;
     }
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         commit();
         return;
     }
-    if (KeyAscii != KeyBackspace && !isDigitKey(KeyAscii) && KeyAscii != separator)
+    if (KeyAscii != keyascii::Backspace && !keyascii::isDigit(KeyAscii) && KeyAscii != separator)
         KeyAscii = 0;
 }
 } // namespace
@@ -102,14 +94,14 @@ void postContestKey(int &KeyAscii, int separator, Commit commit, MoveOn moveOn)
 void LogWindowCore::txtPostConDate_KeyPress(int &KeyAscii)
 {
     postContestKey(
-        KeyAscii, KeySlash, [this] { Mains(); },
+        KeyAscii, keyascii::Slash, [this] { Mains(); },
         [this] { moveFocus(nextTabStop(EntryField::txtPostConDate)); });
 }
 
 void LogWindowCore::txtPostConTime_KeyPress(int &KeyAscii)
 {
     postContestKey(
-        KeyAscii, KeyColon, [this] { Mains(); },
+        KeyAscii, keyascii::Colon, [this] { Mains(); },
         [this] { moveFocus(nextTabStop(EntryField::txtPostConTime)); });
 }
 

@@ -6,6 +6,7 @@
 #include "logwindow/log_window_core.h"
 
 #include "platform/dialogs.h"
+#include "shell/key_ascii.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -32,7 +33,7 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     view.dialogDupe = false;
     changed(Dialog);
     QString list;
-    const QString typed = text(EntryField::txtCall) + (KeyAscii > 0 ? QString(QChar(char16_t(KeyAscii))) : QString());
+    const QString typed = text(EntryField::txtCall) + (KeyAscii > 0 ? keyascii::text(KeyAscii) : QString());
     if (PartialDupesOn == 1 && callKey(KeyAscii)) {
         const StationRecord &st = session.station();
         const LogStore &log = session.log;

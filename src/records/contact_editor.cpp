@@ -1,5 +1,7 @@
 #include "records/contact_editor.h"
 
+#include "shell/key_ascii.h"
+
 #include "logwindow/log_window_core.h"
 #include "logwindow/spc_table.h"
 #include "platform/dialogs.h"
@@ -17,11 +19,6 @@ const QString ContactEditor::DupeText = QStringLiteral("  Dupe!");
 const QString ContactEditor::InvalidText = QStringLiteral("   Invalid!");
 
 namespace {
-constexpr int KeyBackspace = 8;
-constexpr int KeyEnter = 13;
-constexpr int KeyBlank = 32;
-constexpr int KeyDoubleQuote = 34;
-constexpr int KeyQuote = 39;
 
 bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -176,18 +173,18 @@ ContactEditor::KeyResult ContactEditor::keyPress(EditBox b, const CountyEntry &b
     const CountyEntry box = bounded(before);
     m_text[size_t(b)] = box.text;
     KeyResult result{box, false};
-    if (KeyAscii == KeyDoubleQuote || KeyAscii == KeyQuote)
+    if (KeyAscii == keyascii::DoubleQuote || KeyAscii == keyascii::Quote)
         return result;
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == keyascii::Enter) {
         cmdDone_Click();
         result.box.text = text(b); // Done may have put the state in capitals
         result.box = bounded(result.box);
         result.done = true;
         return result;
     }
-    if (KeyAscii == KeyBackspace) {
+    if (KeyAscii == keyascii::Backspace) {
         result.box = backspace(box);
-    } else if (KeyAscii < KeyBlank || KeyAscii == 127) {
+    } else if (KeyAscii < keyascii::Space || KeyAscii == 127) {
         return result; // no other control key types anything
     } else {
         int code = KeyAscii;

@@ -3,6 +3,7 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "shell/same_text.h"
 #include "shell/session.h"
 
 #include <array>
@@ -11,7 +12,6 @@ namespace pal {
 
 namespace {
 
-bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The band of a frequency: open intervals in MHz, compared in single
 // precision. Only the five contest bands switch the window; the 10 GHz band

@@ -7,12 +7,12 @@
 #include "logwindow/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "shell/same_text.h"
 #include "shell/session.h"
 
 namespace pal {
 
 namespace {
-bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A text as it may stand between the quotes of a log.txt line.
 QString forLog(QString s)

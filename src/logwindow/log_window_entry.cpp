@@ -4,16 +4,15 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "shell/key_ascii.h"
-
 #include "platform/dialogs.h"
+#include "shell/key_ascii.h"
+#include "shell/same_text.h"
 #include "shell/session.h"
 #include "shell/tables.h"
 
 namespace pal {
 
 namespace {
-bool sameText(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString withoutQuotes(QString s)
 {

@@ -5,15 +5,11 @@
 #include "logwindow/log_window_core.h"
 
 #include "shell/key_ascii.h"
-
+#include "shell/same_text.h"
 #include "shell/session.h"
 #include "shell/tables.h"
 
 namespace pal {
-
-namespace {
-bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-} // namespace
 
 // Completes the text left of the caret plus the typed key with the
 // highest-numbered name that begins with it; the completed tail is selected.

@@ -7,12 +7,12 @@
 
 #include "platform/dialogs.h"
 #include "shell/key_ascii.h"
+#include "shell/same_text.h"
 #include "shell/session.h"
 
 namespace pal {
 
 namespace {
-bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Keys from "." to "Z": digits, capitals, "." and "/" and the signs between.
 bool callKey(int key) { return key >= 46 && key <= 90; }

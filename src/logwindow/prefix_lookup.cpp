@@ -1,5 +1,6 @@
 #include "logwindow/prefix_lookup.h"
 
+#include "shell/same_text.h"
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace pal {
 
 namespace {
 
-bool sameText(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The upper-case code of a prefix's first character; -1 for an empty prefix
 // or a row outside the table, which sorts before every character.

@@ -1,10 +1,10 @@
 #include "records/contact_editor.h"
 
-#include "shell/key_ascii.h"
-
 #include "logwindow/log_window_core.h"
 #include "logwindow/spc_table.h"
 #include "platform/dialogs.h"
+#include "shell/key_ascii.h"
+#include "shell/same_text.h"
 #include "shell/session.h"
 #include "shell/tables.h"
 
@@ -20,7 +20,6 @@ const QString ContactEditor::InvalidText = QStringLiteral("   Invalid!");
 
 namespace {
 
-bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 CountyEntry bounded(CountyEntry f)
 {

@@ -187,6 +187,14 @@ inline void fill(LogWindowCore &c, const Line &l)
     c.setText(EntryField::txtRSTS, l.rsts);
 }
 
+// Types each character into the field that has the focus, as the operator
+// does; "\r" is Enter, "\x1b" Esc, "\b" Backspace.
+inline void type(LogWindowCore &c, const QString &keys)
+{
+    for (QChar k : keys)
+        c.keyPress(c.focus(), k.unicode());
+}
+
 inline bool lineEmpty(const LogWindowCore &c)
 {
     for (EntryField f : {EntryField::txtCall, EntryField::txtRSTR, EntryField::txtCntry, EntryField::txtSec,

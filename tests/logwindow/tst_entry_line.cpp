@@ -10,14 +10,6 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-// Types each character into the field that has the focus, as the operator
-// does; "\r" is Enter, "\x1b" Esc, "\b" Backspace.
-void type(LogWindowCore &c, const QString &keys)
-{
-    for (QChar k : keys)
-        c.keyPress(c.focus(), k.unicode());
-}
-
 const std::vector<Qso> OneContact = {{"K1AA", "", "Ashbury", "PH", "40"}};
 } // namespace
 

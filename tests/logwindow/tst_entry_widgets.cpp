@@ -1,7 +1,7 @@
 // The entry line through the real widgets: keys typed with QTest into the
 // control that has the focus, as the operator types them.
 
-#include "fixture.h"
+#include "window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 
@@ -15,23 +15,6 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-// Each key goes to the control that has the focus when it is typed.
-void typeKeys(const QString &keys)
-{
-    for (QChar k : keys) {
-        QWidget *w = QApplication::focusWidget();
-        QVERIFY(w);
-        if (k == QLatin1Char('\r'))
-            QTest::keyClick(w, Qt::Key_Return);
-        else if (k == QLatin1Char('\x1b'))
-            QTest::keyClick(w, Qt::Key_Escape);
-        else if (k == QLatin1Char('\b'))
-            QTest::keyClick(w, Qt::Key_Backspace);
-        else
-            QTest::keyClick(w, k.toLatin1());
-    }
-}
-
 template <class Window>
 struct OnAir {
     OnAirStation station;

@@ -1,7 +1,7 @@
 // The two logging windows through their real widgets: layout, menus, the
 // load, list clicks, the state grid, the layout rules and closing.
 
-#include "fixture.h"
+#include "window_fixture.h"
 #include "logwindow/spc_table.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
@@ -203,11 +203,7 @@ private slots:
         QFETCH(int, percent);
         Station s(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState);
         s.session->prefs.FormSizePercent = quint8(percent);
-        std::unique_ptr<LogWindowBase> w;
-        if (inState)
-            w = std::make_unique<Infrm>(*s.session, &s.services);
-        else
-            w = std::make_unique<Outfrm>(*s.session, &s.services);
+        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &s.services);
         loadWindow(s, *w);
         // The layout steps do not show the window: its questions come first.
         QVERIFY(!w->isVisible());

@@ -3,7 +3,7 @@
 // the real widgets), the "Form Size" and "Taskbar" commands, the right click
 // on the contact list and the close refused while CW is being sent.
 
-#include "fixture.h"
+#include "window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 
@@ -43,19 +43,6 @@ template <class Window> struct Loaded {
         station.dialogs.shown.clear();
     }
 };
-
-// Each key goes to the control that has the focus when it is typed.
-void typeKeys(const QString &keys)
-{
-    for (QChar k : keys) {
-        QWidget *w = QApplication::focusWidget();
-        QVERIFY(w);
-        if (k == QLatin1Char('\r'))
-            QTest::keyClick(w, Qt::Key_Return);
-        else
-            QTest::keyClick(w, k.toLatin1());
-    }
-}
 
 void rightClick(QTreeWidget *list, Qt::MouseButton button, const QPoint &at)
 {

@@ -2,7 +2,7 @@
 // the session's keyer settings, and the county and report windows open from
 // the menus with what the window holds and give back what they change.
 
-#include "fixture.h"
+#include "window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 #include "logwindow/ui/program_services.h"
@@ -86,11 +86,7 @@ private slots:
         QFETCH(bool, inState);
         Station s(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState);
         ProgramServices services(*s.session);
-        std::unique_ptr<LogWindowBase> w;
-        if (inState)
-            w = std::make_unique<Infrm>(*s.session, &services);
-        else
-            w = std::make_unique<Outfrm>(*s.session, &services);
+        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &services);
         services.setWindow(w.get());
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();

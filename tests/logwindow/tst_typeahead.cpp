@@ -11,12 +11,6 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-void type(LogWindowCore &c, const QString &keys)
-{
-    for (QChar k : keys)
-        c.keyPress(c.focus(), k.unicode());
-}
-
 QStringList firstColumn(const LogWindowCore &c)
 {
     QStringList out;

@@ -1,7 +1,7 @@
 // The logging windows scaled from their design screen to screens of other
 // sizes: window size and place, and the fonts of the window and its controls.
 
-#include "fixture.h"
+#include "window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 #include "support/screens.h"
@@ -59,11 +59,7 @@ private slots:
         QVERIFY(target);
 
         Station s(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState);
-        std::unique_ptr<LogWindowBase> w;
-        if (inState)
-            w = std::make_unique<Infrm>(*s.session, &s.services);
-        else
-            w = std::make_unique<Outfrm>(*s.session, &s.services);
+        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &s.services);
         w->setScreen(target);
         const QSize before = w->size();
         const double windowFont = w->font().pointSizeF();

@@ -2,7 +2,7 @@
 // checks, the save with its dupe test, Delete Dupe and the window's Edit and
 // Delete commands, with log.txt compared byte for byte after each.
 
-#include "logwindow/fixture.h"
+#include "logwindow/window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 #include "logwindow/ui/program_services.h"
@@ -568,11 +568,7 @@ private slots:
         EditorStation s(inState, inState ? InLog : OutLog);
         const QByteArray before = s.logFile();
         ProgramServices services(*s.session);
-        std::unique_ptr<LogWindowBase> w;
-        if (inState)
-            w = std::make_unique<Infrm>(*s.session, &services);
-        else
-            w = std::make_unique<Outfrm>(*s.session, &services);
+        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &services);
         services.setWindow(w.get());
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();

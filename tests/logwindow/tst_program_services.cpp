@@ -46,9 +46,14 @@ private slots:
 
         services.setKeyboardCwMode(true);
         QCOMPARE(k.KeyboardCwMode, quint8(1));
-        k.CwBuffer = QStringLiteral("CQ");
+        services.appendToCwBuffer(QLatin1Char('C'));
+        services.appendToCwBuffer(QLatin1Char('Q'));
+        services.appendToCwBuffer(QLatin1Char('X'));
+        QVERIFY(services.removeLastCwChar());
+        QCOMPARE(k.CwBuffer, QStringLiteral("CQ"));
         services.clearCwBuffer();
         QVERIFY(k.CwBuffer.isEmpty());
+        QVERIFY(!services.removeLastCwChar());
         k.CwRepeatOn = 1;
         QVERIFY(services.cwRepeatOn());
         services.endCwRepeat();

@@ -778,6 +778,7 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         Label22->setText(v.Label22);
         Label23->setText(v.Label23);
         Label3->setVisible(v.Label3Visible);
+        Label3->raise(); // over the field's heading
     }
     if (parts & LogWindowCore::DupeLine) {
         lblDupe->setText(v.lblDupe);

@@ -81,6 +81,16 @@ void ProgramServices::unload(ToolWindow w)
 }
 
 void ProgramServices::clearCwBuffer() { m_session.keyer.CwBuffer.clear(); }
+void ProgramServices::appendToCwBuffer(QChar c) { m_session.keyer.CwBuffer += c; }
+
+bool ProgramServices::removeLastCwChar()
+{
+    QString &buffer = m_session.keyer.CwBuffer;
+    if (buffer.isEmpty())
+        return false;
+    buffer.chop(1);
+    return true;
+}
 bool ProgramServices::cwSending() const { return m_session.keyer.CwSending != 0; }
 int ProgramServices::cwKeyingOption() const { return m_session.keyer.CwKeyingOption; }
 QString ProgramServices::cwSpeedText() const { return m_session.keyer.cw.Speed; }

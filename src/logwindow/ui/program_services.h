@@ -25,6 +25,8 @@ public:
     void unload(ToolWindow w) override;
 
     void clearCwBuffer() override;
+    void appendToCwBuffer(QChar c) override;
+    bool removeLastCwChar() override;
     bool cwSending() const override;
     int cwKeyingOption() const override;
     void cwSpeedUp() override { stepSpeed(+1); }

@@ -4,7 +4,7 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/same_text.h"
@@ -188,9 +188,11 @@ bool LogWindowCore::commitContact()
     setDialog(QString());
     clearDupeLine();
     const ContactRecord &rec = log.record(log.count());
+    if (scoreboard.dupes.size() == log.count() - 1)
+        scoreboard.dupes.add(rec);
     if (inState() && !rec.LogCounty.isEmpty())
         UpdateCountyLists();
-    score.countContact(rec, variant);
+    scoreboard.score.countContact(rec, variant);
     ListRecentContacts();
     if (!inState()) {
         UpdateCountyLists();
@@ -249,7 +251,7 @@ void LogWindowCore::CheckSection()
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (countyIndex.find(text(EntryField::txtSec)) > 0) {
+    if (scoreboard.countyIndex.find(text(EntryField::txtSec)) > 0) {
         CountyInvalid = 0;
         return;
     }
@@ -263,11 +265,16 @@ void LogWindowCore::DupCheck()
     DupeFound = 0;
     const StationRecord &st = session.station();
     const LogStore &log = session.log;
-    const QString call = text(EntryField::txtCall);
-    for (int i = 1; i <= log.count(); ++i) {
+    DupeKey key;
+    key.call = text(EntryField::txtCall);
+    key.band = st.CurrentBand;
+    key.mode = st.CurrentMode;
+    key.countySent = st.OwnCounty;
+    // The contacts with the call, oldest first (a copy: a dupe found empties
+    // the call field).
+    const std::vector<int> withCall = dupeIndex().withCall(log.records(), key.call);
+    for (int i : withCall) {
         const ContactRecord &r = log.record(i);
-        if (!sameText(r.LogCall, call))
-            continue;
         // An empty field takes the value of the oldest contact with the call.
         if (text(EntryField::txtSec).isEmpty()) {
             setText(EntryField::txtSec, r.LogCounty);
@@ -277,9 +284,8 @@ void LogWindowCore::DupCheck()
             setText(EntryField::txtCntry, r.LogSpc);
             selectAll(EntryField::txtCntry);
         }
-        if (sameText(r.LogBand, st.CurrentBand) && sameText(r.LogMode, st.CurrentMode)
-            && sameText(r.LogCounty, text(EntryField::txtSec))
-            && (!inState() || sameText(r.LogCountySent, st.OwnCounty))) {
+        key.county = text(EntryField::txtSec);
+        if (isDupe(r, key, variant)) {
             reportDupe(i);
             break;
         }

@@ -4,10 +4,8 @@
 // forward the operator's actions here and show what `view` holds whenever
 // viewChanged() names the part that changed.
 
-#include "logwindow/county_lists.h"
 #include "logwindow/log_window_services.h"
-#include "logwindow/prefix_lookup.h"
-#include "logwindow/score.h"
+#include "contest/scoreboard.h"
 #include "spots/form1.h"
 
 #include <QDateTime>
@@ -137,10 +135,8 @@ public:
 
     LogWindowView view;
 
-    // score state
-    ScoreState score;
-    CountyIndex countyIndex;
-    CountyLists countyLists;
+    // points, multipliers, county and DX lists, and the dupe index
+    Scoreboard scoreboard;
 
     // check flags of the commit (1 = the check failed for the entry)
     quint8 FieldMissing = 0;
@@ -436,7 +432,6 @@ private:
     void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
-    PrefixIndex m_prefixIndex; // of session.countries, built on the first lookup after a load
     int m_opDepth = 0;
     std::optional<EntryField> m_pendingFocus;
     EntryField m_focus = EntryField::None;
@@ -444,6 +439,8 @@ private:
     bool m_focusMoved = false;
     bool m_committing = false;
     void stopDupeHold();
+    // The dupe index of the log as it is now.
+    const DupeIndex &dupeIndex();
     Scheduler::TimerId m_dupeHoldTimer = 0;
     int m_dupeHoldMs = 0;
     bool m_countyTableOk = false;

@@ -11,6 +11,13 @@ Session::Session(const Folders &f, Dialogs &d, const Clock &c)
 {
 }
 
+const PrefixIndex &Session::prefixIndex()
+{
+    if (!m_prefixIndex.builtFor(countries.rows))
+        m_prefixIndex.build(countries.rows);
+    return m_prefixIndex;
+}
+
 QString Session::sharedPrefsPath() const
 {
     return resolveFile(folders.SharedDir, QString::fromLatin1(SharedPrefs::FileName));

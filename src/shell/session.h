@@ -8,6 +8,7 @@
 #include "shell/folders.h"
 #include "shell/keyer_settings.h"
 #include "shell/log_store.h"
+#include "shell/prefix_lookup.h"
 #include "shell/settings.h"
 #include "shell/shared_prefs.h"
 #include "shell/tables.h"
@@ -49,6 +50,13 @@ public:
     bool StartNewLog();
 
     QString sharedPrefsPath() const;
+
+    // The prefix index of the country table, built on the first lookup after
+    // the table loads (the call field's lookup, the spots' countries).
+    const PrefixIndex &prefixIndex();
+
+private:
+    PrefixIndex m_prefixIndex;
 };
 
 } // namespace pal

@@ -2,8 +2,9 @@
 // to the entry field that had them before, so the next call typed lands in
 // the call field.
 
-#include "window_fixture.h"
-#include "logwindow/ui/program_services.h"
+#include "app/program.h"
+#include "logwindow/window_fixture.h"
+#include "support/fake_devices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,7 +60,9 @@ private slots:
         QFETCH(QString, opener);
         QFETCH(bool, inState);
         OnAirStation s(inState, Log);
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &services);
         services.setWindow(w.get());
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
@@ -93,7 +96,9 @@ private slots:
     void theFieldThatHadTheFocusGetsItBack()
     {
         OnAirStation s(false, Log);
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, false, &services);
         services.setWindow(w.get());
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);

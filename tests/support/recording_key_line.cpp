@@ -4,9 +4,40 @@ namespace pal::test {
 
 void FakeKeyingClock::sleepUntilNs(qint64 deadlineNs)
 {
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_budget == 0) {
+            m_held = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [this] { return m_budget != 0; });
+            m_held = false;
+        }
+        if (m_budget > 0)
+            --m_budget;
+    }
     qint64 now = m_now.load();
     while (now < deadlineNs && !m_now.compare_exchange_weak(now, deadlineNs)) {
     }
+}
+
+void FakeKeyingClock::allow(int waits)
+{
+    std::lock_guard lock(m_mutex);
+    m_budget = waits;
+    m_cv.notify_all();
+}
+
+void FakeKeyingClock::release()
+{
+    std::lock_guard lock(m_mutex);
+    m_budget = -1;
+    m_cv.notify_all();
+}
+
+bool FakeKeyingClock::waitHeld(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_held; });
 }
 
 RecordingKeyLine::RecordingKeyLine(KeyLineKind kind, QString device, std::function<qint64()> clock)

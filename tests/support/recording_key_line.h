@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,8 @@
 namespace pal::test {
 
 // Time moves only when the keying thread waits: each wait jumps to its
-// deadline. Starts at `startNs`.
+// deadline. Starts at `startNs`. A gate can hold the keying thread inside a
+// wait, so that a test acts while a character is being keyed.
 class FakeKeyingClock : public KeyingClock {
 public:
     explicit FakeKeyingClock(qint64 startNs = 1000000000) : m_now(startNs) {}
@@ -25,8 +27,31 @@ public:
     // Moves time on (as if the thread had been busy elsewhere).
     void advanceNs(qint64 ns) { m_now += ns; }
 
+    // Lets `waits` more waits through, then holds the keying thread in the
+    // next one until release() or another allow().
+    void allow(int waits);
+    // Lets every wait through from now on.
+    void release();
+    // True once the keying thread is held in a wait (waits up to `ms`).
+    bool waitHeld(int ms = 5000);
+
 private:
     std::atomic<qint64> m_now;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_budget = -1; // -1: no gate
+    bool m_held = false;
+};
+
+// Hands the engine a clock that the test keeps.
+class KeyingClockRef : public KeyingClock {
+public:
+    explicit KeyingClockRef(KeyingClock &clock) : m_clock(clock) {}
+    qint64 nowNs() const override { return m_clock.nowNs(); }
+    void sleepUntilNs(qint64 deadlineNs) override { m_clock.sleepUntilNs(deadlineNs); }
+
+private:
+    KeyingClock &m_clock;
 };
 
 class RecordingKeyLine : public KeyLine {

@@ -133,6 +133,13 @@ private:
         return stop;
     }
 
+    void closeLine()
+    {
+        std::lock_guard lock(lineMutex);
+        if (line)
+            line->close();
+    }
+
     Status write(bool down)
     {
         std::lock_guard lock(lineMutex);
@@ -155,8 +162,10 @@ private:
         qint64 deadline = start;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             if (!write(elements.at(i) == QLatin1Char('1')).ok()) {
-                // A refused change abandons the character with the key up.
-                write(false);
+                // A refused change abandons the character with the key up;
+                // a line that will not go up is closed, which drops it.
+                if (!write(false).ok())
+                    closeLine();
                 return m_clock->nowNs();
             }
             deadline = start + (i + 1) * unit;

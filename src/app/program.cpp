@@ -12,8 +12,13 @@ Program::Program(Session &s, Devices &d)
       devices(d),
       keyers(s.keyer),
       form1(s.prefs),
-      services(s, keyers, keyers, d.scheduler(), roverCounties)
+      ports(s.registry),
+      cwTarget(form1),
+      cw(s.keyer, keyLines, ports, d.scheduler(), s.dialogs),
+      services(s, cw, keyers, d.scheduler(), roverCounties)
 {
+    cw.setTarget(&cwTarget);
+    cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
 }
 
 Program::~Program() { delete m_window.data(); }

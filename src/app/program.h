@@ -3,8 +3,12 @@
 // place: the keyers' ports, the rover's county line, the dispatcher Form1
 // and the window router, and the logging window they serve.
 
+#include "app/cw_keyer_wiring.h"
 #include "app/program_services.h"
+#include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
+#include "platform/devices/key_lines.h"
+#include "platform/port_map.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
 #include "spots/form1.h"
@@ -31,6 +35,12 @@ public:
     RoverCountyList roverCounties;
     // Hands rig, spot and keyer calls to the logging window in use.
     Form1 form1;
+    // CW: the keying lines, the port map, the engine and its view of the
+    // logging window in use.
+    RealKeyLineFactory keyLines;
+    PortMap ports;
+    RoutedKeyerTarget cwTarget;
+    CwEngine cw;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
 

@@ -6,8 +6,6 @@
 #include "shell/valuecodec.h"
 
 #include <QMetaObject>
-#include <QPointer>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>

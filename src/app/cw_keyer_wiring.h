@@ -1,7 +1,9 @@
 #pragma once
-// The CW engine's view of the logging window in use: the router's keyer
-// target of the moment (none while no window exists).
+// The CW engine's wiring: its view of the logging window in use (the
+// router's keyer target of the moment, none while no window exists), and the
+// key lines of a program built without real ones (tests): none to open.
 
+#include "keying/key_line.h"
 #include "keying/keyer_ports.h"
 #include "spots/form1.h"
 
@@ -28,6 +30,11 @@ public:
 
 private:
     const Form1 &m_form1;
+};
+
+class NoKeyLines : public KeyLineFactory {
+public:
+    std::unique_ptr<KeyLine> makeKeyLine(KeyLineKind, const QString &) override { return nullptr; }
 };
 
 } // namespace pal

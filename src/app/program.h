@@ -7,7 +7,6 @@
 #include "app/program_services.h"
 #include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
-#include "platform/devices/key_lines.h"
 #include "platform/port_map.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
@@ -22,7 +21,8 @@ class Session;
 
 class Program {
 public:
-    Program(Session &session, Devices &devices);
+    // `keyLines` makes the CW keying lines; without it no line opens.
+    Program(Session &session, Devices &devices, KeyLineFactory *keyLines = nullptr);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -37,7 +37,7 @@ public:
     Form1 form1;
     // CW: the keying lines, the port map, the engine and its view of the
     // logging window in use.
-    RealKeyLineFactory keyLines;
+    NoKeyLines noKeyLines;
     PortMap ports;
     RoutedKeyerTarget cwTarget;
     CwEngine cw;

@@ -44,7 +44,11 @@ quint32 LogWindowView::gridColor(int row) const
 }
 
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
-    : session(s), variant(v), scoreboard(v), m_services(services ? services : &noServices())
+    : session(s),
+      variant(v),
+      scoreboard(v),
+      m_services(services ? services : &noServices()),
+      m_commit(v, s.log, scoreboard)
 {
     view.cmdLogOn = TimeOnCaption;
     if (inState()) {

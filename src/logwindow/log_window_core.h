@@ -6,6 +6,7 @@
 
 #include "logwindow/log_window_services.h"
 #include "contest/scoreboard.h"
+#include "logwindow/contact_commit.h"
 #include "spots/form1.h"
 
 #include <QDateTime>
@@ -418,6 +419,13 @@ private:
     void replaceCountyAbbreviation();
     void reportDupe(int record);
     bool commitContact();
+    // The entry line as a contact draft, dated now (or as the post-contest
+    // fields say).
+    ContactDraft entryDraft() const;
+    void contactDate(ContactDraft &d) const;
+    // Shows a write's outcome: the score, lists and counts of a contact
+    // written, or why it was not; false when it was not.
+    bool showWritten(const CommitOutcome &out);
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
@@ -432,6 +440,7 @@ private:
     void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
+    ContactCommit m_commit;
     int m_opDepth = 0;
     std::optional<EntryField> m_pendingFocus;
     EntryField m_focus = EntryField::None;

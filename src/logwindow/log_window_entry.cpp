@@ -4,6 +4,7 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "keying/keyer_keys.h"
 #include "platform/dialogs.h"
 #include "shell/key_ascii.h"
 #include "shell/same_text.h"
@@ -410,34 +411,13 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
     }
     if (KeyAscii == keyascii::Quote || KeyAscii == keyascii::DoubleQuote)
         return 0;
-    if (KeyAscii == keyascii::Esc && keyer.cwKeyingOption() == 5 && (keyer.wkVersion() != 0) && keyer.wk_getstatus() > 0) {
-        keyer.wkClearBuf();
-        keyer.clearCwBuffer();
-        return 0;
-    }
     if (KeyAscii == keyascii::Esc) {
-        if (keyer.cwSending())
-            keyer.clearCwBuffer(); // sending stops after the character in progress
-        else
+        if (!cwKeyerTakesEscape(keyer))
             ClearEntry();
         return 0;
     }
-    const int wkStatus = (keyer.wkVersion() != 0) ? keyer.wk_getstatus() : 0;
-    if (keyer.keyboardCwMode()) {
-        if (KeyAscii == keyascii::Backspace && wkStatus > 0) {
-            keyer.wk_backspace();
-            return 0;
-        }
-        if (KeyAscii == keyascii::Backspace && keyer.cwSending() && keyer.removeLastCwChar())
-            return 0;
-        if (sameText(mode, "CW")) {
-            KeyToUpper(KeyAscii);
-            keyer.appendToCwBuffer(QChar(char16_t(KeyAscii)));
-            if (!keyer.cwSending())
-                keyer.LoopThroughCWBuffer();
-            return 0;
-        }
-    }
+    if (cwKeyerTakesKey(keyer, KeyAscii, sameText(mode, "CW")))
+        return 0;
     return KeyAscii;
 }
 

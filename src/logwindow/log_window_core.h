@@ -140,7 +140,6 @@ public:
     Scoreboard scoreboard;
 
     // check flags of the commit (1 = the check failed for the entry)
-    quint8 FieldMissing = 0;
     quint8 SectionInvalid = 0;
     quint8 CountyInvalid = 0;
     quint8 DupeFound = 0;
@@ -150,7 +149,6 @@ public:
     // Whether the post-contest date and time fields are shown; the commit
     // takes the contact's date and time from them while they are.
     bool PostContestVisible = false;
-    quint8 ListAll = 0;      // recent-contacts list: 1 = all, 0 = the last 20
     double EditIndex = 0;    // record being edited
     int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
 
@@ -164,7 +162,6 @@ public:
 
     // operating time
     quint8 LoggedOn = 0;
-    QDateTime TimeOnStart;
 
     // --- the load, in the window's order ---
     // Captions, menu state and the start text from the station record.
@@ -441,6 +438,12 @@ private:
 
     LogWindowServices *m_services;
     ContactCommit m_commit;
+    // a required field is empty (the commit's check)
+    quint8 FieldMissing = 0;
+    // recent-contacts list: 1 = all, 0 = the last 20
+    quint8 ListAll = 0;
+    // when the running operating time started
+    QDateTime TimeOnStart;
     int m_opDepth = 0;
     std::optional<EntryField> m_pendingFocus;
     EntryField m_focus = EntryField::None;

@@ -13,11 +13,10 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       keyers(s.keyer),
       form1(s.prefs),
       ports(s.registry),
-      cwTarget(form1),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
       services(s, cw, keyers, d.scheduler(), roverCounties)
 {
-    cw.setTarget(&cwTarget);
+    cw.setTarget(&form1);
     cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.

@@ -214,6 +214,16 @@ void applyPreset(RadioType type, RigSettingsRecord &record)
     record.ConvertToHex = p.convertToHex ? 1 : 0;
 }
 
+QString formatRigFrequency(float mhz)
+{
+    QString text = QString::number(double(mhz), 'f', 5);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
 QString icomNoteText()
 {
     return QStringLiteral("Icom radio users will have to replace the 64 in the string with the ID for your "

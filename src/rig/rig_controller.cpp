@@ -13,6 +13,7 @@ namespace {
 constexpr qsizetype MaxGathered = 4096;   // bytes kept while no frame ends
 constexpr int DrainLimitMs = 2000;        // longest wait for the output to drain
 constexpr int DrainStepMs = 5;
+constexpr int ReopenEveryMs = 2000;       // quiet retries of a port that failed
 
 } // namespace
 
@@ -98,6 +99,7 @@ void RigController::Command1_Click()
     if (none)
         return;
     stopTimer();
+    m_lastReopen = 0;
     const bool pegasus = radioType() == RadioType::TenTecPegasus && known;
     bool open = pegasus;
     if (!pegasus)
@@ -173,9 +175,8 @@ void RigController::ChangeMode(const QString &mode)
     Q_UNUSED(mode);
 }
 
-bool RigController::OpenRigPort()
+Status RigController::openPort()
 {
-    closePort();
     if (!m_port) {
         m_port = m_devices.makeSerialPort();
         if (m_port) {
@@ -184,40 +185,44 @@ bool RigController::OpenRigPort()
             });
         }
     }
+    if (!m_port)
+        return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
     const RigTypeRow &row = rigTypeRow(radioType());
-    Status status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
-    if (m_port) {
-        SerialSettings s;
-        s.device = portDevice();
-        s.baud = m_settings.BaudText.trimmed().toInt();
-        s.parity = m_settings.ParityLetter.isEmpty() ? 'N' : m_settings.ParityLetter.at(0).toLatin1();
-        s.dataBits = m_settings.DataBitsText.toInt();
-        s.stopBits = m_settings.StopBitsText.toInt();
-        s.hardwareFlow = row.rtsCts;
-        // The driver opens with DTR and RTS low.
-        status = m_port->open(s);
-        if (status.isWarning())
-            qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
-    }
-    if (status.ok()) {
-        Status line;
-        if (m_settings.PortPower == QLatin1String("R"))
-            line = m_port->setRts(true);
-        else if (m_settings.PortPower == QLatin1String("D"))
-            line = m_port->setDtr(true);
-        if (line.isWarning())
-            qWarning("Rig port %s: %s", qPrintable(portDevice()), qPrintable(line.message()));
-        else if (!line.ok())
-            status = line;
-    }
-    if (status.ok()) {
-        m_rxBuffer.clear();
-        m_port->clearInput();
-        if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
-            status = Status(StatusCode::IoError, QStringLiteral("write failed"));
-        else if (radioType() == RadioType::TenTecOrion && !writeBytes(QByteArrayLiteral("X\r")))
-            status = Status(StatusCode::IoError, QStringLiteral("write failed"));
-    }
+    SerialSettings s;
+    s.device = portDevice();
+    s.baud = m_settings.BaudText.trimmed().toInt();
+    s.parity = m_settings.ParityLetter.isEmpty() ? 'N' : m_settings.ParityLetter.at(0).toLatin1();
+    s.dataBits = m_settings.DataBitsText.toInt();
+    s.stopBits = m_settings.StopBitsText.toInt();
+    s.hardwareFlow = row.rtsCts;
+    // The driver opens with DTR and RTS low.
+    Status status = m_port->open(s);
+    if (status.isWarning())
+        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
+    if (!status.ok())
+        return status;
+    Status line;
+    if (m_settings.PortPower == QLatin1String("R"))
+        line = m_port->setRts(true);
+    else if (m_settings.PortPower == QLatin1String("D"))
+        line = m_port->setDtr(true);
+    if (line.isWarning())
+        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
+    else if (!line.ok())
+        return line;
+    m_rxBuffer.clear();
+    m_port->clearInput();
+    if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
+        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+    if (radioType() == RadioType::TenTecOrion && !writeBytes(QByteArrayLiteral("X\r")))
+        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+    return status;
+}
+
+bool RigController::OpenRigPort()
+{
+    closePort();
+    const Status status = openPort();
     if (status.ok())
         return true;
     qWarning("Rig port %s: %s", qPrintable(portDevice()), qPrintable(status.message()));
@@ -225,6 +230,21 @@ bool RigController::OpenRigPort()
     m_dialogs.beep();
     m_dialogs.message(invalidCommText(), invalidCommTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     emit showWindowRequested();
+    return false;
+}
+
+bool RigController::reopenQuietly()
+{
+    // A port that failed while polling (the radio unplugged or switched off)
+    // is tried again now and then, without a message, so polling resumes by
+    // itself once the radio is back.
+    const qint64 now = m_scheduler.nowMs();
+    if (m_lastReopen != 0 && now - m_lastReopen < ReopenEveryMs)
+        return false;
+    m_lastReopen = now == 0 ? 1 : now;
+    if (openPort().ok())
+        return true;
+    closePort();
     return false;
 }
 
@@ -273,7 +293,7 @@ bool RigController::pollTick()
     const RadioType type = radioType();
     if (type == RadioType::TenTecPegasus)
         return true;
-    if (!m_port || !m_port->isOpen())
+    if ((!m_port || !m_port->isOpen()) && !reopenQuietly())
         return false;
     const RigTypeRow &row = rigTypeRow(type);
     if (row.framing == Framing::FixedLength) {

@@ -48,10 +48,9 @@ RigController::RigController(Devices &devices, Dialogs &dialogs, Registry &regis
 
 RigController::~RigController()
 {
-    stopTimer();
+    shutdown();
     if (m_commandTimer)
         m_scheduler.cancel(m_commandTimer);
-    closePort();
 }
 
 void RigController::ensureLoaded()

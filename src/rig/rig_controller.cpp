@@ -99,6 +99,9 @@ void RigController::Command1_Click()
         return;
     stopTimer();
     m_lastReopen = 0;
+    // A fresh start polls first: a reply tick right after the port opened
+    // would only read what was left from before.
+    m_replyDue = 0;
     const bool pegasus = radioType() == RadioType::TenTecPegasus && known;
     bool open = pegasus;
     if (!pegasus)

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <cstring>
@@ -116,6 +117,16 @@ public:
     qint64 longestWallUs = 0;
     qint64 longestCpuUs = 0;
     int calls = 0;
+    std::vector<qint64> wallTimes;
+    // The wall time that a share of the ticks stay under.
+    qint64 quantileWallUs(double q) const
+    {
+        if (wallTimes.empty())
+            return 0;
+        std::vector<qint64> v = wallTimes;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, std::size_t(double(v.size()) * q))];
+    }
 
 private:
     std::function<void()> wrap(std::function<void()> fn)
@@ -125,8 +136,11 @@ private:
             wall.start();
             const qint64 cpu0 = threadCpuNs();
             fn();
-            longestCpuUs = std::max(longestCpuUs, (threadCpuNs() - cpu0) / 1000);
-            longestWallUs = std::max(longestWallUs, wall.nsecsElapsed() / 1000);
+            const qint64 cpuUs = (threadCpuNs() - cpu0) / 1000;
+            const qint64 wallUs = wall.nsecsElapsed() / 1000;
+            longestCpuUs = std::max(longestCpuUs, cpuUs);
+            longestWallUs = std::max(longestWallUs, wallUs);
+            wallTimes.push_back(wallUs);
             ++calls;
         };
     }
@@ -151,6 +165,8 @@ struct Figures {
     qint64 tickWallUs = 0;
     qint64 tickCpuUs = 0;
     int ticks = 0;
+    qint64 p99Us = 0;
+    qint64 p50Us = 0;
 };
 
 Figures measure(const QString &device, int seconds, bool answering, const QString &radioEnd, const QString &dir)
@@ -207,6 +223,8 @@ Figures measure(const QString &device, int seconds, bool answering, const QStrin
     f.tickWallUs = devices.timing.longestWallUs;
     f.tickCpuUs = devices.timing.longestCpuUs;
     f.ticks = devices.timing.calls;
+    f.p99Us = devices.timing.quantileWallUs(0.99);
+    f.p50Us = devices.timing.quantileWallUs(0.5);
     return f;
 }
 
@@ -237,10 +255,12 @@ int main(int argc, char *argv[])
         while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && wait.elapsed() < 5000)
             QThread::msleep(10);
         const Figures f = measure(b, seconds, answering, a, dir.path());
-        std::printf("rig polling at 50 ms, %s, %d s: %d ticks, longest tick %.3f ms wall / %.3f ms CPU; "
+        std::printf("rig polling at 50 ms, %s, %d s: %d ticks, longest tick %.3f ms wall / %.3f ms CPU, median %.3f ms, 99 %% under %.3f ms; "
                     "longest event-loop gap %.2f ms (1 ms probe), gaps over 5 ms: %lld; replies handed on: %d\n",
                     answering ? "radio answering" : "nothing answering", seconds, f.ticks,
-                    double(f.tickWallUs) / 1000.0, double(f.tickCpuUs) / 1000.0, double(f.longestGapMs) / 1000.0,
+                    double(f.tickWallUs) / 1000.0, double(f.tickCpuUs) / 1000.0, double(f.p50Us) / 1000.0,
+                    double(f.p99Us) / 1000.0,
+                    double(f.longestGapMs) / 1000.0,
                     f.over5ms, f.replies);
         socat.terminate();
         socat.waitForFinished(2000);

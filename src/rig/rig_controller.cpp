@@ -63,6 +63,7 @@ void RigController::ensureLoaded()
     const RigSettingsLoad load = ReadRigSettings(m_workDir, read);
     if (load.outcome == RigSettingsLoad::Read) {
         m_settings = read;
+        m_fileRead = true;
         if (m_links.setStoredRigType)
             m_links.setStoredRigType(m_settings.RigType);
     } else if (load.outcome == RigSettingsLoad::Invalid) {

@@ -7,6 +7,7 @@
 #include "logwindow/log_window_services.h"
 #include "contest/scoreboard.h"
 #include "logwindow/contact_commit.h"
+#include "logwindow/entry_line.h"
 #include "spots/form1.h"
 
 #include <QDateTime>
@@ -19,18 +20,6 @@
 namespace pal {
 
 class Session;
-
-// The entry fields, for focus moves and field fills.
-enum class EntryField { None, txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime, txtPostConDate };
-inline constexpr int EntryFieldCount = 8;
-
-// One text field of the entry line: its text, and the caret (or the start
-// of the selection) with the length of the selection.
-struct EntryText {
-    QString text;
-    int selStart = 0;
-    int selLength = 0;
-};
 
 // Everything the window shows that the core decides.
 struct LogWindowView {
@@ -406,6 +395,7 @@ private:
     void runLostFocus(EntryField f);
     void runGotFocus(EntryField f);
     void typeIntoField(EntryField f, int KeyAscii);
+    void applyEffect(EntryField f, entry::Effect e);
     void emptyEntryFields();
     void clearEntryCaptions();
     void clearDupeLine();

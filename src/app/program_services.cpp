@@ -8,6 +8,8 @@
 #include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
+#include "keying/ui/blind_frm.h"
+#include "keying/ui/phone_frm.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -72,13 +74,53 @@ void ProgramServices::show(ToolWindow w)
     case ToolWindow::DEEditInfrm:
         ShowContactEditor(m_session, core, window);
         break;
+    case ToolWindow::PhoneFrm:
+        if (PhoneFrm *phone = phoneWindow(); phone && !phone->isVisible()) {
+            phone->refresh();
+            phone->exec();
+        }
+        break;
+    case ToolWindow::BlindFrm:
+        if (!m_voiceKeyer)
+            break;
+        if (!m_blind)
+            m_blind = new BlindFrm(m_session, *m_voiceKeyer, window);
+        m_blind->show();
+        m_blind->raise();
+        break;
     default:
         break; // windows this program does not have
     }
 }
 
+PhoneFrm *ProgramServices::phoneWindow()
+{
+    if (!m_phone && m_voiceKeyer && m_window)
+        m_phone = new PhoneFrm(m_session.keyer, *m_voiceKeyer, m_session.dialogs, m_session.folders.WorkDir, m_window);
+    return m_phone;
+}
+
+void ProgramServices::showFromShortcut(ToolWindow w)
+{
+    if (w != ToolWindow::PhoneFrm) {
+        show(w);
+        return;
+    }
+    // Ctrl+P: the voice keyer settings without holding up the logging window.
+    if (PhoneFrm *phone = phoneWindow()) {
+        if (!phone->isVisible())
+            phone->refresh();
+        phone->showNormal();
+        phone->raise();
+    }
+}
+
 void ProgramServices::unload(ToolWindow w)
 {
+    if (w == ToolWindow::PhoneFrm && m_phone)
+        m_phone->deleteLater();
+    if (w == ToolWindow::BlindFrm && m_blind)
+        m_blind->deleteLater();
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
 }

@@ -13,6 +13,9 @@ namespace pal {
 class LogWindowBase;
 class Session;
 class frmCountyChangeRover;
+class BlindFrm;
+class PhoneFrm;
+class VoiceKeyer;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -22,7 +25,10 @@ public:
 
     void setWindow(LogWindowBase *window) { m_window = window; }
 
+    void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
+
     void show(ToolWindow w) override;
+    void showFromShortcut(ToolWindow w) override;
     void unload(ToolWindow w) override;
 
     CwKeyerPort &cwKeyer() override { return m_cw; }
@@ -39,6 +45,11 @@ private:
     QPointer<LogWindowBase> m_window;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
+    // The voice keyer's windows, made on first use and kept for the run.
+    VoiceKeyer *m_voiceKeyer = nullptr;
+    QPointer<PhoneFrm> m_phone;
+    QPointer<BlindFrm> m_blind;
+    PhoneFrm *phoneWindow();
 };
 
 } // namespace pal

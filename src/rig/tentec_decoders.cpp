@@ -55,4 +55,18 @@ void DecodeOrionMode(QByteArrayView reply, QString &mode)
     mode = (c == '2' || c == '3') ? QStringLiteral("CW") : QStringLiteral("PH");
 }
 
+void DecodeTenTecFrontPanel(const QByteArray &frame, const DecodeContext &context, RigReading &reading)
+{
+    if (context.freqPolledLast)
+        DecodeTenTecFrequency(frame, reading.RigFrequency);
+    else
+        DecodeTenTecMode(frame, reading.RigModeText);
+}
+
+void DecodeOrion(const QByteArray &frame, const DecodeContext &, RigReading &reading)
+{
+    DecodeOrionFrequency(frame, reading.RigFrequency);
+    DecodeOrionMode(frame, reading.RigModeText);
+}
+
 } // namespace pal::rig

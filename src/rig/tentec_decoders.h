@@ -7,6 +7,8 @@
 // Each decoder may set the frequency (MHz) and the mode text ("PH", "CW")
 // and leaves unchanged what it cannot read.
 
+#include "rig/rig_decoders.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -25,5 +27,11 @@ void DecodeOrionFrequency(QByteArrayView reply, float &frequency);
 
 // Orion: "@RMM" + one mode digit, anywhere in the input.
 void DecodeOrionMode(QByteArrayView reply, QString &mode);
+
+// The table's decoders. Front panel: the frequency reply after a frequency
+// poll, the mode reply after a mode poll (`context.freqPolledLast`). Orion:
+// both replies, each frame ended by CR.
+void DecodeTenTecFrontPanel(const QByteArray &frame, const DecodeContext &context, RigReading &reading);
+void DecodeOrion(const QByteArray &frame, const DecodeContext &context, RigReading &reading);
 
 } // namespace pal::rig

@@ -18,30 +18,6 @@ quint64 bigEndian(QByteArrayView reply, int from1, int count)
 
 } // namespace
 
-int YaesuReplyLength(const QString &rigType)
-{
-    // What each model answers to the status or read command of its preset.
-    if (rigType == u"Yaesu")
-        return 5;
-    if (rigType == u"Yaesu 757 GX II")
-        return 75;
-    if (rigType == u"Yaesu 890")
-        return 19;
-    if (rigType == u"Yaesu 920")
-        return 28;
-    if (rigType == u"Yaesu 990" || rigType == u"Yaesu 1000 D" || rigType == u"Yaesu 1000")
-        return 16;
-    return 0;
-}
-
-QByteArrayView FrameYaesuReply(const QString &rigType, QByteArrayView input)
-{
-    const int length = YaesuReplyLength(rigType);
-    if (length > 0 && input.size() > length)
-        return input.sliced(input.size() - length);
-    return input;
-}
-
 void DecodeYaesuFiveByte(QByteArrayView reply, float &frequency, QString &mode)
 {
     if (reply.size() < 5)
@@ -129,6 +105,22 @@ void DecodeYaesu757(QByteArrayView reply, float &frequency, QString &mode)
     case 4: mode = QStringLiteral("AM"); break;
     case 5: mode = QStringLiteral("FM"); break;
     default: break;
+    }
+}
+
+void DecodeYaesu(const QByteArray &frame, const DecodeContext &context, RigReading &reading)
+{
+    switch (context.type) {
+    case RadioType::Yaesu:
+        DecodeYaesuFiveByte(frame, reading.RigFrequency, reading.RigModeText);
+        break;
+    case RadioType::Yaesu757GXII:
+        DecodeYaesu757(frame, reading.RigFrequency, reading.RigModeText);
+        break;
+    default:
+        if (isBinaryYaesu(context.type))
+            DecodeYaesuStatus(radioTypeName(context.type), frame, reading.RigFrequency, reading.RigModeText);
+        break;
     }
 }
 

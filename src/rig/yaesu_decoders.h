@@ -3,26 +3,20 @@
 // frequency-and-mode reply of "Yaesu", the status blocks of "Yaesu 890",
 // "Yaesu 920", "Yaesu 990", "Yaesu 1000 D" and "Yaesu 1000", and the status
 // block of "Yaesu 757 GX II". The replies carry no frame marks: fields sit at
-// fixed byte positions from the reply's first byte (byte 1).
+// fixed byte positions from the reply's first byte (byte 1). The input is
+// emptied before each poll and only the last whole reply of a poll is
+// decoded, so stale or stray bytes do not shift the fields.
 //
 // Each decoder may set the frequency (MHz) and the mode text ("PH", "CW",
 // "AM", "FM") and leaves unchanged what it cannot read.
+
+#include "rig/rig_decoders.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 namespace pal::rig {
-
-// The length of the reply that the model sends to its frequency poll (the
-// preset's read command), or 0 for a type that is not one of these.
-int YaesuReplyLength(const QString &rigType);
-
-// The reply within the input of one poll: when more than the model's reply
-// length has arrived, the bytes before the last whole reply are strays and
-// are dropped, so they cannot shift the fields. A shorter input is taken as
-// it is (its fields are read where they have arrived).
-QByteArrayView FrameYaesuReply(const QString &rigType, QByteArrayView input);
 
 // "Yaesu": bytes 1 to 4 the frequency in packed BCD (10 Hz units), byte 5
 // the mode.
@@ -35,5 +29,10 @@ void DecodeYaesuStatus(const QString &rigType, QByteArrayView reply, float &freq
 // "Yaesu 757 GX II": bytes 6 to 9 the frequency in packed BCD, least
 // significant byte first; byte 10 the mode.
 void DecodeYaesu757(QByteArrayView reply, float &frequency, QString &mode);
+
+// The table's decoder for the seven five-byte Yaesu types: the model's
+// decoder by `context.type`. The rows frame the replies by the model's reply
+// length (Framing::FixedLength).
+void DecodeYaesu(const QByteArray &frame, const DecodeContext &context, RigReading &reading);
 
 } // namespace pal::rig

@@ -87,6 +87,36 @@ private slots:
         QCOMPARE(m, mode);
     }
 
+    // Through the table rows: the Orion's replies framed by CR (a reply cut
+    // short waits for the rest), the front panel's by the poll that was due.
+    void tableRows()
+    {
+        const RigTypeRow &orion = rigTypeRow(RadioType::TenTecOrion);
+        QVERIFY(orion.decode);
+        QVERIFY(orion.rtsCts);
+        RigReading reading;
+        const DecodeContext orionContext{RadioType::TenTecOrion, "?AF", "?RMM", false};
+        QByteArray buffer("@RMM3\r@AF140");
+        for (const QByteArray &frame : cutFrames(orion, buffer))
+            orion.decode(frame, orionContext, reading);
+        QCOMPARE(reading.RigModeText, QStringLiteral("CW"));
+        QCOMPARE(reading.RigFrequency, 0.0f);
+        buffer += "25000\r";
+        for (const QByteArray &frame : cutFrames(orion, buffer))
+            orion.decode(frame, orionContext, reading);
+        QCOMPARE(reading.RigFrequency, 14.025f);
+
+        const RigTypeRow &panel = rigTypeRow(RadioType::TenTecFntPnl);
+        QVERIFY(panel.decode);
+        RigReading p;
+        panel.decode(bytes("41 00 D6 01 28 0D"), {RadioType::TenTecFntPnl, {}, {}, true}, p);
+        QCOMPARE(p.RigFrequency, 14.025f);
+        QCOMPARE(p.RigModeText, QString());
+        panel.decode(bytes("4D 33 0D"), {RadioType::TenTecFntPnl, {}, {}, false}, p);
+        QCOMPARE(p.RigModeText, QStringLiteral("CW"));
+        QCOMPARE(p.RigFrequency, 14.025f);
+    }
+
     void pegasusRead_data()
     {
         QTest::addColumn<QString>("fileName");

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 using namespace pal::rig;
+Q_DECLARE_METATYPE(Framing)
 
 namespace {
 // Starting values that no decoder produces, to see what it left alone.
@@ -94,32 +95,52 @@ private slots:
         QCOMPARE(m, mode);
     }
 
-    // Bytes that come before a whole reply are strays: the reply is the last
-    // reply-length bytes, so no field moves.
-    void framingDropsStrayBytes_data()
+    // Through the table: the row frames the reply by the model's reply
+    // length, so bytes before a whole reply are strays and no field moves;
+    // a reply that is still arriving is read as far as it came.
+    void tableFramesByReplyLength_data()
     {
         QTest::addColumn<QString>("rigType");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("Yaesu") << "Yaesu" << bytes("01 42 34 56 01");
-        QTest::newRow("890") << "Yaesu 890" << block(19, "00 00 15 66 84 00 00 02");
-        QTest::newRow("920") << "Yaesu 920" << block(28, "00 00 D6 01 28 00 00 01");
-        QTest::newRow("990") << "Yaesu 990" << block(16, "00 15 66 84 00 00 00 02");
-        QTest::newRow("1000 D") << "Yaesu 1000 D" << block(16, "00 15 66 84 00 00 00 02");
-        QTest::newRow("1000") << "Yaesu 1000" << block(16, "00 01 56 68 40 00 00 02");
-        QTest::newRow("757") << "Yaesu 757 GX II" << block(75, "00 00 00 00 00 56 34 42 01 03");
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("Yaesu") << "Yaesu" << bytes("01 42 34 56 03") << 14.23456f << "CW";
+        QTest::newRow("890") << "Yaesu 890" << block(19, "00 00 15 66 84 00 00 02") << 14.025f << "CW";
+        QTest::newRow("920") << "Yaesu 920" << block(28, "00 00 D6 01 28 00 00 01") << 14.025f << "CW";
+        QTest::newRow("990") << "Yaesu 990" << block(16, "00 15 66 84 00 00 00 02") << 14.025f << "CW";
+        QTest::newRow("1000 D") << "Yaesu 1000 D" << block(16, "00 15 66 84 00 00 00 02") << 14.025f << "CW";
+        QTest::newRow("1000") << "Yaesu 1000" << block(16, "00 01 56 68 40 00 00 02") << 14.025f << "CW";
+        QTest::newRow("757") << "Yaesu 757 GX II" << block(75, "00 00 00 00 00 56 34 42 01 03") << 14.23456f << "CW";
     }
-    void framingDropsStrayBytes()
+    void tableFramesByReplyLength()
     {
         QFETCH(QString, rigType);
         QFETCH(QByteArray, reply);
-        QCOMPARE(YaesuReplyLength(rigType), reply.size());
-        const QByteArray withStrays = QByteArray::fromHex("FF 12") + reply;
-        QCOMPARE(FrameYaesuReply(rigType, withStrays).toByteArray(), reply);
-        QCOMPARE(FrameYaesuReply(rigType, reply).toByteArray(), reply);
-        // A short input is left as it is.
-        QCOMPARE(FrameYaesuReply(rigType, reply.left(5)).toByteArray(), reply.left(5));
-        QCOMPARE(YaesuReplyLength(QStringLiteral("Kenwood")), 0);
-        QCOMPARE(FrameYaesuReply(QStringLiteral("Kenwood"), withStrays).toByteArray(), withStrays);
+        QFETCH(float, frequency);
+        QFETCH(QString, mode);
+        const auto type = radioTypeFromName(rigType);
+        QVERIFY(type);
+        const RigTypeRow &row = rigTypeRow(*type);
+        QCOMPARE(row.framing, Framing::FixedLength);
+        QCOMPARE(row.frameLength, int(reply.size()));
+        QVERIFY(row.decode);
+        const DecodeContext context{*type, QString(), QString(), false};
+
+        for (const QByteArray &input : {reply, QByteArray::fromHex("FF 12") + reply, reply + reply}) {
+            QByteArray buffer = input;
+            const QList<QByteArray> frames = cutFrames(row, buffer);
+            QCOMPARE(frames.size(), 1);
+            QCOMPARE(frames.first(), reply);
+            QVERIFY(buffer.isEmpty());
+            RigReading reading;
+            reading.RigModeText = UntouchedMode;
+            row.decode(frames.first(), context, reading);
+            QCOMPARE(reading.RigFrequency, frequency);
+            QCOMPARE(reading.RigModeText, mode);
+        }
+        // Still arriving: taken as it is.
+        QByteArray partial = reply.left(5);
+        QCOMPARE(cutFrames(row, partial), QList<QByteArray>{reply.left(5)});
     }
 
     void unknownTypeChangesNothing()

@@ -73,12 +73,14 @@ RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &reco
 {
     ValueReader reader(data);
     RigSettingsRecord r = record;
+    int at = 1; // line of the value being read
     auto invalid = [&](const QString &what) {
         return RigSettingsLoad{RigSettingsLoad::Invalid,
                                QStringLiteral("%1, line %2: %3").arg(QLatin1String(RigSettingsRecord::FileName))
-                                   .arg(reader.line()).arg(what)};
+                                   .arg(at).arg(what)};
     };
     auto text = [&](QString &out) {
+        at = reader.line();
         const auto v = reader.next();
         if (!v)
             return false;
@@ -108,6 +110,7 @@ RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &reco
         return invalid(QStringLiteral("the stop bits are not 1 or 2."));
     if (!text(r.ModePollText) || !text(r.FreqPollText) || !text(r.PortSettings))
         return invalid(QStringLiteral("the file ends too early."));
+    at = reader.line();
     const auto port = reader.nextInteger(1, CommPortCount);
     if (!port)
         return invalid(QStringLiteral("the port number is not 1 to 10."));
@@ -118,9 +121,13 @@ RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &reco
         return invalid(QStringLiteral("the polling rate is not F, M, S or R."));
     if (!text(r.RigType) || !radioTypeFromName(r.RigType))
         return invalid(QStringLiteral("the radio type is not one of the list."));
-    const auto hex = reader.nextInteger(0, 1);
-    const auto useFreq = hex ? reader.nextInteger(0, 1) : std::nullopt;
-    const auto modeBy = useFreq ? reader.nextInteger(1, 3) : std::nullopt;
+    auto integer = [&](qint64 min, qint64 max) {
+        at = reader.line();
+        return reader.nextInteger(min, max);
+    };
+    const auto hex = integer(0, 1);
+    const auto useFreq = hex ? integer(0, 1) : std::nullopt;
+    const auto modeBy = useFreq ? integer(1, 3) : std::nullopt;
     if (!hex || !useFreq || !modeBy)
         return invalid(QStringLiteral("a check box or the mode choice has a value out of range."));
     r.ConvertToHex = qint16(*hex);
@@ -205,6 +212,16 @@ void applyPreset(RadioType type, RigSettingsRecord &record)
     record.FreqPollText = p.freqPoll;
     record.ModePollText = p.modePoll;
     record.ConvertToHex = p.convertToHex ? 1 : 0;
+}
+
+QString formatRigFrequency(float mhz)
+{
+    QString text = QString::number(double(mhz), 'f', 5);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
 }
 
 QString icomNoteText()

@@ -74,6 +74,10 @@ RigPreset rigPreset(RadioType type);
 // first, then the preset's values go in. Port, power and poll rate stay.
 void applyPreset(RadioType type, RigSettingsRecord &record);
 
+// The rig window's frequency caption: "###.####0" (14.025 shows 14.02500,
+// 0.5 shows .50000).
+QString formatRigFrequency(float mhz);
+
 // The note to Icom users, shown for the Icom types.
 QString icomNoteText();
 

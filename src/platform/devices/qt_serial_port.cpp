@@ -1,6 +1,7 @@
 #include "platform/devices/qt_serial_port.h"
 
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -67,6 +68,15 @@ QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSe
 }
 
 QtSerialPort::~QtSerialPort() { close(); }
+
+QStringList QtSerialPort::presentPorts()
+{
+    QStringList list;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        list << info.systemLocation();
+    list.sort();
+    return list;
+}
 
 Status QtSerialPort::lastError(const QString &what) const
 {

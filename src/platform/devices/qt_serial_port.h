@@ -5,6 +5,8 @@
 
 #include "platform/serial_port.h"
 
+#include <QStringList>
+
 class QSerialPort;
 
 namespace pal {
@@ -14,6 +16,9 @@ class QtSerialPort : public SerialPort {
 public:
     explicit QtSerialPort(QObject *parent = nullptr);
     ~QtSerialPort() override;
+
+    // The serial devices present on this machine ("/dev/ttyUSB0", ...).
+    static QStringList presentPorts();
 
     Status open(const SerialSettings &settings) override;
     void close() override;

@@ -24,6 +24,9 @@ inline constexpr const char *ErrorChangingFrequencyTitle = "Error Changing Frequ
 // drained (at most DrainWaitLimitMs), wait `delayMs`, then send `bytes` (or
 // run `action`), then wait for the output to drain again.
 struct PacedCommand {
+    PacedCommand() = default;
+    PacedCommand(QByteArray command, int delay = 0) : bytes(std::move(command)), delayMs(delay) {}
+
     QByteArray bytes;
     int delayMs = 0;
     // Run in place of sending bytes (the Pegasus exchange file).

@@ -78,14 +78,30 @@ private slots:
         const Change changes[] = {{14.025f, "MD3;", "FA00014025000;", 3},
                                   {7.2f, "MD1;", "FA00007200000;", 1},
                                   {21.3f, "MD2;", "FA00021300000;", 2}};
-        qint64 bestMode = 1 << 30, bestFreq = 1 << 30;
+        qint64 bestMode = 1 << 30, bestFreq = 1 << 30, bestStall = 1 << 30, worstStall = 0;
         for (int i = 0; i < tries; ++i) {
             const Change &change = changes[i];
             const std::size_t before = radio.setCommands().size();
             QVERIFY(waitFor([&] { return radio.pollsSince(clock.elapsed() - 150) >= 2; }, 3000));
+            // A heartbeat every millisecond measures how long the event loop
+            // is kept from running while the change goes on.
+            qint64 lastBeat = clock.elapsed(), longestStall = 0;
+            QTimer heartbeat;
+            heartbeat.setTimerType(Qt::PreciseTimer);
+            heartbeat.setInterval(1);
+            connect(&heartbeat, &QTimer::timeout, [&] {
+                const qint64 now = clock.elapsed();
+                longestStall = qMax(longestStall, now - lastBeat);
+                lastBeat = now;
+            });
+            heartbeat.start();
             const qint64 t0 = clock.elapsed();
             rig.ChangeFrequency(change.mhz);
             QVERIFY(waitFor([&] { return radio.setCommands().size() >= before + 2; }, 5000));
+            heartbeat.stop();
+            longestStall = qMax(longestStall, clock.elapsed() - lastBeat);
+            bestStall = qMin(bestStall, longestStall);
+            worstStall = qMax(worstStall, longestStall);
             const auto sets = radio.setCommands();
             QCOMPARE(sets.size(), before + 2);
             QCOMPARE(sets[before].text, change.mode);
@@ -110,6 +126,12 @@ private slots:
             QCOMPARE(rig.reading().RigModeText, change.modeDigit == 3 ? QStringLiteral("CW") : QStringLiteral("PH"));
             QVERIFY(rig.isPolling());
         }
+        // The change never blocks the window: the longest gap between two
+        // heartbeats stays far below any of the delays (a busy wait would
+        // show the whole delay; a loaded machine may preempt us briefly).
+        qInfo("longest event-loop stall during a change: %lld ms (best of %d tries), %lld ms (worst)", bestStall,
+              tries, worstStall);
+        QVERIFY2(bestStall < 99, qPrintable(QString::number(bestStall)));
         QVERIFY2(bestMode <= 10, qPrintable(QString::number(bestMode)));
         QVERIFY2(bestFreq <= 10, qPrintable(QString::number(bestFreq)));
         QVERIFY(dialogs.shown.empty());

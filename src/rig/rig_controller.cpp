@@ -14,6 +14,7 @@ namespace {
 constexpr qsizetype MaxGathered = 4096;   // bytes kept while no frame ends
 constexpr int DrainLimitMs = 2000;        // longest wait for the output to drain
 constexpr int DrainStepMs = 5;
+constexpr int ReopenEveryMs = 2000;       // quiet retries of a port that failed
 
 } // namespace
 
@@ -55,10 +56,9 @@ RigController::RigController(Devices &devices, Dialogs &dialogs, Registry &regis
 
 RigController::~RigController()
 {
-    stopTimer();
+    shutdown();
     if (m_commandTimer)
         m_scheduler.cancel(m_commandTimer);
-    closePort();
 }
 
 void RigController::ensureLoaded()
@@ -107,6 +107,10 @@ void RigController::Command1_Click()
     if (none)
         return;
     stopTimer();
+    m_lastReopen = 0;
+    // A fresh start polls first: a reply tick right after the port opened
+    // would only read what was left from before.
+    m_replyDue = 0;
     const bool pegasus = radioType() == RadioType::TenTecPegasus && known;
     bool open = pegasus;
     if (!pegasus)
@@ -226,9 +230,8 @@ void RigController::ChangeMode(const QString &mode)
     ChangeMode(0, m);
 }
 
-bool RigController::OpenRigPort()
+Status RigController::openPort()
 {
-    closePort();
     if (!m_port) {
         m_port = m_devices.makeSerialPort();
         if (m_port) {
@@ -237,40 +240,44 @@ bool RigController::OpenRigPort()
             });
         }
     }
+    if (!m_port)
+        return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
     const RigTypeRow &row = rigTypeRow(radioType());
-    Status status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
-    if (m_port) {
-        SerialSettings s;
-        s.device = portDevice();
-        s.baud = m_settings.BaudText.trimmed().toInt();
-        s.parity = m_settings.ParityLetter.isEmpty() ? 'N' : m_settings.ParityLetter.at(0).toLatin1();
-        s.dataBits = m_settings.DataBitsText.toInt();
-        s.stopBits = m_settings.StopBitsText.toInt();
-        s.hardwareFlow = row.rtsCts;
-        // The driver opens with DTR and RTS low.
-        status = m_port->open(s);
-        if (status.isWarning())
-            qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
-    }
-    if (status.ok()) {
-        Status line;
-        if (m_settings.PortPower == QLatin1String("R"))
-            line = m_port->setRts(true);
-        else if (m_settings.PortPower == QLatin1String("D"))
-            line = m_port->setDtr(true);
-        if (line.isWarning())
-            qWarning("Rig port %s: %s", qPrintable(portDevice()), qPrintable(line.message()));
-        else if (!line.ok())
-            status = line;
-    }
-    if (status.ok()) {
-        m_rxBuffer.clear();
-        m_port->clearInput();
-        if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
-            status = Status(StatusCode::IoError, QStringLiteral("write failed"));
-        else if (radioType() == RadioType::TenTecOrion && !writeBytes(QByteArrayLiteral("X\r")))
-            status = Status(StatusCode::IoError, QStringLiteral("write failed"));
-    }
+    SerialSettings s;
+    s.device = portDevice();
+    s.baud = m_settings.BaudText.trimmed().toInt();
+    s.parity = m_settings.ParityLetter.isEmpty() ? 'N' : m_settings.ParityLetter.at(0).toLatin1();
+    s.dataBits = m_settings.DataBitsText.toInt();
+    s.stopBits = m_settings.StopBitsText.toInt();
+    s.hardwareFlow = row.rtsCts;
+    // The driver opens with DTR and RTS low.
+    Status status = m_port->open(s);
+    if (status.isWarning())
+        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
+    if (!status.ok())
+        return status;
+    Status line;
+    if (m_settings.PortPower == QLatin1String("R"))
+        line = m_port->setRts(true);
+    else if (m_settings.PortPower == QLatin1String("D"))
+        line = m_port->setDtr(true);
+    if (line.isWarning())
+        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
+    else if (!line.ok())
+        return line;
+    m_rxBuffer.clear();
+    m_port->clearInput();
+    if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
+        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+    if (radioType() == RadioType::TenTecOrion && !writeBytes(QByteArrayLiteral("X\r")))
+        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+    return status;
+}
+
+bool RigController::OpenRigPort()
+{
+    closePort();
+    const Status status = openPort();
     if (status.ok())
         return true;
     qWarning("Rig port %s: %s", qPrintable(portDevice()), qPrintable(status.message()));
@@ -278,6 +285,21 @@ bool RigController::OpenRigPort()
     m_dialogs.beep();
     m_dialogs.message(invalidCommText(), invalidCommTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
     emit showWindowRequested();
+    return false;
+}
+
+bool RigController::reopenQuietly()
+{
+    // A port that failed while polling (the radio unplugged or switched off)
+    // is tried again now and then, without a message, so polling resumes by
+    // itself once the radio is back.
+    const qint64 now = m_scheduler.nowMs();
+    if (m_lastReopen != 0 && now - m_lastReopen < ReopenEveryMs)
+        return false;
+    m_lastReopen = now == 0 ? 1 : now;
+    if (openPort().ok())
+        return true;
+    closePort();
     return false;
 }
 
@@ -326,7 +348,7 @@ bool RigController::pollTick()
     const RadioType type = radioType();
     if (type == RadioType::TenTecPegasus)
         return true;
-    if (!m_port || !m_port->isOpen())
+    if ((!m_port || !m_port->isOpen()) && !reopenQuietly())
         return false;
     const RigTypeRow &row = rigTypeRow(type);
     if (row.framing == Framing::FixedLength) {

@@ -137,6 +137,8 @@ signals:
 
 private:
     bool OpenRigPort();
+    Status openPort();
+    bool reopenQuietly();
     void StartPollTimer();
     void stopTimer();
     bool pollTick();
@@ -166,6 +168,7 @@ private:
     quint8 m_freqPolledLast = 0;
     QByteArray m_rxBuffer;
     std::unique_ptr<SerialPort> m_port;
+    qint64 m_lastReopen = 0;
     bool m_polling = false;
     Scheduler::TimerId m_timer = 0;
     int m_intervalMs = 250;

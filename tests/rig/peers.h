@@ -72,11 +72,14 @@ public:
         return p.readAll();
     }
 
-    // A pseudo-terminal pair: returns the two link paths once both exist.
+    // A pseudo-terminal pair: returns the two link paths once both exist
+    // (made in the peers' folder unless given).
     bool ptyPair(QString &a, QString &b)
     {
-        a = dir() + QStringLiteral("/pty-a");
-        b = dir() + QStringLiteral("/pty-b");
+        if (a.isEmpty())
+            a = dir() + QStringLiteral("/pty-a");
+        if (b.isEmpty())
+            b = dir() + QStringLiteral("/pty-b");
         if (!start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
                                              QStringLiteral("pty,raw,echo=0,link=") + b}))
             return false;

@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(r.port()->written, QByteArray());
     }
 
-    void restartingAfterAPollTickStartsWithTheReply()
+    void restartingAlwaysStartsWithAPoll()
     {
         Rig r("Kenwood", KenwoodFile);
         r.rig.Command1_Click();
@@ -235,9 +235,12 @@ private slots:
         r.rig.Command2_Click();
         QVERIFY(!r.port()->opened);
         QCOMPARE(r.devices.clock.pending(), 0);
-        r.rig.Command1_Click(); // first tick is a reply tick: nothing written
-        QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
-        QCOMPARE(r.rig.replyDue(), quint8(0));
+        r.rig.Command1_Click(); // after a poll tick: polls again at once
+        QCOMPARE(r.port()->written, QByteArray("FA;MD;FA;MD;"));
+        QCOMPARE(r.rig.replyDue(), quint8(1));
+        r.port()->receive("FA00014025000;");
+        r.tick();
+        QCOMPARE(r.freqs, QList<float>({14.025f}));
     }
 
     void silentWhenToldNot()
@@ -272,12 +275,27 @@ private slots:
     {
         Rig r("Kenwood", KenwoodFile);
         r.rig.Command1_Click();
+        r.tick(); // reply tick
         r.port()->fail(Status(StatusCode::IoError, "unplugged"));
+        r.port()->openStatus = Status(StatusCode::NoSuchDevice, "gone");
+        r.tick(); // poll tick: the reopen fails, the tick repeats
+        QCOMPARE(r.rig.replyDue(), quint8(0));
+        QCOMPARE(r.port()->openCount, 2);
         r.tick();
         r.tick();
-        QCOMPARE(r.rig.replyDue(), quint8(1)); // the failing tick repeats
+        QCOMPARE(r.port()->openCount, 2); // not before two seconds
         QVERIFY(r.rig.isPolling());
-        QVERIFY(r.freqs.isEmpty());
+        QCOMPARE(r.dialogs.shown.size(), std::size_t(0));
+        QCOMPARE(r.dialogs.beeps, 0);
+        // The radio is back: the next try opens it and polling goes on.
+        r.port()->openStatus = Status();
+        r.devices.clock.advance(2000);
+        QVERIFY(r.port()->opened);
+        QVERIFY(r.port()->written.startsWith("FA;MD;FA;MD;"));
+        QCOMPARE(r.port()->lineLog.mid(2), QStringList({"DTR 0", "RTS 0"}));
+        r.port()->receive("FA00014025000;");
+        r.devices.clock.advance(500);
+        QCOMPARE(r.freqs, QList<float>({14.025f}));
     }
 
     void pollRatesSetTheTimer_data()

@@ -6,6 +6,7 @@
 #include "peers.h"
 #include "platform/devices/qt_devices.h"
 #include "rig/rig_controller.h"
+#include "spots/form1.h"
 
 #include <QtTest>
 
@@ -43,7 +44,7 @@ private slots:
         OnAirStation station(false);
         station.session->station().CurrentBand = QStringLiteral("40");
         station.session->station().CurrentMode = QStringLiteral("PH");
-        Form1 &form1 = station.session->form1;
+        Form1 form1(station.session->prefs);
         form1.setLoggingWindow(station.core.get());
 
         QtDevices devices;

@@ -56,7 +56,9 @@ QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSe
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::ResourceError || !m_port->isOpen())
+        const bool fatal = e == QSerialPort::ResourceError || e == QSerialPort::WriteError
+            || e == QSerialPort::ReadError;
+        if (!fatal || !m_port->isOpen())
             return;
         // Unplugged or gone: close, so that nothing spins on a dead device.
         const Status status(StatusCode::IoError,

@@ -1,4 +1,4 @@
-#include "logwindow/ui/program_services.h"
+#include "app/program_services.h"
 
 #include "logwindow/ui/log_window_base.h"
 #include "records/submission.h"
@@ -8,14 +8,39 @@
 #include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
+#include "platform/devices/qt_serial_port.h"
+#include "rig/rig_controller.h"
+#include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
-#include "shell/valuecodec.h"
 
 namespace pal {
 
-ProgramServices::ProgramServices(Session &session) : m_session(session) {}
+ProgramServices::ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
+                                 RoverCountyList &roverCounties)
+    : m_session(session), m_cw(cw), m_voice(voice), m_scheduler(scheduler), m_roverCounties(roverCounties)
+{
+}
 
-ProgramServices::~ProgramServices() = default;
+ProgramServices::~ProgramServices() { delete m_rigWindow.data(); }
+
+RigControlfrm *ProgramServices::rigWindow()
+{
+    if (!m_rig)
+        return nullptr;
+    if (!m_rigWindow) {
+        m_rigWindow = new RigControlfrm(*m_rig, m_session.dialogs);
+        m_rigWindow->presentPorts = [] { return QtSerialPort::presentPorts(); };
+    }
+    return m_rigWindow;
+}
+
+void ProgramServices::startRigPolling()
+{
+    if (!m_rig)
+        return;
+    rigWindow(); // the window exists from the first use of rig control on
+    m_rig->Command1_Click();
+}
 
 void ProgramServices::show(ToolWindow w)
 {
@@ -24,6 +49,13 @@ void ProgramServices::show(ToolWindow w)
         return;
     LogWindowCore &core = window->core;
     switch (w) {
+    case ToolWindow::RigControlfrm:
+        if (RigControlfrm *rig = rigWindow()) {
+            rig->show();
+            rig->raise();
+            rig->activateWindow();
+        }
+        break;
     case ToolWindow::DECabrilloIn: {
         MultiplierCounts mults;
         mults.countiesWorked = core.view.workedCounties.size();
@@ -60,7 +92,7 @@ void ProgramServices::show(ToolWindow w)
     }
     case ToolWindow::frmCountyChange: {
         if (!m_rover)
-            m_rover = new frmCountyChangeRover(m_session, m_session.roverCounties, window);
+            m_rover = new frmCountyChangeRover(m_session, m_roverCounties, window);
         frmCountyChange change(m_session, *m_rover, window);
         change.exec();
         break;
@@ -78,38 +110,13 @@ void ProgramServices::unload(ToolWindow w)
 {
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
-}
-
-void ProgramServices::clearCwBuffer() { m_session.keyer.CwBuffer.clear(); }
-void ProgramServices::appendToCwBuffer(QChar c) { m_session.keyer.CwBuffer += c; }
-
-bool ProgramServices::removeLastCwChar()
-{
-    QString &buffer = m_session.keyer.CwBuffer;
-    if (buffer.isEmpty())
-        return false;
-    buffer.chop(1);
-    return true;
-}
-bool ProgramServices::cwSending() const { return m_session.keyer.CwSending != 0; }
-int ProgramServices::cwKeyingOption() const { return m_session.keyer.CwKeyingOption; }
-QString ProgramServices::cwSpeedText() const { return m_session.keyer.cw.Speed; }
-bool ProgramServices::keyboardCwMode() const { return m_session.keyer.KeyboardCwMode != 0; }
-void ProgramServices::setKeyboardCwMode(bool on) { m_session.keyer.KeyboardCwMode = on ? 1 : 0; }
-bool ProgramServices::cwRepeatOn() const { return m_session.keyer.CwRepeatOn != 0; }
-void ProgramServices::endCwRepeat() { m_session.keyer.CwRepeatOn = 0; }
-bool ProgramServices::phoneRepeatOn() const { return m_session.keyer.PhoneRepeatOn != 0; }
-void ProgramServices::endPhoneRepeat() { m_session.keyer.PhoneRepeatOn = 0; }
-int ProgramServices::wkVersion() const { return m_session.keyer.WKVersion; }
-
-void ProgramServices::stepSpeed(int delta)
-{
-    // The speed field goes up or down by one, with no bound; a field that is
-    // not a number stays as it is.
-    const auto speed = parseNumber(m_session.keyer.cw.Speed);
-    if (!speed)
-        return;
-    m_session.keyer.cw.Speed = formatNumber(*speed + delta);
+    if (w == ToolWindow::RigControlfrm) {
+        // The end of the run: a polled Yaesu gets its closing bytes, the port closes.
+        if (m_rig)
+            m_rig->shutdown();
+        if (m_rigWindow)
+            m_rigWindow->deleteLater();
+    }
 }
 
 } // namespace pal

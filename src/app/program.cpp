@@ -1,0 +1,43 @@
+#include "app/program.h"
+
+#include "logwindow/ui/log_window_base.h"
+#include "logwindow/ui/show_logging_window.h"
+#include "platform/devices.h"
+#include "shell/session.h"
+
+namespace pal {
+
+Program::Program(Session &s, Devices &d)
+    : session(s),
+      devices(d),
+      keyers(s.keyer),
+      form1(s.prefs),
+      services(s, keyers, keyers, d.scheduler(), roverCounties),
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
+{
+    services.setRig(&rig);
+}
+
+RigController::Links Program::rigLinks()
+{
+    RigController::Links links;
+    links.BandFreqConversion = [this](float &f) { form1.BandFreqConversion(f); };
+    links.ModeSelection = [this](QString &m) { form1.ModeSelection(m); };
+    links.SavePref = [this] { session.SaveQsoPrefs(); };
+    links.storedRigType = [this] { return session.prefs.RigType; };
+    links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
+    return links;
+}
+
+Program::~Program() { delete m_window.data(); }
+
+LogWindowBase *Program::openLoggingWindow()
+{
+    m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
+        services.setWindow(w);
+        form1.setLoggingWindow(&w->core);
+    });
+    return m_window;
+}
+
+} // namespace pal

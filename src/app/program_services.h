@@ -1,0 +1,52 @@
+#pragma once
+// The window router: the logging window's way to the program's tool windows,
+// the keyers' ports, the scheduler and the rover's county line. The county
+// tools, the rate graph and the submission dialog open here; windows that do
+// not exist in this program stay inert.
+
+#include "logwindow/log_window_services.h"
+
+#include <QPointer>
+
+namespace pal {
+
+class LogWindowBase;
+class RigControlfrm;
+class RigController;
+class Session;
+class frmCountyChangeRover;
+
+class ProgramServices : public LogWindowServices {
+public:
+    ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
+                    RoverCountyList &roverCounties);
+    ~ProgramServices() override;
+
+    void setWindow(LogWindowBase *window) { m_window = window; }
+    void setRig(RigController *rig) { m_rig = rig; }
+    // The rig window, made on first use and kept (hidden) after.
+    RigControlfrm *rigWindow();
+
+    void show(ToolWindow w) override;
+    void unload(ToolWindow w) override;
+    void startRigPolling() override;
+
+    CwKeyerPort &cwKeyer() override { return m_cw; }
+    VoiceKeyerPort &voiceKeyer() override { return m_voice; }
+    Scheduler &scheduler() override { return m_scheduler; }
+    const RoverCountyList &roverCounties() const override { return m_roverCounties; }
+
+private:
+    Session &m_session;
+    CwKeyerPort &m_cw;
+    VoiceKeyerPort &m_voice;
+    Scheduler &m_scheduler;
+    RoverCountyList &m_roverCounties;
+    QPointer<LogWindowBase> m_window;
+    // The single rover window, kept while the logging window (its parent) lives.
+    QPointer<frmCountyChangeRover> m_rover;
+    RigController *m_rig = nullptr;
+    QPointer<RigControlfrm> m_rigWindow;
+};
+
+} // namespace pal

@@ -79,6 +79,17 @@ QString reversedGroups(const QString &digits)
     return out;
 }
 
+// The text commands that repeat the start of a poll string need it whole.
+Result<QByteArray> pollPrefix(const QString &poll, int length, const char *which)
+{
+    if (poll.size() < length)
+        return Status(StatusCode::InvalidArgument,
+                      QStringLiteral("The string to read %1 needs at least %2 characters to build the command.")
+                          .arg(QLatin1StringView(which))
+                          .arg(length));
+    return poll.left(length).toLatin1();
+}
+
 Status doesNotFit(const CommandContext &ctx, float mhz)
 {
     return Status(StatusCode::InvalidArgument,
@@ -138,8 +149,14 @@ Result<QByteArray> ModeCommand(const CommandContext &ctx, const QString &mode)
     switch (family) {
     case ModeFamily::KenwoodText:
         return row->kenwood ? QByteArray("MD") + row->kenwood + ';' : QByteArray();
-    case ModeFamily::Ftdx9000Text:
-        return row->ftdx ? ctx.modePollText.left(3).toLatin1() + row->ftdx + ';' : QByteArray();
+    case ModeFamily::Ftdx9000Text: {
+        if (!row->ftdx)
+            return QByteArray();
+        const auto prefix = pollPrefix(ctx.modePollText, 3, "mode");
+        if (!prefix)
+            return prefix.status();
+        return *prefix + row->ftdx + ';';
+    }
     case ModeFamily::YaesuOp07:
         return row->op07 ? HexDigitsToBytes(QString::fromLatin1(row->op07) + QStringLiteral("00000007")) : QByteArray();
     case ModeFamily::YaesuOp0C:
@@ -206,9 +223,12 @@ Result<QByteArray> FrequencyCommand(const CommandContext &ctx, float mhz)
         if (!digits)
             return doesNotFit(ctx, mhz);
         QByteArray prefix;
-        if (t == u"Kenwood")
-            prefix = ctx.freqPollText.left(2).toLatin1();
-        else if (t == u"Kenwood 2")
+        if (t == u"Kenwood") {
+            const auto head = pollPrefix(ctx.freqPollText, 2, "frequency");
+            if (!head)
+                return head.status();
+            prefix = *head;
+        } else if (t == u"Kenwood 2")
             prefix = ctx.vfoCode == 1 ? "FB" : "FA";
         else
             prefix = "FA";
@@ -219,7 +239,10 @@ Result<QByteArray> FrequencyCommand(const CommandContext &ctx, float mhz)
         const auto digits = field(mhz, 6, 8);
         if (!digits)
             return doesNotFit(ctx, mhz);
-        return ctx.freqPollText.left(2).toLatin1() + digits->toLatin1() + ';';
+        const auto head = pollPrefix(ctx.freqPollText, 2, "frequency");
+        if (!head)
+            return head.status();
+        return *head + digits->toLatin1() + ';';
     }
 
     if (t == u"Icom" || t == u"Icom 735" || t == u"Ten Tec Omni VI") {

@@ -217,6 +217,8 @@ private slots:
         QTest::newRow("Icom no address") << "Icom" << "FE FE 6" << 14.025f;
         QTest::newRow("Icom non-hex address") << "Icom" << "FE FE XY E0 03 FD" << 14.025f;
         QTest::newRow("Omni VI empty poll") << "Ten Tec Omni VI" << "" << 7.0f;
+        QTest::newRow("Kenwood without a poll string") << "Kenwood" << "F" << 14.025f;
+        QTest::newRow("FTdx9000 without a poll string") << "Yaesu FTdx9000" << "" << 14.025f;
     }
     void refusals()
     {
@@ -239,6 +241,10 @@ private slots:
         QVERIFY(result.status().message().contains(u"address"));
         // A mode the family has no command for needs no address.
         QVERIFY(ModeCommand(ctx, "FSK").ok());
+        // The FTdx9000 repeats the start of its mode poll string.
+        ctx = preset("Yaesu FTdx9000");
+        ctx.modePollText = "MD";
+        QVERIFY(!ModeCommand(ctx, "CW").ok());
     }
 
     void frequencyRoutesAndDelays()

@@ -35,7 +35,8 @@ bool IsKnownModeName(const QString &mode);
 // The command that puts the radio of `ctx.rigType` into `mode`: empty bytes
 // when the type or the mode has no command; a failure status (its message
 // for the operator) when the command cannot be built from the settings (a
-// CI-V address missing from the frequency poll string).
+// CI-V address missing from the frequency poll string, an FTdx9000 mode poll
+// string shorter than its three-character prefix).
 Result<QByteArray> ModeCommand(const CommandContext &ctx, const QString &mode);
 
 // How the frequency reaches the radio of a type.
@@ -55,7 +56,8 @@ QList<int> FrequencyCommandDelays(const QString &rigType);
 // The command that tunes the radio of `ctx.rigType` to `mhz`. Empty bytes
 // for a type without a port command. A failure status when the frequency
 // does not fit the type's command field (negative, or more digits than the
-// field holds) or the CI-V address is missing.
+// field holds), the CI-V address is missing, or the poll string whose start
+// the command repeats ("Kenwood", "Yaesu FTdx9000") is too short.
 Result<QByteArray> FrequencyCommand(const CommandContext &ctx, float mhz);
 
 } // namespace pal::rig

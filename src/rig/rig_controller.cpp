@@ -15,6 +15,7 @@ constexpr qsizetype MaxGathered = 4096;   // bytes kept while no frame ends
 constexpr int DrainLimitMs = 2000;        // longest wait for the output to drain
 constexpr int DrainStepMs = 5;
 constexpr int ReopenEveryMs = 2000;       // quiet retries of a port that failed
+constexpr int ClosingDrainMs = 250;       // the Yaesu closing bytes at the end of the run
 
 } // namespace
 
@@ -166,8 +167,11 @@ void RigController::setModeBy(int modeBy)
 
 void RigController::shutdown()
 {
-    if (m_polling && isBinaryYaesu(radioType()) && m_port && m_port->isOpen())
+    if (m_polling && isBinaryYaesu(radioType()) && m_port && m_port->isOpen()) {
+        // The program ends here: a short bounded wait lets the bytes go out.
         m_port->write(QByteArray("\x00\x00\x00\x00\x80", 5));
+        m_port->waitForWritten(ClosingDrainMs);
+    }
     stopTimer();
     m_polling = false;
     m_commands.clear();

@@ -60,8 +60,19 @@ private slots:
         QVERIFY(ready.wait(2000));
         QTRY_COMPARE(port.bytesAvailable(), qint64(14));
         QCOMPARE(port.readAll(), QByteArray("FA00014025000;"));
-        ::close(far);
+        // The last bytes before the end of the run go out before the close.
+        QCOMPARE(port.write(QByteArray("\x00\x00\x00\x00\x80", 5)), qint64(5));
+        QVERIFY(port.waitForWritten(1000));
         port.close();
+        got.clear();
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const ssize_t n = ::read(far, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            return got.size() >= 5;
+        }(), 3000);
+        QCOMPARE(got, QByteArray("\x00\x00\x00\x00\x80", 5));
+        ::close(far);
         QVERIFY(!port.isOpen());
         QCOMPARE(port.write("x"), qint64(-1));
     }

@@ -21,7 +21,7 @@ using namespace pal::test;
 
 namespace {
 
-enum class Family { Kenwood, CiV, Yaesu, Orion };
+enum class Family { Kenwood, CiV, Yaesu, Orion, FrontPanel };
 
 // The radio side of a pseudo-terminal: answers a backend's probes so that it
 // goes on to its commands, and keeps every byte it was sent.
@@ -114,6 +114,15 @@ private:
                     send(QByteArray(2, '\0'));
             }
             break;
+        case Family::FrontPanel:
+            // Probes are "?" + letter + CR; the commands are binary and kept.
+            while (m_pending.startsWith('?') && m_pending.size() >= 3) {
+                if (m_pending[1] == 'A')
+                    send(QByteArray::fromHex("41 00 6B 6C 00 0D"));
+                m_pending.remove(0, 3);
+            }
+            m_pending.clear();
+            break;
         case Family::Orion:
             for (qsizetype end; (end = m_pending.indexOf('\r')) >= 0;) {
                 const QByteArray cmd = m_pending.left(end);
@@ -161,6 +170,9 @@ const Case Cases[] = {
      "FE FE 04 E0 04 FD", true},
     {"IC-756PROII / Icom", "3047", Family::CiV, 5, "Icom", "FE FE 64 E0 03 FD", "FE FE 64 E0 04 FD", false},
     {"IC-735 / Icom 735", "3019", Family::CiV, 4, "Icom 735", "FE FE 04 E0 03 FD", "FE FE 04 E0 04 FD", false},
+    // The front-panel rule (Hz as four bytes, most significant first):
+    // 14.025 MHz is 2A 41 00 D6 01 28 0D.
+    {"Omni VII / Ten Tec Fnt Pnl", "16011", Family::FrontPanel, 0, "Ten Tec Fnt Pnl", "3F 41 0D", "3F 4D 0D", false},
     {"TT-565 / Ten Tec Orion", "16008", Family::Orion, 0, "Ten Tec Orion", "?AF", "?RMM", false},
 };
 

@@ -21,7 +21,7 @@ using namespace pal::test;
 
 namespace {
 
-enum class Family { Kenwood, CiV, Yaesu, Orion, FrontPanel };
+enum class Family { Kenwood, Newcat, CiV, Yaesu, Orion, FrontPanel };
 
 // The radio side of a pseudo-terminal: answers a backend's probes so that it
 // goes on to its commands, and keeps every byte it was sent.
@@ -77,6 +77,18 @@ private:
                     {"FB", "FB00007030000;"}, {"MD", "MD1;"},     {"FR", "FR0;"},    {"FT", "FT0;"},
                     {"DT", "DT0;"},        {"BW", "BW0050;"},    {"PS", "PS1;"},
                     {"IF", "IF00007030000     -000000 0001000001 ;"}};
+                if (replies.contains(cmd))
+                    send(replies.value(cmd));
+            }
+            break;
+        case Family::Newcat:
+            for (qsizetype end; (end = m_pending.indexOf(';')) >= 0;) {
+                const QByteArray cmd = m_pending.left(end);
+                m_pending.remove(0, end + 1);
+                static const QHash<QByteArray, QByteArray> replies = {
+                    {"ID", "ID0101;"}, {"FA", "FA07030000;"}, {"FB", "FB07030000;"}, {"VS", "VS0;"},
+                    {"FT", "FT0;"},    {"MD0", "MD01;"},     {"AI", "AI0;"},        {"PS", "PS1;"},
+                    {"IF", "IF001007030000+000000100000;"}};
                 if (replies.contains(cmd))
                     send(replies.value(cmd));
             }
@@ -173,6 +185,7 @@ const Case Cases[] = {
     // The front-panel rule (Hz as four bytes, most significant first):
     // 14.025 MHz is 2A 41 00 D6 01 28 0D.
     {"Omni VII / Ten Tec Fnt Pnl", "16011", Family::FrontPanel, 0, "Ten Tec Fnt Pnl", "3F 41 0D", "3F 4D 0D", false},
+    {"FTDX-9000 / Yaesu FTdx9000", "1030", Family::Newcat, 0, "Yaesu FTdx9000", "FA;", "MD0;", true},
     {"TT-565 / Ten Tec Orion", "16008", Family::Orion, 0, "Ten Tec Orion", "?AF", "?RMM", false},
 };
 
@@ -251,6 +264,14 @@ private slots:
             // it in MHz text.
             QVERIFY(hamlib.contains("*AF14025000\r"));
             QCOMPARE(ours, QByteArray("*AF14.025\r"));
+            return;
+        }
+        if (QByteArrayView(c.rigType) == "Yaesu FTdx9000") {
+            // Hamlib pads the FTDX-9000's frequency to nine digits; this
+            // radio type sends eight. The mode command is the same.
+            QVERIFY(hamlib.contains("FA014025000;"));
+            QCOMPARE(ours, QByteArray("FA14025000;"));
+            QVERIFY(hamlib.contains(oursMode));
             return;
         }
         QVERIFY2(hamlib.contains(ours), ours.toHex(' ').constData());

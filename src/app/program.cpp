@@ -18,12 +18,12 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       services(s, cw, keyers, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
 {
-    services.setRig(&rig);
     cw.setTarget(&cwTarget);
     cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
+    services.setRig(&rig);
 }
 
 RigController::Links Program::rigLinks()

@@ -17,7 +17,8 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
       voice(s.keyer, d.makeAudioPlayer(), d.makeAudioPlayer(), keyLines ? *keyLines : noKeyLines, ports,
             d.scheduler(), s.dialogs, s.folders.WorkDir),
-      services(s, cw, voice, d.scheduler(), roverCounties)
+      services(s, cw, voice, d.scheduler(), roverCounties),
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
 {
     // One keying device open at a time: the CW line and push-to-talk close
     // each other's port before they open their own.
@@ -31,6 +32,18 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
+    services.setRig(&rig);
+}
+
+RigController::Links Program::rigLinks()
+{
+    RigController::Links links;
+    links.BandFreqConversion = [this](float &f) { form1.BandFreqConversion(f); };
+    links.ModeSelection = [this](QString &m) { form1.ModeSelection(m); };
+    links.SavePref = [this] { session.SaveQsoPrefs(); };
+    links.storedRigType = [this] { return session.prefs.RigType; };
+    links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
+    return links;
 }
 
 Program::~Program() { delete m_window.data(); }

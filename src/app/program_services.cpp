@@ -10,6 +10,9 @@
 #include "records/ui/graph_qso.h"
 #include "keying/ui/blind_frm.h"
 #include "keying/ui/phone_frm.h"
+#include "platform/devices/qt_serial_port.h"
+#include "rig/rig_controller.h"
+#include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -20,7 +23,26 @@ ProgramServices::ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPo
 {
 }
 
-ProgramServices::~ProgramServices() = default;
+ProgramServices::~ProgramServices() { delete m_rigWindow.data(); }
+
+RigControlfrm *ProgramServices::rigWindow()
+{
+    if (!m_rig)
+        return nullptr;
+    if (!m_rigWindow) {
+        m_rigWindow = new RigControlfrm(*m_rig, m_session.dialogs);
+        m_rigWindow->presentPorts = [] { return QtSerialPort::presentPorts(); };
+    }
+    return m_rigWindow;
+}
+
+void ProgramServices::startRigPolling()
+{
+    if (!m_rig)
+        return;
+    rigWindow(); // the window exists from the first use of rig control on
+    m_rig->Command1_Click();
+}
 
 void ProgramServices::show(ToolWindow w)
 {
@@ -29,6 +51,13 @@ void ProgramServices::show(ToolWindow w)
         return;
     LogWindowCore &core = window->core;
     switch (w) {
+    case ToolWindow::RigControlfrm:
+        if (RigControlfrm *rig = rigWindow()) {
+            rig->show();
+            rig->raise();
+            rig->activateWindow();
+        }
+        break;
     case ToolWindow::DECabrilloIn: {
         MultiplierCounts mults;
         mults.countiesWorked = core.view.workedCounties.size();
@@ -123,6 +152,13 @@ void ProgramServices::unload(ToolWindow w)
         m_blind->deleteLater();
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
+    if (w == ToolWindow::RigControlfrm) {
+        // The end of the run: a polled Yaesu gets its closing bytes, the port closes.
+        if (m_rig)
+            m_rig->shutdown();
+        if (m_rigWindow)
+            m_rigWindow->deleteLater();
+    }
 }
 
 } // namespace pal

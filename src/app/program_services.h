@@ -11,6 +11,8 @@
 namespace pal {
 
 class LogWindowBase;
+class RigControlfrm;
+class RigController;
 class Session;
 class frmCountyChangeRover;
 class BlindFrm;
@@ -24,12 +26,16 @@ public:
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
+    void setRig(RigController *rig) { m_rig = rig; }
+    // The rig window, made on first use and kept (hidden) after.
+    RigControlfrm *rigWindow();
 
     void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
 
     void show(ToolWindow w) override;
     void showFromShortcut(ToolWindow w) override;
     void unload(ToolWindow w) override;
+    void startRigPolling() override;
 
     CwKeyerPort &cwKeyer() override { return m_cw; }
     VoiceKeyerPort &voiceKeyer() override { return m_voice; }
@@ -50,6 +56,8 @@ private:
     QPointer<PhoneFrm> m_phone;
     QPointer<BlindFrm> m_blind;
     PhoneFrm *phoneWindow();
+    RigController *m_rig = nullptr;
+    QPointer<RigControlfrm> m_rigWindow;
 };
 
 } // namespace pal

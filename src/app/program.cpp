@@ -12,6 +12,7 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       devices(d),
       keyers(s.keyer),
       form1(s.prefs),
+<<<<<<< HEAD
       ports(s.registry),
       cwTarget(form1),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
@@ -22,6 +23,23 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
+=======
+      services(s, keyers, keyers, d.scheduler(), roverCounties),
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
+{
+    services.setRig(&rig);
+}
+
+RigController::Links Program::rigLinks()
+{
+    RigController::Links links;
+    links.BandFreqConversion = [this](float &f) { form1.BandFreqConversion(f); };
+    links.ModeSelection = [this](QString &m) { form1.ModeSelection(m); };
+    links.SavePref = [this] { session.SaveQsoPrefs(); };
+    links.storedRigType = [this] { return session.prefs.RigType; };
+    links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
+    return links;
+>>>>>>> rigB
 }
 
 Program::~Program() { delete m_window.data(); }

@@ -12,21 +12,17 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       devices(d),
       keyers(s.keyer),
       form1(s.prefs),
-<<<<<<< HEAD
       ports(s.registry),
       cwTarget(form1),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
-      services(s, cw, keyers, d.scheduler(), roverCounties)
+      services(s, cw, keyers, d.scheduler(), roverCounties),
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
 {
     cw.setTarget(&cwTarget);
     cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
-=======
-      services(s, keyers, keyers, d.scheduler(), roverCounties),
-      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
-{
     services.setRig(&rig);
 }
 
@@ -39,7 +35,6 @@ RigController::Links Program::rigLinks()
     links.storedRigType = [this] { return session.prefs.RigType; };
     links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
     return links;
->>>>>>> rigB
 }
 
 Program::~Program() { delete m_window.data(); }

@@ -347,6 +347,23 @@ private slots:
         QVERIFY(!w.lblStatus->text().isEmpty());
     }
 
+    // Renderings for a look (rig_tune.png, frequency_test.png in the build folder).
+    void renderings()
+    {
+        Fixture f;
+        frmRigTune *p = f.panel();
+        p->txtFreq->setText(QStringLiteral("99999999999"));
+        p->Command1->click();
+        p->adjustSize();
+        QVERIFY(p->grab().save(QStringLiteral(PAL_BINARY_DIR "/rig_tune.png")));
+        frmFrequencyTest w(*f.rig);
+        w.Check1->setChecked(true);
+        w.Text1->setText(QStringLiteral("FE XY"));
+        w.Command1->click();
+        w.adjustSize();
+        QVERIFY(w.grab().save(QStringLiteral(PAL_BINARY_DIR "/frequency_test.png")));
+    }
+
 private:
     static constexpr int ScanIntervalMsForTest = 299;
 };

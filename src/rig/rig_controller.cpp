@@ -131,6 +131,8 @@ void RigController::Command1_Click()
 
 void RigController::Command2_Click()
 {
+    // Commands still waiting belong to the polling that ends here.
+    dropCommands();
     stopTimer();
     const bool was = m_polling;
     m_polling = false;
@@ -176,7 +178,7 @@ void RigController::shutdown()
     }
     stopTimer();
     m_polling = false;
-    m_commands.clear();
+    dropCommands();
     closePort();
 }
 
@@ -476,7 +478,7 @@ void RigController::queueCommands(const QList<RigCommand> &commands)
     }
 }
 
-void RigController::replaceCommands(const QList<RigCommand> &commands)
+void RigController::dropCommands()
 {
     if (m_commandTimer)
         m_scheduler.cancel(m_commandTimer);
@@ -484,6 +486,11 @@ void RigController::replaceCommands(const QList<RigCommand> &commands)
     m_commands.clear();
     m_commandRunning = false;
     ++m_commandGeneration;
+}
+
+void RigController::replaceCommands(const QList<RigCommand> &commands)
+{
+    dropCommands();
     queueCommands(commands);
     if (!m_commandRunning)
         finishCommands();

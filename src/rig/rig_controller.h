@@ -157,6 +157,8 @@ private:
     void waitDrain(qint64 deadline, std::function<void()> then);
 
     void showTuningErrors(const QList<rig::TuningError> &errors);
+    // Forgets the commands not sent yet, the one waiting for its delay included.
+    void dropCommands();
 
     Devices &m_devices;
     Dialogs &m_dialogs;

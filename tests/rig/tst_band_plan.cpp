@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(ReadBandPlanFile(dir.path())->rows.size(), 230);
     }
 
-    // The shipped file: the Part's layout, each band's "O" row first, within
+    // The shipped file: the band plan layout, each band's "O" row first, within
     // 200 rows, and the Extra rows give the expected modes.
     void shippedFile()
     {

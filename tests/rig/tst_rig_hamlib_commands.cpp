@@ -21,7 +21,7 @@ using namespace pal::test;
 
 namespace {
 
-enum class Family { Kenwood, CiV, Yaesu, Orion };
+enum class Family { Kenwood, Newcat, CiV, Yaesu, Orion, FrontPanel };
 
 // The radio side of a pseudo-terminal: answers a backend's probes so that it
 // goes on to its commands, and keeps every byte it was sent.
@@ -81,6 +81,18 @@ private:
                     send(replies.value(cmd));
             }
             break;
+        case Family::Newcat:
+            for (qsizetype end; (end = m_pending.indexOf(';')) >= 0;) {
+                const QByteArray cmd = m_pending.left(end);
+                m_pending.remove(0, end + 1);
+                static const QHash<QByteArray, QByteArray> replies = {
+                    {"ID", "ID0101;"}, {"FA", "FA07030000;"}, {"FB", "FB07030000;"}, {"VS", "VS0;"},
+                    {"FT", "FT0;"},    {"MD0", "MD01;"},     {"AI", "AI0;"},        {"PS", "PS1;"},
+                    {"IF", "IF001007030000+000000100000;"}};
+                if (replies.contains(cmd))
+                    send(replies.value(cmd));
+            }
+            break;
         case Family::CiV:
             for (qsizetype end; (end = m_pending.indexOf(char(0xFD))) >= 0;) {
                 const QByteArray frame = m_pending.left(end + 1);
@@ -113,6 +125,15 @@ private:
                 else if (opcode == 0xBB)
                     send(QByteArray(2, '\0'));
             }
+            break;
+        case Family::FrontPanel:
+            // Probes are "?" + letter + CR; the commands are binary and kept.
+            while (m_pending.startsWith('?') && m_pending.size() >= 3) {
+                if (m_pending[1] == 'A')
+                    send(QByteArray::fromHex("41 00 6B 6C 00 0D"));
+                m_pending.remove(0, 3);
+            }
+            m_pending.clear();
             break;
         case Family::Orion:
             for (qsizetype end; (end = m_pending.indexOf('\r')) >= 0;) {
@@ -161,6 +182,10 @@ const Case Cases[] = {
      "FE FE 04 E0 04 FD", true},
     {"IC-756PROII / Icom", "3047", Family::CiV, 5, "Icom", "FE FE 64 E0 03 FD", "FE FE 64 E0 04 FD", false},
     {"IC-735 / Icom 735", "3019", Family::CiV, 4, "Icom 735", "FE FE 04 E0 03 FD", "FE FE 04 E0 04 FD", false},
+    // The front-panel rule (Hz as four bytes, most significant first):
+    // 14.025 MHz is 2A 41 00 D6 01 28 0D.
+    {"Omni VII / Ten Tec Fnt Pnl", "16011", Family::FrontPanel, 0, "Ten Tec Fnt Pnl", "3F 41 0D", "3F 4D 0D", false},
+    {"FTDX-9000 / Yaesu FTdx9000", "1030", Family::Newcat, 0, "Yaesu FTdx9000", "FA;", "MD0;", true},
     {"TT-565 / Ten Tec Orion", "16008", Family::Orion, 0, "Ten Tec Orion", "?AF", "?RMM", false},
 };
 
@@ -239,6 +264,14 @@ private slots:
             // it in MHz text.
             QVERIFY(hamlib.contains("*AF14025000\r"));
             QCOMPARE(ours, QByteArray("*AF14.025\r"));
+            return;
+        }
+        if (QByteArrayView(c.rigType) == "Yaesu FTdx9000") {
+            // Hamlib pads the FTDX-9000's frequency to nine digits; this
+            // radio type sends eight. The mode command is the same.
+            QVERIFY(hamlib.contains("FA014025000;"));
+            QCOMPARE(ours, QByteArray("FA14025000;"));
+            QVERIFY(hamlib.contains(oursMode));
             return;
         }
         QVERIFY2(hamlib.contains(ours), ours.toHex(' ').constData());

@@ -348,6 +348,29 @@ private slots:
         QCOMPARE(polling.first().first().toBool(), false);
     }
 
+    // "End Test" or the end of the program during a change: what was not
+    // sent yet is dropped, without a box.
+    void stoppingDropsPendingCommands()
+    {
+        for (bool atExit : {false, true}) {
+            Rig rig("Elecraft");
+            rig.startPolling();
+            rig.run(10);
+            rig.forgetSent();
+            rig.controller->ChangeFrequency(14.025f);
+            rig.run(150); // the mode command is out, the frequency waits
+            if (atExit)
+                rig.controller->shutdown();
+            else
+                rig.controller->Command2_Click();
+            QVERIFY(!rig.controller->commandsPending());
+            rig.run(2000);
+            QCOMPARE(rig.allSent(), QByteArray("MD3;"));
+            QVERIFY(rig.dialogs.shown.empty());
+            QVERIFY(!rig.controller->isPolling());
+        }
+    }
+
     // A mode command with the port closed: "Error Changing Mode" with the
     // reason and the mode.
     void modeWithPortClosed()

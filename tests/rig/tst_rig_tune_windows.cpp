@@ -30,7 +30,7 @@ struct Fixture {
     std::unique_ptr<RigController> rig;
     qsizetype seen = 0;
 
-    Fixture()
+    explicit Fixture(const QString &type = QStringLiteral("Kenwood"))
     {
         tree.installData(QStringLiteral("BandPlan.txt"));
         RigController::Links l;
@@ -41,12 +41,13 @@ struct Fixture {
         l.setStoredRigType = [this](const QString &t) { rigType = t; };
         rig = std::make_unique<RigController>(devices, dialogs, registry, tree.work(), l);
         rig->ensureLoaded();
-        rig->List1_Click(QStringLiteral("Kenwood"));
+        rig->List1_Click(type);
+        rig->setPegasusFolder(tree.work());
         rig->Command1_Click();
         forget();
     }
     FakeSerialPort *port() { return devices.serialPorts.back(); }
-    void forget() { seen = port()->written.size(); }
+    void forget() { seen = devices.serialPorts.empty() ? 0 : port()->written.size(); }
     // The commands written since the last forget(), the polls left out.
     QStringList commands()
     {
@@ -329,6 +330,17 @@ private slots:
         QCOMPARE(w.lblStatus->text(), QStringLiteral("Nothing sent: the rig is not being polled."));
         w.Command2->click();
         QCOMPARE(w.lblStatus->text(), QStringLiteral("Nothing sent: the rig is not being polled."));
+    }
+
+    // The Pegasus is polled through files: the raw command has no port to go to.
+    void aRawCommandWithoutAPortIsRefused()
+    {
+        Fixture f(QStringLiteral("Ten Tec Pegasus"));
+        QVERIFY(f.rig->isPolling());
+        frmFrequencyTest w(*f.rig);
+        w.Command1->click();
+        QCOMPARE(w.lblStatus->text(), QStringLiteral("Nothing sent: the rig port is not open."));
+        QVERIFY(f.dialogs.shown.empty());
     }
 
     void theTestWindowsFrequencyGoesThroughChangeFrequency()

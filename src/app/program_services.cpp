@@ -12,6 +12,9 @@
 #include "keying/ui/phone_frm.h"
 #include "platform/devices/qt_serial_port.h"
 #include "rig/rig_controller.h"
+#include "rig/ui/frm_band_plan.h"
+#include "rig/ui/frm_frequency_test.h"
+#include "rig/ui/frm_rig_tune.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
 
@@ -32,6 +35,12 @@ RigControlfrm *ProgramServices::rigWindow()
     if (!m_rigWindow) {
         m_rigWindow = new RigControlfrm(*m_rig, m_session.dialogs);
         m_rigWindow->presentPorts = [] { return QtSerialPort::presentPorts(); };
+        // "Change Frequency" while polling: the command test window, modal
+        // over the rig window and made afresh each time.
+        m_rigWindow->openFrequencyTest = [this] {
+            frmFrequencyTest test(*m_rig, m_rigWindow);
+            test.exec();
+        };
     }
     return m_rigWindow;
 }
@@ -58,6 +67,19 @@ void ProgramServices::show(ToolWindow w)
             rig->activateWindow();
         }
         break;
+    case ToolWindow::frmRigTune: {
+        if (!m_rig)
+            break;
+        rigWindow(); // tuning goes through the rig window's controller
+        frmRigTune tune(*m_rig, m_scheduler, [this] { return m_session.prefs.RigType; }, window);
+        tune.exec();
+        break;
+    }
+    case ToolWindow::frmBandPlan: {
+        frmBandPlan chart(m_session.folders.WorkDir, m_session.dialogs, window);
+        chart.exec();
+        break;
+    }
     case ToolWindow::DECabrilloIn: {
         MultiplierCounts mults;
         mults.countiesWorked = core.view.workedCounties.size();

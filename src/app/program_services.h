@@ -15,6 +15,9 @@ class RigControlfrm;
 class RigController;
 class Session;
 class frmCountyChangeRover;
+class BlindFrm;
+class PhoneFrm;
+class VoiceKeyer;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -27,7 +30,10 @@ public:
     // The rig window, made on first use and kept (hidden) after.
     RigControlfrm *rigWindow();
 
+    void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
+
     void show(ToolWindow w) override;
+    void showFromShortcut(ToolWindow w) override;
     void unload(ToolWindow w) override;
     void startRigPolling() override;
 
@@ -45,6 +51,11 @@ private:
     QPointer<LogWindowBase> m_window;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
+    // The voice keyer's windows, made on first use and kept for the run.
+    VoiceKeyer *m_voiceKeyer = nullptr;
+    QPointer<PhoneFrm> m_phone;
+    QPointer<BlindFrm> m_blind;
+    PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };

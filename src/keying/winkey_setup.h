@@ -1,0 +1,101 @@
+#pragma once
+// The WinKeyer window's logic (" WinKey Setup"): its setting fields, Open,
+// Close, Test, Stop and Done, WK.txt, and the sending of the CW buffer to the
+// keyer (WKTransmit). The window is a view over this object; it lives for
+// the whole run.
+
+#include "keying/keyer_settings.h"
+#include "keying/winkey_settings.h"
+#include "keying/winkeyer.h"
+
+#include <QObject>
+#include <functional>
+
+namespace pal {
+
+class Dialogs;
+
+class WinKeySetup : public QObject {
+    Q_OBJECT
+public:
+    enum class Field { ComPort, Wpm, Weight, LeadIn, Tail, Ratio };
+
+    // Pin 5 configuration and keyer mode values, in the window's order.
+    static constexpr quint8 PinValues[4] = {5, 6, 4, 8};
+    static constexpr quint8 ModeValues[4] = {16, 0, 32, 48};
+
+    WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &dialogs, QString userDataDir,
+                QObject *parent = nullptr);
+
+    // The station's own call, for Test.
+    std::function<QString()> ownCall;
+    // Closes the CW keying port and the voice keyer's push-to-talk port
+    // before the keyer opens.
+    std::function<void()> closeOtherPorts;
+
+    // --- the window's fields ---
+    QString text(Field f) const;
+    void setText(Field f, const QString &text); // as typed (no field rule)
+    quint8 WKComPort = 0;
+    quint8 WKPinConfig = 6;
+    quint8 WKKeyerMode = 0;
+    QString openStatus = QStringLiteral("Closed");
+    QString versionText = QStringLiteral("Version #");
+
+    // Form load: WK.txt, then the CW speed into the WPM field.
+    void load(const QString &cwSpeed);
+    // Leaving a setting field: corrects its text and sends a valid value.
+    void leaveField(Field f);
+    // The option buttons; pushes the settings while the keyer is open.
+    void selectPin(quint8 value);
+    void selectMode(quint8 value);
+
+    // Open: the answer comes later (openFinished).
+    void open();
+    void close();
+    void test();
+    void stop();
+    // Done: writes WK.txt; false (after telling the operator) when it could
+    // not be written.
+    bool done();
+    // The window is unloaded: the keyer closes.
+    void unload();
+
+    // Sends the whole CW buffer to the keyer, opening it first when closed;
+    // transmitDone() when all of it has been handed over or dropped.
+    void WKTransmit();
+    bool transmitting() const { return m_transmitting; }
+
+    // The speed field of the CW keyer changed (a number within 5..99 goes
+    // to an open keyer on the WinKey option).
+    void cwSpeedChanged(const QString &speed);
+
+    WinKeyer &keyer() { return m_keyer; }
+    WkSettingsRecord record() const;
+
+signals:
+    void fieldsChanged();
+    void openFinished(int status);
+    void transmitDone();
+    // Open, Close, Test and Stop move the focus to Done.
+    void focusDone();
+
+private:
+    void onOpened(int status, int version);
+    void pushSettings();
+    void pump();
+    void endTransmit();
+
+    WinKeyer &m_keyer;
+    KeyerSettings &m_state;
+    Dialogs &m_dialogs;
+    QString m_userDataDir;
+    QString m_fields[6] = {QStringLiteral("0"),  QStringLiteral("18"), QStringLiteral("50"),
+                           QStringLiteral("0"),  QStringLiteral("0"),  QStringLiteral("50")};
+    bool m_opening = false;
+    bool m_transmitting = false;
+    bool m_sendAfterOpen = false;
+    bool m_pumping = false;
+};
+
+} // namespace pal

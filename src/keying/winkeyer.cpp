@@ -2,6 +2,8 @@
 
 #include "keying/winkeyer_protocol.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace pal {
@@ -97,8 +99,8 @@ void WinKeyer::wk_char(QChar c)
     const QByteArray bytes = wk::encodeChar(c);
     if (bytes.isEmpty())
         return;
-    send(bytes);
     m_inFlight += wk::echoCount(c);
+    send(bytes);
     armWatchdog();
 }
 
@@ -120,9 +122,14 @@ void WinKeyer::wk_clearbuf()
         return;
     send(wk::clearBuffer());
     m_inFlight = 0;
-    m_xoff = false;
+    m_busy = m_xoff = false;
     disarm(m_watchdog);
-    emit ready();
+    // Callers empty their own buffer right after this: the room is
+    // announced once they have.
+    m_devices.scheduler().after(0, [this, alive = QPointer<WinKeyer>(this)] {
+        if (alive && isOpen())
+            emit ready();
+    });
 }
 
 void WinKeyer::wk_backspace()

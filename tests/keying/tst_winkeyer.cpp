@@ -1,0 +1,472 @@
+// The WinKeyer layer against a keyer of our own: the bytes of each command,
+// the open handshake, pacing by echo and status bytes, Stop, Close, and a
+// keyer that stops answering. Time is moved on, never waited for.
+
+#include "keying/winkey_setup.h"
+#include "keying/winkeyer.h"
+#include "keying/winkeyer_protocol.h"
+#include "support/fake_winkeyer.h"
+#include "support/fakes.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+// A WinKeyer window's logic on a fake keyer behind port 5.
+struct Rig {
+    TempTree tree;
+    WinKeyerDevices devices;
+    Registry registry{tree.root + QStringLiteral("/reg")};
+    PortMap ports{registry};
+    FakeDialogs dialogs;
+    KeyerSettings state;
+    WinKeyer keyer{devices, ports};
+    WinKeySetup setup{keyer, state, dialogs, tree.root};
+    int closedOthers = 0;
+
+    Rig()
+    {
+        ports.setSerialDevice(5, QStringLiteral("/dev/fake-wk"));
+        setup.ownCall = [] { return QStringLiteral("KM7XYZ"); };
+        setup.closeOtherPorts = [this] { ++closedOthers; };
+        setup.WKComPort = 5;
+        state.CwKeyingOption = 5;
+    }
+    // Ports let go by the keyer go before the scheduler they use.
+    ~Rig() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    WinKeyerSerialPort *port() { return devices.keyerPorts.empty() ? nullptr : devices.keyerPorts.back(); }
+    FakeWinKeyer &wk() { return port()->keyer; }
+    // Everything the host sent, and what came after a mark.
+    QByteArray sent() { return port() ? port()->written : QByteArray(); }
+    void advance(int ms) { devices.clock.advance(ms); }
+    void openNow()
+    {
+        setup.open();
+        advance(200);
+        QCOMPARE(setup.openStatus, QStringLiteral("WK Success!"));
+    }
+};
+} // namespace
+
+class TestWinKeyer : public QObject {
+    Q_OBJECT
+private slots:
+    void commandBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("host open") << wk::hostOpen() << hex("0002");
+        QTest::newRow("host close") << wk::hostClose() << hex("0003");
+        QTest::newRow("echo test") << wk::echoTest(0x55) << hex("000455");
+        QTest::newRow("speed") << wk::speed(25) << hex("0219");
+        QTest::newRow("weight") << wk::weight(50) << hex("0332");
+        QTest::newRow("lead tail") << wk::pttLeadTail(3, 10) << hex("04030a");
+        QTest::newRow("pin config") << wk::pinConfig(6) << hex("0906");
+        QTest::newRow("clear buffer") << wk::clearBuffer() << hex("0a");
+        QTest::newRow("backspace") << wk::backspace() << hex("08");
+        QTest::newRow("mode iambic B keeps the echo on") << wk::setMode(0) << hex("0e04");
+        QTest::newRow("mode bug") << wk::setMode(48) << hex("0e34");
+        QTest::newRow("ratio") << wk::ditDahRatio(50) << hex("1732");
+    }
+    void commandBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(bytes.toHex(), expected.toHex());
+    }
+
+    void characters_data()
+    {
+        QTest::addColumn<QString>("c");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("echoes");
+        QTest::newRow("letter") << "A" << QByteArray("A") << 1;
+        QTest::newRow("lower case goes up") << "q" << QByteArray("Q") << 1;
+        QTest::newRow("digit") << "7" << QByteArray("7") << 1;
+        QTest::newRow("space") << " " << QByteArray(" ") << 1;
+        QTest::newRow("slash") << "/" << QByteArray("/") << 1;
+        QTest::newRow("AR") << "[" << hex("1b4152") << 2;
+        QTest::newRow("SK") << "]" << hex("1b534b") << 2;
+        QTest::newRow("KN") << ";" << hex("1b4b4e") << 2;
+        QTest::newRow("CL") << "\\" << hex("1b434c") << 2;
+        QTest::newRow("hyphen is BT") << "-" << hex("1b4254") << 2;
+        QTest::newRow("BT") << "=" << hex("1b4254") << 2;
+        QTest::newRow("commit marker never sent") << "!" << QByteArray() << 0;
+        QTest::newRow("no sign") << "$" << QByteArray() << 0;
+        QTest::newRow("quote") << "\"" << QByteArray() << 0;
+        QTest::newRow("control byte never sent") << QString(QChar(0x0A)) << QByteArray() << 0;
+        QTest::newRow("accented letter") << QString(QChar(0xC9)) << QByteArray() << 0;
+    }
+    void characters()
+    {
+        QFETCH(QString, c);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, echoes);
+        QCOMPARE(wk::encodeChar(c[0]).toHex(), expected.toHex());
+        QCOMPARE(wk::echoCount(c[0]), echoes);
+    }
+
+    void keyerBytes_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("value");
+        QTest::newRow("idle status") << 0xC0 << int(wk::Input::Status) << 0;
+        QTest::newRow("busy") << 0xC4 << int(wk::Input::Status) << 4;
+        QTest::newRow("busy and xoff") << 0xC5 << int(wk::Input::Status) << 5;
+        QTest::newRow("speed pot") << 0x8A << int(wk::Input::SpeedPotValue) << 10;
+        QTest::newRow("echo") << int('K') << int(wk::Input::Echo) << int('K');
+        QTest::newRow("version") << 23 << int(wk::Input::Echo) << 23;
+    }
+    void keyerBytes()
+    {
+        QFETCH(int, byte);
+        QFETCH(int, kind);
+        QFETCH(int, value);
+        const wk::Input in = wk::decode(quint8(byte));
+        QCOMPARE(int(in.kind), kind);
+        QCOMPARE(int(in.value), value);
+    }
+
+    void statusTexts()
+    {
+        QCOMPARE(WinKeyer::statusText(0), QStringLiteral("WK Success!"));
+        QCOMPARE(WinKeyer::statusText(-4), QStringLiteral("Com Open Failed"));
+        QCOMPARE(WinKeyer::statusText(-8), QStringLiteral("WK Already Open"));
+        QCOMPARE(WinKeyer::statusText(-9), QStringLiteral("WK Not Open"));
+        QVERIFY(WinKeyer::statusText(-7).isEmpty());
+    }
+
+    void openPushesTheSettings()
+    {
+        Rig r;
+        r.setup.setText(WinKeySetup::Field::Wpm, QStringLiteral("22"));
+        r.setup.setText(WinKeySetup::Field::LeadIn, QStringLiteral("3"));
+        r.setup.setText(WinKeySetup::Field::Tail, QStringLiteral("10"));
+        r.setup.WKPinConfig = 5;
+        r.setup.WKKeyerMode = 16;
+        QSignalSpy finished(&r.setup, &WinKeySetup::openFinished);
+        r.setup.open();
+        QCOMPARE(r.closedOthers, 1);
+        QVERIFY(r.port());
+        QCOMPARE(r.port()->settings.device, QStringLiteral("/dev/fake-wk"));
+        QCOMPARE(r.port()->settings.baud, 1200);
+        QCOMPARE(r.port()->settings.dataBits, 8);
+        QCOMPARE(r.port()->settings.parity, 'N');
+        QCOMPARE(r.port()->settings.stopBits, 2);
+        QCOMPARE(r.state.WKVersion, quint8(0)); // the keyer has not answered yet
+        r.advance(100);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
+        QCOMPARE(r.setup.versionText, QStringLiteral("Version # 23"));
+        QCOMPARE(r.state.WKVersion, quint8(23));
+        QVERIFY(r.dialogs.shown.empty());
+        // Echo test, host open, then WPM, weight, lead-in and tail, ratio,
+        // pin configuration and mode, in that order.
+        QCOMPARE(r.sent().toHex(), hex("000455" "0002" "0216" "0332" "04030a" "1732" "0905" "0e14").toHex());
+        QCOMPARE(r.wk().wpm, 22);
+        QCOMPARE(r.wk().mode, 0x14);
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no port") << 0 << true << 0 << "Com Open Failed";
+        QTest::newRow("keyer silent") << 5 << false << WinKeyer::EchoTimeoutMs << "No Echo Response";
+    }
+    void openFailures()
+    {
+        QFETCH(int, port);
+        QFETCH(bool, answers);
+        QFETCH(int, waitMs);
+        QFETCH(QString, status);
+        Rig r;
+        r.devices.setUp = [answers](FakeWinKeyer &k) { k.answers = answers; };
+        r.setup.WKComPort = quint8(port);
+        QSignalSpy finished(&r.setup, &WinKeySetup::openFinished);
+        r.setup.open();
+        r.advance(waitMs - 1);
+        QCOMPARE(finished.count(), waitMs ? 0 : 1);
+        r.advance(1);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(r.setup.openStatus, status);
+        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.versionText, QStringLiteral("Version #"));
+        QCOMPARE(r.dialogs.shown.size(), size_t(1));
+        QCOMPARE(r.dialogs.shown[0].title, QStringLiteral("Unable to establish connection with Winkey."));
+        QVERIFY(r.dialogs.shown[0].text.startsWith(
+            QStringLiteral("Unable to establish connection with WinKey on com port %1.  Please check").arg(port)));
+        if (r.port())
+            QVERIFY(!r.port()->opened);
+    }
+
+    void echoMismatch()
+    {
+        Rig r;
+        r.devices.setUp = [](FakeWinKeyer &k) { k.answers = false; };
+        r.setup.open();
+        r.port()->receive(QByteArray(1, char(0x54)));
+        QCOMPARE(r.setup.openStatus, QStringLiteral("Echo Mismatch"));
+        QVERIFY(!r.port()->opened);
+    }
+
+    void keyerAnswersEchoButNotOpen()
+    {
+        Rig r;
+        r.devices.setUp = [](FakeWinKeyer &k) { k.answers = false; };
+        r.setup.open();
+        r.port()->receive(QByteArray(1, char(WinKeyer::EchoProbe)));
+        QCOMPARE(r.sent().right(2).toHex(), hex("0002").toHex());
+        r.advance(WinKeyer::OpenTimeoutMs);
+        QCOMPARE(r.setup.openStatus, QStringLiteral("No Open Response"));
+        QCOMPARE(r.state.WKVersion, quint8(0));
+    }
+
+    void alreadyOpen()
+    {
+        Rig r;
+        r.openNow();
+        const QByteArray before = r.sent();
+        r.setup.openStatus = QStringLiteral("x");
+        r.setup.open();
+        QCOMPARE(r.setup.openStatus, QStringLiteral("WK Already Open"));
+        QCOMPARE(r.sent(), before); // no settings pushed
+        QVERIFY(r.dialogs.shown.empty());
+        QCOMPARE(r.state.WKVersion, quint8(23));
+    }
+
+    void messageGoesOutPacedByEchoes()
+    {
+        Rig r;
+        r.openNow();
+        r.wk().received.clear();
+        r.state.CwBuffer = QStringLiteral("cq test de km7xyz km7xyz [ !");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        int most = 0;
+        for (int t = 0; t < 60000 && done.isEmpty(); t += 10) {
+            r.advance(10);
+            most = std::max(most, r.wk().buffered());
+            QVERIFY(r.keyer.wk_getstatus() <= WinKeyer::RoomLimit + 2);
+        }
+        QCOMPARE(done.count(), 1);
+        QVERIFY(r.state.CwBuffer.isEmpty());
+        // Never more than a handful ahead of the keyer.
+        QVERIFY2(most <= WinKeyer::RoomLimit + 1, qPrintable(QString::number(most)));
+        r.advance(10000);
+        QCOMPARE(r.wk().keyed, QStringLiteral("CQ TEST DE KM7XYZ KM7XYZ <AR> "));
+        QCOMPARE(r.wk().received, QByteArray("CQ TEST DE KM7XYZ KM7XYZ ") + hex("1b4152") + " ");
+        QCOMPARE(r.keyer.wk_getstatus(), 0);
+    }
+
+    void statusThresholds()
+    {
+        Rig r;
+        QCOMPARE(r.keyer.wk_getstatus(), int(WinKeyer::NotOpen));
+        r.openNow();
+        QCOMPARE(r.keyer.wk_getstatus(), 0);
+        r.devices.setUp = nullptr;
+        // Five characters in flight: no room; the echo of one makes room.
+        for (QChar c : QStringLiteral("ABCDE"))
+            r.keyer.wk_char(c);
+        QCOMPARE(r.keyer.wk_getstatus(), 5);
+        QVERIFY(!r.keyer.hasRoom());
+        r.advance(WinKeyerSerialPort::ByteMs);
+        QVERIFY(r.keyer.hasRoom());
+        // The keyer's XOFF holds the program off whatever the count.
+        r.port()->receive(QByteArray(1, char(0xC5)));
+        QVERIFY(r.keyer.wk_getstatus() > WinKeyer::RoomLimit);
+        r.setup.stop();
+        QCOMPARE(r.keyer.wk_getstatus(), 0);
+    }
+
+    void stopEndsTheSend()
+    {
+        Rig r;
+        r.openNow();
+        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ KM7XYZ K");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        r.advance(300);
+        QVERIFY(done.isEmpty());
+        const qsizetype mark = r.sent().size();
+        r.setup.stop();
+        QCOMPARE(done.count(), 1);
+        QVERIFY(r.state.CwBuffer.isEmpty());
+        QCOMPARE(r.sent().mid(mark).toHex(), hex("0a").toHex());
+        QCOMPARE(r.wk().clears, 1);
+        const QString keyed = r.wk().keyed;
+        r.advance(20000);
+        QCOMPARE(r.wk().keyed, keyed);
+        QCOMPARE(r.sent().size(), mark + 1);
+    }
+
+    void stopWhileClosedTouchesNothing()
+    {
+        Rig r;
+        r.state.CwBuffer = QStringLiteral("ABC");
+        r.setup.stop();
+        QVERIFY(r.state.CwBuffer.isEmpty());
+        QVERIFY(!r.port());
+    }
+
+    void sendOpensAClosedKeyer()
+    {
+        Rig r;
+        r.state.CwBuffer = QStringLiteral("TU");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        QVERIFY(done.isEmpty());
+        r.advance(5000);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(r.state.WKVersion, quint8(23));
+        QCOMPARE(r.wk().keyed, QStringLiteral("TU"));
+    }
+
+    void sendOnAKeyerThatCannotOpenDropsTheText()
+    {
+        Rig r;
+        r.setup.WKComPort = 0;
+        r.state.CwBuffer = QStringLiteral("CQ");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        QCOMPARE(done.count(), 1);
+        QVERIFY(r.state.CwBuffer.isEmpty());
+        QVERIFY(!r.port());
+        QCOMPARE(r.dialogs.shown.size(), size_t(1));
+    }
+
+    void stalledKeyerEndsTheSend()
+    {
+        Rig r;
+        r.openNow();
+        r.wk().answers = false;
+        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        r.advance(r.keyer.stallLimitMs() - 1);
+        QVERIFY(done.isEmpty());
+        QVERIFY(!r.state.CwBuffer.isEmpty()); // held back while the keyer owes echoes
+        r.advance(1);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(r.state.CwBuffer.isEmpty());
+        QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
+        QCOMPARE(r.state.WKVersion, quint8(0));
+        QVERIFY(r.sent().endsWith(hex("0003")));
+    }
+
+    void stopEndsAWaitForAStalledKeyer()
+    {
+        Rig r;
+        r.openNow();
+        r.wk().answers = false;
+        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        r.advance(500);
+        r.setup.stop();
+        QCOMPARE(done.count(), 1);
+        r.advance(r.keyer.stallLimitMs());
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(r.state.WKVersion, quint8(23)); // a cleared keyer owes nothing
+    }
+
+    void testButtonSendsTheOwnCall()
+    {
+        Rig r;
+        r.openNow();
+        r.setup.test();
+        r.advance(20000);
+        QCOMPARE(r.wk().keyed, QStringLiteral("VVV TEST DE KM7XYZ"));
+
+        // While a send runs, Test appends to it instead of starting another.
+        r.wk().keyed.clear();
+        r.state.CwBuffer = QStringLiteral("CQ CQ CQ CQ CQ CQ");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        r.advance(100);
+        r.setup.test();
+        r.advance(30000);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(r.wk().keyed, QStringLiteral("CQ CQ CQ CQ CQ CQVVV TEST DE KM7XYZ"));
+    }
+
+    void closeLeavesHostMode()
+    {
+        Rig r;
+        r.openNow();
+        WinKeyerSerialPort *p = r.port();
+        r.setup.close();
+        QCOMPARE(r.sent().right(2).toHex(), hex("0003").toHex());
+        QVERIFY(!r.wk().hostOpen);
+        QCOMPARE(r.setup.openStatus, QStringLiteral("Closed"));
+        QCOMPARE(r.setup.versionText, QStringLiteral("Version #"));
+        QCOMPARE(r.state.WKVersion, quint8(0));
+        QVERIFY(!p->opened);
+        // The settings calls go nowhere while it is closed.
+        r.keyer.wk_wpm(30);
+        QCOMPARE(r.wk().wpm, r.setup.text(WinKeySetup::Field::Wpm).toInt());
+        QCOMPARE(p->written.right(2).toHex(), hex("0003").toHex());
+    }
+
+    void portFailureClosesTheKeyer()
+    {
+        Rig r;
+        r.openNow();
+        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.WKTransmit();
+        r.port()->fail(Status(StatusCode::IoError, QStringLiteral("unplugged")));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.openStatus, QStringLiteral("Closed"));
+    }
+
+    void cwSpeedReachesAnOpenKeyer_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("4") << "4" << 5 << -1;
+        QTest::newRow("5") << "5" << 5 << 5;
+        QTest::newRow("99") << "99" << 5 << 99;
+        QTest::newRow("100") << "100" << 5 << -1;
+        QTest::newRow("not WinKey") << "20" << 1 << -1;
+        QTest::newRow("no number") << "2x" << 5 << -1;
+    }
+    void cwSpeedReachesAnOpenKeyer()
+    {
+        QFETCH(QString, speed);
+        QFETCH(int, option);
+        QFETCH(int, sent);
+        Rig r;
+        r.openNow();
+        r.state.CwKeyingOption = quint8(option);
+        const qsizetype mark = r.sent().size();
+        r.setup.cwSpeedChanged(speed);
+        QCOMPARE(r.sent().mid(mark).toHex(), sent < 0 ? QByteArray() : wk::speed(quint8(sent)).toHex());
+    }
+
+    void optionButtonsPushWhileOpen()
+    {
+        Rig r;
+        r.setup.selectPin(8);
+        QVERIFY(!r.port());
+        r.openNow();
+        const qsizetype mark = r.sent().size();
+        r.setup.selectMode(32);
+        QVERIFY(r.sent().mid(mark).endsWith(hex("0908" "0e24")));
+        QCOMPARE(r.wk().mode, 0x24);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWinKeyer)
+#include "tst_winkeyer.moc"

@@ -21,7 +21,7 @@ WinKeySetup::WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &di
     connect(&m_keyer, &WinKeyer::stalled, this, [this] {
         // A keyer that stopped answering is closed, so the next message
         // tries to open it again and tells the operator if it cannot.
-        m_state.CwBuffer.clear();
+        m_pending.clear();
         close();
         openStatus = WinKeyer::statusText(WinKeyer::NoEchoResponse);
         emit fieldsChanged();
@@ -34,7 +34,7 @@ WinKeySetup::WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &di
         versionText = QStringLiteral("Version #");
         emit fieldsChanged();
         if (m_transmitting) {
-            m_state.CwBuffer.clear();
+            m_pending.clear();
             endTransmit();
         }
     });
@@ -193,7 +193,7 @@ void WinKeySetup::onOpened(int status, int version)
             pump();
         } else {
             // The text is dropped when the keyer cannot be opened.
-            m_state.CwBuffer.clear();
+            m_pending.clear();
             endTransmit();
         }
     }
@@ -211,8 +211,8 @@ void WinKeySetup::close()
 
 void WinKeySetup::test()
 {
-    const bool wasEmpty = m_state.CwBuffer.isEmpty();
-    m_state.CwBuffer += QStringLiteral("VVV TEST DE ") + (ownCall ? ownCall() : QString());
+    const bool wasEmpty = m_pending.isEmpty();
+    m_pending += QStringLiteral("VVV TEST DE ") + (ownCall ? ownCall() : QString());
     if (wasEmpty)
         WKTransmit();
     emit focusDone();
@@ -221,7 +221,9 @@ void WinKeySetup::test()
 void WinKeySetup::stop()
 {
     m_keyer.wk_clearbuf();
-    m_state.CwBuffer.clear();
+    m_pending.clear();
+    if (clearCwBuffer)
+        clearCwBuffer();
     // A send waiting for the keyer ends here, not at its time limit.
     if (m_transmitting)
         endTransmit();
@@ -247,6 +249,39 @@ void WinKeySetup::unload()
     versionText = QStringLiteral("Version #");
 }
 
+void WinKeySetup::transmit(const QString &text)
+{
+    m_pending += text;
+    WKTransmit();
+}
+
+int WinKeySetup::status()
+{
+    int s = m_keyer.wk_getstatus();
+    // Text not yet handed over counts as pending too.
+    if (s >= 0 && s <= 0 && !m_pending.isEmpty())
+        s = 1;
+    m_state.WKStatus = s;
+    return s;
+}
+
+void WinKeySetup::clearBuffer()
+{
+    m_keyer.wk_clearbuf();
+    m_pending.clear();
+    if (m_transmitting)
+        endTransmit();
+}
+
+void WinKeySetup::backspace()
+{
+    // The last character not yet sent: still here, or in the keyer.
+    if (!m_pending.isEmpty())
+        m_pending.chop(1);
+    else
+        m_keyer.wk_backspace();
+}
+
 void WinKeySetup::WKTransmit()
 {
     m_transmitting = true;
@@ -264,14 +299,14 @@ void WinKeySetup::pump()
         return;
     m_pumping = true;
     while (m_transmitting) {
-        if (m_state.CwBuffer.isEmpty()) {
+        if (m_pending.isEmpty()) {
             endTransmit();
             break;
         }
         if (!m_keyer.hasRoom())
             break; // the keyer's next echo or status byte goes on
-        const QChar c = m_state.CwBuffer.front();
-        m_state.CwBuffer.remove(0, 1);
+        const QChar c = m_pending.front();
+        m_pending.remove(0, 1);
         m_keyer.wk_char(c);
         m_state.WKStatus = m_keyer.wk_getstatus();
     }

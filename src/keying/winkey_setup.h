@@ -29,6 +29,8 @@ public:
 
     // The station's own call, for Test.
     std::function<QString()> ownCall;
+    // Empties the CW engine's buffer (Stop).
+    std::function<void()> clearCwBuffer;
     // Closes the CW keying port and the voice keyer's push-to-talk port
     // before the keyer opens.
     std::function<void()> closeOtherPorts;
@@ -61,10 +63,20 @@ public:
     // The window is unloaded: the keyer closes.
     void unload();
 
-    // Sends the whole CW buffer to the keyer, opening it first when closed;
-    // transmitDone() when all of it has been handed over or dropped.
+    // The CW text for the keyer: appended to what it still has to hand over
+    // and sent, the keyer opened first when closed; transmitDone() when all
+    // of it has been handed over or dropped.
+    void transmit(const QString &text);
     void WKTransmit();
     bool transmitting() const { return m_transmitting; }
+    // Text not yet handed to the keyer.
+    const QString &pending() const { return m_pending; }
+    // The keyer's status counting the text not yet handed over (NotOpen
+    // while closed); emptying both; taking back the last character.
+    int status();
+    void clearBuffer();
+    void backspace();
+    int version() const { return m_keyer.version(); }
 
     // The speed field of the CW keyer changed (a number within 5..99 goes
     // to an open keyer on the WinKey option).
@@ -92,6 +104,7 @@ private:
     QString m_userDataDir;
     QString m_fields[6] = {QStringLiteral("0"),  QStringLiteral("18"), QStringLiteral("50"),
                            QStringLiteral("0"),  QStringLiteral("0"),  QStringLiteral("50")};
+    QString m_pending;
     bool m_opening = false;
     bool m_transmitting = false;
     bool m_sendAfterOpen = false;

@@ -248,9 +248,8 @@ private slots:
         Rig r;
         r.openNow();
         r.wk().received.clear();
-        r.state.CwBuffer = QStringLiteral("cq test de km7xyz km7xyz [ !");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("cq test de km7xyz km7xyz [ !"));
         int most = 0;
         for (int t = 0; t < 60000 && done.isEmpty(); t += 10) {
             r.advance(10);
@@ -258,7 +257,7 @@ private slots:
             QVERIFY(r.keyer.wk_getstatus() <= WinKeyer::RoomLimit + 2);
         }
         QCOMPARE(done.count(), 1);
-        QVERIFY(r.state.CwBuffer.isEmpty());
+        QVERIFY(r.setup.pending().isEmpty());
         // Never more than a handful ahead of the keyer.
         QVERIFY2(most <= WinKeyer::RoomLimit + 1, qPrintable(QString::number(most)));
         r.advance(10000);
@@ -292,15 +291,14 @@ private slots:
     {
         Rig r;
         r.openNow();
-        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ KM7XYZ K");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ KM7XYZ K"));
         r.advance(300);
         QVERIFY(done.isEmpty());
         const qsizetype mark = r.sent().size();
         r.setup.stop();
         QCOMPARE(done.count(), 1);
-        QVERIFY(r.state.CwBuffer.isEmpty());
+        QVERIFY(r.setup.pending().isEmpty());
         QCOMPARE(r.sent().mid(mark).toHex(), hex("0a").toHex());
         QCOMPARE(r.wk().clears, 1);
         const QString keyed = r.wk().keyed;
@@ -312,18 +310,18 @@ private slots:
     void stopWhileClosedTouchesNothing()
     {
         Rig r;
-        r.state.CwBuffer = QStringLiteral("ABC");
+        int engineCleared = 0;
+        r.setup.clearCwBuffer = [&engineCleared] { ++engineCleared; };
         r.setup.stop();
-        QVERIFY(r.state.CwBuffer.isEmpty());
+        QCOMPARE(engineCleared, 1);
         QVERIFY(!r.port());
     }
 
     void sendOpensAClosedKeyer()
     {
         Rig r;
-        r.state.CwBuffer = QStringLiteral("TU");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("TU"));
         QVERIFY(done.isEmpty());
         r.advance(5000);
         QCOMPARE(done.count(), 1);
@@ -335,11 +333,10 @@ private slots:
     {
         Rig r;
         r.setup.WKComPort = 0;
-        r.state.CwBuffer = QStringLiteral("CQ");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("CQ"));
         QCOMPARE(done.count(), 1);
-        QVERIFY(r.state.CwBuffer.isEmpty());
+        QVERIFY(r.setup.pending().isEmpty());
         QVERIFY(!r.port());
         QCOMPARE(r.dialogs.shown.size(), size_t(1));
     }
@@ -349,15 +346,14 @@ private slots:
         Rig r;
         r.openNow();
         r.wk().answers = false;
-        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ"));
         r.advance(r.keyer.stallLimitMs() - 1);
         QVERIFY(done.isEmpty());
-        QVERIFY(!r.state.CwBuffer.isEmpty()); // held back while the keyer owes echoes
+        QVERIFY(!r.setup.pending().isEmpty()); // held back while the keyer owes echoes
         r.advance(1);
         QCOMPARE(done.count(), 1);
-        QVERIFY(r.state.CwBuffer.isEmpty());
+        QVERIFY(r.setup.pending().isEmpty());
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
         QCOMPARE(r.state.WKVersion, quint8(0));
         QVERIFY(r.sent().endsWith(hex("0003")));
@@ -368,9 +364,8 @@ private slots:
         Rig r;
         r.openNow();
         r.wk().answers = false;
-        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ"));
         r.advance(500);
         r.setup.stop();
         QCOMPARE(done.count(), 1);
@@ -389,9 +384,8 @@ private slots:
 
         // While a send runs, Test appends to it instead of starting another.
         r.wk().keyed.clear();
-        r.state.CwBuffer = QStringLiteral("CQ CQ CQ CQ CQ CQ");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("CQ CQ CQ CQ CQ CQ"));
         r.advance(100);
         r.setup.test();
         r.advance(30000);
@@ -421,9 +415,8 @@ private slots:
     {
         Rig r;
         r.openNow();
-        r.state.CwBuffer = QStringLiteral("CQ CQ CQ DE KM7XYZ");
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
-        r.setup.WKTransmit();
+        r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ"));
         r.port()->fail(Status(StatusCode::IoError, QStringLiteral("unplugged")));
         QCOMPARE(done.count(), 1);
         QCOMPARE(r.state.WKVersion, quint8(0));

@@ -6,6 +6,7 @@
 
 #include "keying/keyer_settings.h"
 #include "keying/winkey_settings.h"
+#include "keying/winkeyer_link.h"
 #include "keying/winkeyer.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ namespace pal {
 
 class Dialogs;
 
-class WinKeySetup : public QObject {
+class WinKeySetup : public QObject, public WinKeyerLink {
     Q_OBJECT
 public:
     enum class Field { ComPort, Wpm, Weight, LeadIn, Tail, Ratio };
@@ -66,17 +67,17 @@ public:
     // The CW text for the keyer: appended to what it still has to hand over
     // and sent, the keyer opened first when closed; transmitDone() when all
     // of it has been handed over or dropped.
-    void transmit(const QString &text);
+    void transmit(const QString &text) override;
     void WKTransmit();
     bool transmitting() const { return m_transmitting; }
     // Text not yet handed to the keyer.
     const QString &pending() const { return m_pending; }
     // The keyer's status counting the text not yet handed over (NotOpen
     // while closed); emptying both; taking back the last character.
-    int status();
-    void clearBuffer();
-    void backspace();
-    int version() const { return m_keyer.version(); }
+    int status() override;
+    void clearBuffer() override;
+    void backspace() override;
+    int version() const override { return m_keyer.version(); }
 
     // The speed field of the CW keyer changed (a number within 5..99 goes
     // to an open keyer on the WinKey option).

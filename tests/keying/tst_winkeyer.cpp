@@ -2,11 +2,13 @@
 // the open handshake, pacing by echo and status bytes, Stop, Close, and a
 // keyer that stops answering. Time is moved on, never waited for.
 
+#include "keying/cw_engine.h"
 #include "keying/winkey_setup.h"
 #include "keying/winkeyer.h"
 #include "keying/winkeyer_protocol.h"
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
+#include "support/recording_key_line.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +52,37 @@ struct Rig {
         advance(200);
         QCOMPARE(setup.openStatus, QStringLiteral("WK Success!"));
     }
+};
+class Target : public KeyerTarget {
+public:
+    Snapshot values;
+    int commits = 0;
+    std::function<void()> onCommit;
+    Snapshot keyerSnapshot() const override { return values; }
+    void commitFromKeyer() override
+    {
+        ++commits;
+        if (onCommit)
+            onCommit();
+    }
+    void keyerEcho(const QString &) override {}
+};
+
+// The CW engine on the WinKey option, sending through the keyer.
+struct EngineRig : Rig {
+    FakeKeyingClock keyingClock;
+    RecordingKeyLineFactory lines{[this] { return keyingClock.nowNs(); }};
+    Target target;
+    CwEngine engine{state, lines, ports, devices.clock, dialogs, std::make_unique<KeyingClockRef>(keyingClock)};
+    EngineRig()
+    {
+        engine.setTarget(&target);
+        engine.setWinKeyer(&setup);
+        setup.clearCwBuffer = [this] { engine.clearCwBuffer(); };
+        state.cw.Messages[0] = QStringLiteral("tu $ 5nn [!");
+        target.values.call = QStringLiteral("KM1ABC");
+    }
+    ~EngineRig() { keyingClock.release(); }
 };
 } // namespace
 
@@ -446,6 +479,91 @@ private slots:
         const qsizetype mark = r.sent().size();
         r.setup.cwSpeedChanged(speed);
         QCOMPARE(r.sent().mid(mark).toHex(), sent < 0 ? QByteArray() : wk::speed(quint8(sent)).toHex());
+    }
+
+    void engineMessagesGoThroughTheKeyer()
+    {
+        EngineRig r;
+        // The commit comes before anything reaches the keyer.
+        int bytesAtCommit = -1;
+        r.target.onCommit = [&] { bytesAtCommit = int(r.sent().size()); };
+        r.engine.fKeyCw(112);
+        QCOMPARE(r.target.commits, 1);
+        QCOMPARE(bytesAtCommit, 0);
+        QVERIFY(!r.engine.cwSending()); // the WinKey path keys no line
+        r.advance(30000);
+        QCOMPARE(r.state.WKVersion, quint8(23));
+        QCOMPARE(r.engine.wkVersion(), 23);
+        QCOMPARE(r.wk().keyed, QStringLiteral("TU KM1ABC 5NN <AR>"));
+        QVERIFY(!r.wk().received.contains('!'));
+        QVERIFY(r.lines.made.empty());
+    }
+
+    void keyboardCwAndEscOnTheKeyer()
+    {
+        EngineRig r;
+        r.openNow();
+        r.wk().keyed.clear();
+        for (QChar c : QStringLiteral("cq cq de km7xyz")) {
+            r.engine.appendToCwBuffer(c.toUpper());
+            r.engine.LoopThroughCWBuffer();
+        }
+        r.advance(400);
+        QVERIFY(r.engine.wk_getstatus() > 0);
+        QVERIFY(!r.setup.pending().isEmpty());
+        // Esc as the logging window does it: the keyer's buffer and the text
+        // not yet handed over both go.
+        r.engine.wkClearBuf();
+        r.engine.clearCwBuffer();
+        QVERIFY(r.setup.pending().isEmpty());
+        QCOMPARE(r.wk().clears, 1);
+        const QString keyed = r.wk().keyed;
+        r.advance(20000);
+        QCOMPARE(r.wk().keyed, keyed);
+        QVERIFY(QStringLiteral("CQ CQ DE KM7XYZ").startsWith(keyed));
+        QCOMPARE(r.engine.wk_getstatus(), 0);
+    }
+
+    void backspaceTakesTheLastCharacterBack()
+    {
+        EngineRig r;
+        r.openNow();
+        r.wk().keyed.clear();
+        r.setup.transmit(QStringLiteral("ABCDEFGH"));
+        r.setup.backspace(); // still here: H goes
+        QCOMPARE(r.setup.pending(), QStringLiteral("FG"));
+        r.advance(20000);
+        QCOMPARE(r.wk().keyed, QStringLiteral("ABCDEFG"));
+        // Handed over already: the keyer is asked to take it back.
+        r.wk().keyed.clear();
+        r.setup.transmit(QStringLiteral("XYZ"));
+        r.setup.backspace();
+        QVERIFY(r.sent().endsWith(hex("08")));
+        r.advance(20000);
+        QCOMPARE(r.wk().keyed, QStringLiteral("XY"));
+    }
+
+    void loadTakesTheCwSpeed()
+    {
+        Rig r;
+        WkSettingsRecord stored;
+        stored.ComPort = 5;
+        stored.Wpm = "25";
+        stored.Ratio = "45";
+        stored.PinConfig = 8;
+        stored.KeyerMode = 16;
+        QVERIFY(SaveWkSettings(r.tree.root, stored));
+        r.setup.WKComPort = 0;
+        r.setup.load(QStringLiteral("17"));
+        QCOMPARE(r.setup.text(WinKeySetup::Field::Wpm), QStringLiteral("17"));
+        QCOMPARE(r.setup.text(WinKeySetup::Field::ComPort), QStringLiteral("5"));
+        QCOMPARE(r.setup.text(WinKeySetup::Field::Ratio), QStringLiteral("45"));
+        QCOMPARE(int(r.setup.WKPinConfig), 8);
+        QCOMPARE(int(r.setup.WKKeyerMode), 16);
+        QVERIFY(!r.port()); // loading opens nothing
+        QVERIFY(r.setup.done());
+        stored.Wpm = "17";
+        QCOMPARE(r.tree.read("WK.txt"), formatWkSettings(stored));
     }
 
     void optionButtonsPushWhileOpen()

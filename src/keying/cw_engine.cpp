@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace pal {
@@ -26,10 +28,15 @@ const QString InvalidPortTitle = QStringLiteral("Invalid port.");
 // The longest single sleep of the keying thread, so that a stop is seen soon
 // even at the slowest speed.
 constexpr qint64 SleepSliceNs = 20'000'000;
-// A character that starts within this time of the end of the one before goes
-// on from that end, so that the errors of the gaps between characters do not
-// add up; later than that (the buffer was empty), it starts now.
-constexpr qint64 ChainToleranceNs = 2'000'000;
+// Tries to run the keying thread ahead of ordinary threads (real-time
+// round-robin at a low priority); without the right to do so it keeps the
+// normal priority and the absolute deadlines still hold the average.
+void raiseKeyingPriority()
+{
+    sched_param p{};
+    p.sched_priority = sched_get_priority_min(SCHED_RR) + 1;
+    pthread_setschedparam(pthread_self(), SCHED_RR, &p);
+}
 
 std::optional<int> portNumber(const QString &text)
 {
@@ -88,9 +95,14 @@ public:
 private:
     void run()
     {
+        raiseKeyingPriority();
+        // The end of the character before, while characters follow one
+        // another; 0 after a pause (an empty buffer, a commit).
         qint64 nextStart = 0;
         std::unique_lock lock(m);
         for (;;) {
+            if (!stop && !running)
+                nextStart = 0;
             cv.wait(lock, [this] { return stop || running; });
             if (stop)
                 return;
@@ -106,6 +118,7 @@ private:
 
             if (c == QLatin1Char('!')) {
                 commit();
+                nextStart = 0;
             } else {
                 nextStart = key(c, p, nextStart);
             }
@@ -158,7 +171,10 @@ private:
             return nextStart;
         const qint64 unit = unitLengthNs(*p.wpm);
         const qint64 now = m_clock->nowNs();
-        const qint64 start = now <= nextStart + ChainToleranceNs ? qMax(now, nextStart) : now;
+        // Following on: from the end of the character before, so that the
+        // gaps between characters do not add up; far behind it (the thread
+        // was held up), from now, so that no element is cut short.
+        const qint64 start = (nextStart != 0 && now <= nextStart + unit / 4) ? qMax(now, nextStart) : now;
         qint64 deadline = start;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             if (!write(elements.at(i) == QLatin1Char('1')).ok()) {

@@ -2,8 +2,23 @@
 
 #include <cerrno>
 #include <ctime>
+#include <sys/prctl.h>
 
 namespace pal {
+
+namespace {
+// The last stretch before a deadline is waited out on the clock itself:
+// waking from a sleep takes some tens of microseconds.
+constexpr qint64 SpinNs = 150'000;
+
+timespec toTimespec(qint64 ns)
+{
+    timespec ts{};
+    ts.tv_sec = time_t(ns / 1000000000);
+    ts.tv_nsec = long(ns % 1000000000);
+    return ts;
+}
+} // namespace
 
 qint64 MonotonicKeyingClock::nowNs() const
 {
@@ -14,10 +29,17 @@ qint64 MonotonicKeyingClock::nowNs() const
 
 void MonotonicKeyingClock::sleepUntilNs(qint64 deadlineNs)
 {
-    timespec ts{};
-    ts.tv_sec = time_t(deadlineNs / 1000000000);
-    ts.tv_nsec = long(deadlineNs % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    if (!m_slackSet) {
+        // the calling thread's timer slack (50 us by default) to the least
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        m_slackSet = true;
+    }
+    if (deadlineNs - nowNs() > SpinNs) {
+        const timespec ts = toTimespec(deadlineNs - SpinNs);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+    }
+    while (nowNs() < deadlineNs) {
     }
 }
 

@@ -17,10 +17,15 @@ public:
     virtual void sleepUntilNs(qint64 deadlineNs) = 0;
 };
 
+// Sleeps until shortly before the deadline and waits out the rest on the
+// clock. Use one per thread (it sets the calling thread's timer slack).
 class MonotonicKeyingClock : public KeyingClock {
 public:
     qint64 nowNs() const override;
     void sleepUntilNs(qint64 deadlineNs) override;
+
+private:
+    bool m_slackSet = false;
 };
 
 } // namespace pal

@@ -506,9 +506,7 @@ int CwEngine::wkVersion() const { return m_winKeyer ? m_winKeyer->version() : 0;
 
 int CwEngine::wk_getstatus()
 {
-    const int s = m_winKeyer ? m_winKeyer->status() : 0;
-    m_keyer.WKStatus = s;
-    return s;
+    return m_winKeyer ? m_winKeyer->status() : 0;
 }
 
 void CwEngine::wkClearBuf()

@@ -22,7 +22,7 @@
 
 #include "keying/key_line.h"
 #include "keying/keyer_ports.h"
-#include "keying/keyer_settings.h"
+#include "shell/keyer_settings.h"
 #include "keying/keying_clock.h"
 #include "keying/morse.h"
 #include "platform/scheduler.h"

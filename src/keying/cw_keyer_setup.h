@@ -4,7 +4,7 @@
 // once; Done keeps them in CW.txt and the timing method and loop count in the
 // settings store. The window is a thin view over this object.
 
-#include "keying/keyer_settings.h"
+#include "shell/keyer_settings.h"
 
 #include <QObject>
 #include <functional>

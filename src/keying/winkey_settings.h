@@ -2,7 +2,7 @@
 // WK.txt, the WinKeyer's settings in the user data folder, and the rules of
 // the WinKeyer window's setting fields.
 
-#include "keying/keyer_settings.h"
+#include "shell/keyer_settings.h"
 
 #include <QByteArray>
 #include <QString>

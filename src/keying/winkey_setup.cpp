@@ -14,7 +14,6 @@ WinKeySetup::WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &di
 {
     connect(&m_keyer, &WinKeyer::opened, this, &WinKeySetup::onOpened);
     connect(&m_keyer, &WinKeyer::ready, this, [this] {
-        m_state.WKStatus = m_keyer.wk_getstatus();
         if (m_transmitting)
             pump();
     });
@@ -29,7 +28,6 @@ WinKeySetup::WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &di
             endTransmit();
     });
     connect(&m_keyer, &WinKeyer::lost, this, [this] {
-        m_state.WKVersion = 0;
         openStatus = QStringLiteral("Closed");
         versionText = QStringLiteral("Version #");
         emit fieldsChanged();
@@ -179,10 +177,8 @@ void WinKeySetup::onOpened(int status, int version)
         openStatus = label;
     if (status != WinKeyer::AlreadyOpen) {
         pushSettings();
-        if (version != 0) {
-            m_state.WKVersion = quint8(version);
+        if (version != 0)
             versionText = QStringLiteral("Version # %1").arg(version);
-        }
     }
     emit fieldsChanged();
     emit openFinished(status);
@@ -204,7 +200,6 @@ void WinKeySetup::close()
     m_keyer.wk_close();
     openStatus = QStringLiteral("Closed");
     versionText = QStringLiteral("Version #");
-    m_state.WKVersion = 0;
     emit fieldsChanged();
     emit focusDone();
 }
@@ -244,7 +239,6 @@ bool WinKeySetup::done()
 void WinKeySetup::unload()
 {
     m_keyer.wk_close();
-    m_state.WKVersion = 0;
     openStatus = QStringLiteral("Closed");
     versionText = QStringLiteral("Version #");
 }
@@ -261,7 +255,6 @@ int WinKeySetup::status()
     // Text not yet handed over counts as pending too.
     if (s >= 0 && s <= 0 && !m_pending.isEmpty())
         s = 1;
-    m_state.WKStatus = s;
     return s;
 }
 
@@ -308,7 +301,6 @@ void WinKeySetup::pump()
         const QChar c = m_pending.front();
         m_pending.remove(0, 1);
         m_keyer.wk_char(c);
-        m_state.WKStatus = m_keyer.wk_getstatus();
     }
     m_pumping = false;
 }

@@ -4,7 +4,7 @@
 // keyer (WKTransmit). The window is a view over this object; it lives for
 // the whole run.
 
-#include "keying/keyer_settings.h"
+#include "shell/keyer_settings.h"
 #include "keying/winkey_settings.h"
 #include "keying/winkeyer_link.h"
 #include "keying/winkeyer.h"

@@ -165,14 +165,14 @@ private slots:
         w->cmdDone->click();
         QVERIFY(!w->isVisible());
         QVERIFY(QFile::exists(r.tree.root + "/WK.txt"));
-        QCOMPARE(r.keyer.WKVersion, quint8(23));
+        QCOMPARE(r.winKey.version(), 23);
 
         // The close box unloads the window and closes the keyer.
         w->show();
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
-        QCOMPARE(r.keyer.WKVersion, quint8(0));
+        QCOMPARE(r.winKey.version(), 0);
         QVERIFY(!k.hostOpen);
     }
 };

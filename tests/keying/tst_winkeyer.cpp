@@ -192,12 +192,12 @@ private slots:
         QCOMPARE(r.port()->settings.dataBits, 8);
         QCOMPARE(r.port()->settings.parity, 'N');
         QCOMPARE(r.port()->settings.stopBits, 2);
-        QCOMPARE(r.state.WKVersion, quint8(0)); // the keyer has not answered yet
+        QCOMPARE(r.setup.version(), 0); // the keyer has not answered yet
         r.advance(100);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
         QCOMPARE(r.setup.versionText, QStringLiteral("Version # 23"));
-        QCOMPARE(r.state.WKVersion, quint8(23));
+        QCOMPARE(r.setup.version(), 23);
         QVERIFY(r.dialogs.shown.empty());
         // Echo test, host open, then WPM, weight, lead-in and tail, ratio,
         // pin configuration and mode, in that order.
@@ -231,7 +231,7 @@ private slots:
         r.advance(1);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(r.setup.openStatus, status);
-        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.version(), 0);
         QCOMPARE(r.setup.versionText, QStringLiteral("Version #"));
         QCOMPARE(r.dialogs.shown.size(), size_t(1));
         QCOMPARE(r.dialogs.shown[0].title, QStringLiteral("Unable to establish connection with Winkey."));
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(r.sent().right(2).toHex(), hex("0002").toHex());
         r.advance(WinKeyer::OpenTimeoutMs);
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Open Response"));
-        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.version(), 0);
     }
 
     void alreadyOpen()
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Already Open"));
         QCOMPARE(r.sent(), before); // no settings pushed
         QVERIFY(r.dialogs.shown.empty());
-        QCOMPARE(r.state.WKVersion, quint8(23));
+        QCOMPARE(r.setup.version(), 23);
     }
 
     void messageGoesOutPacedByEchoes()
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(done.isEmpty());
         r.advance(5000);
         QCOMPARE(done.count(), 1);
-        QCOMPARE(r.state.WKVersion, quint8(23));
+        QCOMPARE(r.setup.version(), 23);
         QCOMPARE(r.wk().keyed, QStringLiteral("TU"));
     }
 
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(done.count(), 1);
         QVERIFY(r.setup.pending().isEmpty());
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
-        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.version(), 0);
         QVERIFY(r.sent().endsWith(hex("0003")));
     }
 
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(done.count(), 1);
         r.advance(r.keyer.stallLimitMs());
         QCOMPARE(done.count(), 1);
-        QCOMPARE(r.state.WKVersion, quint8(23)); // a cleared keyer owes nothing
+        QCOMPARE(r.setup.version(), 23); // a cleared keyer owes nothing
     }
 
     void testButtonSendsTheOwnCall()
@@ -436,7 +436,7 @@ private slots:
         QVERIFY(!r.wk().hostOpen);
         QCOMPARE(r.setup.openStatus, QStringLiteral("Closed"));
         QCOMPARE(r.setup.versionText, QStringLiteral("Version #"));
-        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.version(), 0);
         QVERIFY(!p->opened);
         // The settings calls go nowhere while it is closed.
         r.keyer.wk_wpm(30);
@@ -452,7 +452,7 @@ private slots:
         r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ"));
         r.port()->fail(Status(StatusCode::IoError, QStringLiteral("unplugged")));
         QCOMPARE(done.count(), 1);
-        QCOMPARE(r.state.WKVersion, quint8(0));
+        QCOMPARE(r.setup.version(), 0);
         QCOMPARE(r.setup.openStatus, QStringLiteral("Closed"));
     }
 
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(bytesAtCommit, 0);
         QVERIFY(!r.engine.cwSending()); // the WinKey path keys no line
         r.advance(30000);
-        QCOMPARE(r.state.WKVersion, quint8(23));
+        QCOMPARE(r.setup.version(), 23);
         QCOMPARE(r.engine.wkVersion(), 23);
         QCOMPARE(r.wk().keyed, QStringLiteral("TU KM1ABC 5NN <AR>"));
         QVERIFY(!r.wk().received.contains('!'));

@@ -10,6 +10,7 @@
 
 namespace pal {
 
+class CwKeyerWindows;
 class LogWindowBase;
 class RigControlfrm;
 class RigController;
@@ -24,10 +25,12 @@ public:
 
     void setWindow(LogWindowBase *window) { m_window = window; }
     void setRig(RigController *rig) { m_rig = rig; }
+    void setCwWindows(CwKeyerWindows *windows) { m_cwWindows = windows; }
     // The rig window, made on first use and kept (hidden) after.
     RigControlfrm *rigWindow();
 
     void show(ToolWindow w) override;
+    void showFromShortcut(ToolWindow w) override;
     void unload(ToolWindow w) override;
     void startRigPolling() override;
 
@@ -46,6 +49,7 @@ private:
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
     RigController *m_rig = nullptr;
+    CwKeyerWindows *m_cwWindows = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };
 

@@ -43,6 +43,10 @@ CwKeyerWindows::~CwKeyerWindows()
     winKey.unload();
 }
 
+CWFrm *CwKeyerWindows::cwFrm() const { return m_cwFrm.data(); }
+
+frmWinKey *CwKeyerWindows::winKeyWindow() const { return m_winKeyWindow.data(); }
+
 CWFrm *CwKeyerWindows::makeCwFrm()
 {
     if (!m_cwFrm) {

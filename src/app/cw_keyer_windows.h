@@ -39,8 +39,8 @@ public:
     void showWinKey();
     void unloadWinKey();
 
-    CWFrm *cwFrm() const { return m_cwFrm.data(); }
-    frmWinKey *winKeyWindow() const { return m_winKeyWindow.data(); }
+    CWFrm *cwFrm() const;
+    frmWinKey *winKeyWindow() const;
 
     WinKeyer winKeyer;
     WinKeySetup winKey;

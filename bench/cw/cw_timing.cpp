@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -127,17 +129,40 @@ void run(int wpm, const QString &text, const QString &pty)
         return;
     }
     double maxErr = 0, sumErr = 0, maxEdge = 0;
+    std::vector<double> errs;
     qint64 idealAt = 0;
     for (size_t i = 0; i < ideal.size(); ++i) {
         const double len = double(changes[i + 1].first - changes[i].first);
         const double err = std::fabs(len - double(ideal[i]) * double(unit)) / 1e6;
         maxErr = std::max(maxErr, err);
         sumErr += err;
+        errs.push_back(err);
         idealAt += ideal[i] * unit;
         maxEdge = std::max(maxEdge, std::fabs(double(changes[i + 1].first - changes[0].first - idealAt)) / 1e6);
     }
-    std::printf("  %2d WPM: %zu marks and spaces, error max %.3f ms, mean %.3f ms; edge drift max %.3f ms\n", wpm,
-                ideal.size(), maxErr, sumErr / double(ideal.size()), maxEdge);
+    std::sort(errs.begin(), errs.end());
+    std::printf("  %2d WPM: %zu marks and spaces, error max %.3f ms, mean %.3f ms, median %.3f ms; "
+                "edge drift max %.3f ms\n",
+                wpm, ideal.size(), maxErr, sumErr / double(ideal.size()), errs[errs.size() / 2], maxEdge);
+}
+
+// The machine itself: how late a thread wakes from an absolute sleep (the
+// floor under the figures above).
+void wakeLatency()
+{
+    double maxLate = 0, sumLate = 0;
+    const int n = 1000;
+    qint64 deadline = g_clock.nowNs();
+    for (int i = 0; i < n; ++i) {
+        deadline += 2'000'000;
+        const timespec ts{time_t(deadline / 1000000000), long(deadline % 1000000000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        const double late = double(g_clock.nowNs() - deadline) / 1e6;
+        maxLate = std::max(maxLate, late);
+        sumLate += late;
+    }
+    std::printf("  machine: wake-up from an absolute sleep late by max %.3f ms, mean %.3f ms\n", maxLate,
+                sumLate / n);
 }
 
 } // namespace
@@ -154,6 +179,7 @@ int main(int argc, char *argv[])
     std::printf("CW keying through the serial key line, window thread busy\n");
     run(20, QStringLiteral("PARIS PARIS CQ"), pty);
     run(40, QStringLiteral("PARIS PARIS PARIS PARIS CQ"), pty);
+    wakeLatency();
     ::close(master);
     return 0;
 }

@@ -25,12 +25,6 @@ CwKeyerWindows::CwKeyerWindows(Session &session, Devices &devices, const PortMap
     setup.setEngine(&engine);
     setup.setWinKey(&winKey);
     QObject::connect(&setup, &CwKeyerSetup::winKeyChosen, &setup, [this] { loadWinKey(); });
-    // A keying port that cannot be opened: the settings window comes up so
-    // that the operator can correct it.
-    QObject::connect(&engine, &CwEngine::portInvalid, &setup, [this] {
-        if (!m_cwFrm || !m_cwFrm->isVisible())
-            showCwFrm(true);
-    });
     // The window's load: timing method and loop count; the WinKey option read
     // from CW.txt loads the WinKeyer window.
     setup.load();
@@ -60,6 +54,11 @@ void CwKeyerWindows::showCwFrm(bool modal)
 {
     CWFrm *w = makeCwFrm();
     w->refresh();
+    // Already up (the port check of the engine while the operator edits).
+    if (modal && w->isVisible()) {
+        w->raise();
+        return;
+    }
     if (modal) {
         w->exec();
         return;

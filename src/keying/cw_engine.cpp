@@ -6,8 +6,6 @@
 #include "shell/valuecodec.h"
 
 #include <QMetaObject>
-#include <QPointer>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -54,6 +52,7 @@ std::optional<int> portNumber(const QString &text)
 class CwEngine::Worker {
 public:
     struct Params {
+        bool keys = true; // a line option (RTS, DTR, printer) is in effect
         std::optional<double> wpm;
         int wordSpace = 0;
     };
@@ -164,7 +163,7 @@ private:
     // Keys one character; returns the end of its last unit.
     qint64 key(QChar c, const Params &p, qint64 nextStart)
     {
-        if (!p.wpm)
+        if (!p.keys || !p.wpm)
             return nextStart;
         const QString elements = morseElementsWithSpace(c, p.wordSpace);
         if (elements.isEmpty())
@@ -225,6 +224,8 @@ QString CwEngine::cwSpeedText() const { return m_keyer.cw.Speed; }
 void CwEngine::pushParams()
 {
     Worker::Params p;
+    const int option = cwKeyingOption();
+    p.keys = option == 1 || option == 2 || option == 3;
     p.wpm = cwSpeedWpm(m_keyer.cw.Speed);
     p.wordSpace = cwWordSpace(m_keyer.cw.WordSpace);
     std::lock_guard lock(m_worker->m);

@@ -16,6 +16,12 @@
 // at the start of each drain and after each character; call settingsChanged()
 // after editing them so a change counts from the next character.
 //
+// Timing: every element ends at an absolute deadline on the monotonic clock,
+// counted from the start of its character (and a character that follows
+// straight on from the end of the one before), so errors do not add up. The
+// settings' timing method ("Timer", "Sleep", "Loop") is kept in its files but
+// every choice uses this one method.
+//
 // Threads: every public call is for the window thread (the engine's thread).
 // The key goes up on every way out: Esc, a failed line, closeLine(), the
 // engine's destruction; the devices library also drops it on SIGINT/SIGTERM.

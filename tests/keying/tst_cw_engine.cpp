@@ -224,6 +224,21 @@ private slots:
         QVERIFY(none.line()->events().empty());
     }
 
+    void optionNoneDuringADrainDropsTheRest()
+    {
+        Rig r;
+        r.clock.allow(0);
+        QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
+        r.engine->appendText("TEE");
+        r.engine->LoopThroughCWBuffer();
+        QVERIFY(r.clock.waitHeld());
+        r.keyer.CwKeyingOption = 0;
+        r.engine->settingsChanged();
+        r.clock.release();
+        QVERIFY(r.waitEnd(ended));
+        QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({3}));
+    }
+
     void speedSteps()
     {
         Rig r(1, "1", "13");

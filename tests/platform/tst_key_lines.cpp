@@ -174,6 +174,22 @@ private slots:
         QCOMPARE(int(factory.makeKeyLine(KeyLineKind::SerialDtr, "/dev/x")->kind()), int(KeyLineKind::SerialDtr));
     }
 
+    void parallelLineWritesThreeDownTwoUp()
+    {
+        auto port = std::make_unique<FakeParallelPort>();
+        FakeParallelPort *fake = port.get();
+        ParallelKeyLine line("/dev/parport0", std::move(port));
+        QVERIFY(line.open().ok());
+        QCOMPARE(fake->device, QString("/dev/parport0"));
+        QVERIFY(line.setDown(true).ok());
+        QVERIFY(line.setDown(true).ok());
+        QVERIFY(line.setDown(false).ok());
+        line.close();
+        QVERIFY(!line.isOpen());
+        // up at the open, then each unit as written, and up before the close
+        QCOMPARE(fake->writes, std::vector<quint8>({2, 3, 3, 2, 2}));
+    }
+
     void theEngineKeysThroughTheSerialDriverOnTime()
     {
         Pty pty;

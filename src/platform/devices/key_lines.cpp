@@ -142,33 +142,39 @@ Status SerialKeyLine::setDown(bool down)
 
 // --- parallel line ---
 
+ParallelKeyLine::ParallelKeyLine(QString device, std::unique_ptr<ParallelPort> port)
+    : m_device(std::move(device)), m_port(port ? std::move(port) : std::make_unique<PpdevParallelPort>())
+{
+}
+
 Status ParallelKeyLine::open()
 {
-    Status st = m_port.open(m_device);
+    Status st = m_port->open(m_device);
     if (!st.ok())
         return st;
-    st = m_port.writeControl(ParallelKeyUp);
+    st = m_port->writeControl(ParallelKeyUp);
     if (!st.ok()) {
-        m_port.close();
+        m_port->close();
         return st;
     }
-    m_guardSlot = keyupguard::add(m_port.fd(), keyupguard::LineType::Parallel);
+    if (auto *ppdev = dynamic_cast<PpdevParallelPort *>(m_port.get()))
+        m_guardSlot = keyupguard::add(ppdev->fd(), keyupguard::LineType::Parallel);
     return st;
 }
 
 void ParallelKeyLine::close()
 {
-    if (!m_port.isOpen())
+    if (!m_port->isOpen())
         return;
-    m_port.writeControl(ParallelKeyUp);
+    m_port->writeControl(ParallelKeyUp);
     keyupguard::remove(m_guardSlot);
     m_guardSlot = -1;
-    m_port.close();
+    m_port->close();
 }
 
 Status ParallelKeyLine::setDown(bool down)
 {
-    return m_port.writeControl(down ? ParallelKeyDown : ParallelKeyUp);
+    return m_port->writeControl(down ? ParallelKeyDown : ParallelKeyUp);
 }
 
 std::unique_ptr<KeyLine> RealKeyLineFactory::makeKeyLine(KeyLineKind kind, const QString &device)

@@ -9,6 +9,8 @@
 #include "platform/devices/key_up_guard.h"
 #include "platform/parallel_port.h"
 
+#include <memory>
+
 namespace pal {
 
 // The parallel port's control register through ppdev (/dev/parportN).
@@ -57,19 +59,21 @@ private:
 
 class ParallelKeyLine : public KeyLine {
 public:
-    explicit ParallelKeyLine(QString device) : m_device(std::move(device)) {}
+    // `port` is the control register's driver (ppdev when null; tests give
+    // a recording one).
+    explicit ParallelKeyLine(QString device, std::unique_ptr<ParallelPort> port = nullptr);
     ~ParallelKeyLine() override { close(); }
 
     Status open() override;
     void close() override;
-    bool isOpen() const override { return m_port.isOpen(); }
+    bool isOpen() const override { return m_port->isOpen(); }
     Status setDown(bool down) override;
     KeyLineKind kind() const override { return KeyLineKind::Parallel; }
     QString device() const override { return m_device; }
 
 private:
     const QString m_device;
-    PpdevParallelPort m_port;
+    std::unique_ptr<ParallelPort> m_port;
     int m_guardSlot = -1;
 };
 

@@ -320,6 +320,29 @@ private slots:
         QCOMPARE(r.keyer.wk_getstatus(), 0);
     }
 
+    void idleStatusSettlesTheCount()
+    {
+        // A keyer that echoes a merged sign once: its idle status says it
+        // owes nothing more, so no stall is declared.
+        Rig r;
+        r.devices.setUp = [](FakeWinKeyer &k) { k.version = 30; };
+        r.openNow();
+        r.wk().answers = false;
+        QSignalSpy stalled(&r.keyer, &WinKeyer::stalled);
+        r.keyer.wk_char(QLatin1Char('['));
+        QCOMPARE(r.keyer.wk_getstatus(), 2);
+        r.port()->receive(QByteArray::fromHex("c441"));
+        QCOMPARE(r.keyer.wk_getstatus(), 1);
+        r.port()->receive(QByteArray::fromHex("c0"));
+        QCOMPARE(r.keyer.wk_getstatus(), 0);
+        r.advance(r.keyer.stallLimitMs() + 10);
+        QCOMPARE(stalled.count(), 0);
+        // A speed pot byte is not an echo.
+        r.keyer.wk_char(QLatin1Char('E'));
+        r.port()->receive(QByteArray::fromHex("8a"));
+        QCOMPARE(r.keyer.wk_getstatus(), 1);
+    }
+
     void stopEndsTheSend()
     {
         Rig r;

@@ -295,6 +295,8 @@ void CwEngine::endCwRepeat()
 void CwEngine::fKeyCw(int keyCode)
 {
     clearCwBuffer();
+    if (m_winKeyer)
+        m_winKeyer->dropPending();
     if (cwKeyingOption() == 0)
         return;
     if ((keyCode < 112 || keyCode > 124) && !m_keyboardCwMode)

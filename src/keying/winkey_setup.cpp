@@ -7,9 +7,9 @@
 
 namespace pal {
 
-WinKeySetup::WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &dialogs, QString userDataDir,
+WinKeySetup::WinKeySetup(WinKeyer &keyer, const KeyerSettings &settings, Dialogs &dialogs, QString userDataDir,
                          QObject *parent)
-    : QObject(parent), m_keyer(keyer), m_state(keyerState), m_dialogs(dialogs),
+    : QObject(parent), m_keyer(keyer), m_settings(settings), m_dialogs(dialogs),
       m_userDataDir(std::move(userDataDir))
 {
     connect(&m_keyer, &WinKeyer::opened, this, &WinKeySetup::onOpened);
@@ -266,6 +266,12 @@ void WinKeySetup::clearBuffer()
         endTransmit();
 }
 
+void WinKeySetup::dropPending()
+{
+    // What the keyer holds already goes out; the rest of the text does not.
+    m_pending.clear();
+}
+
 void WinKeySetup::backspace()
 {
     // The last character not yet sent: still here, or in the keyer.
@@ -315,7 +321,7 @@ void WinKeySetup::endTransmit()
 void WinKeySetup::cwSpeedChanged(const QString &speed)
 {
     const auto v = parseNumber(speed);
-    if (v && *v > 4 && *v < 100 && m_keyer.isOpen() && m_state.CwKeyingOption == 5)
+    if (v && *v > 4 && *v < 100 && m_keyer.isOpen() && m_settings.CwKeyingOption == 5)
         m_keyer.wk_wpm(quint8(std::lround(*v)));
 }
 

@@ -25,7 +25,9 @@ public:
     static constexpr quint8 PinValues[4] = {5, 6, 4, 8};
     static constexpr quint8 ModeValues[4] = {16, 0, 32, 48};
 
-    WinKeySetup(WinKeyer &keyer, KeyerSettings &keyerState, Dialogs &dialogs, QString userDataDir,
+    // `settings`: the keying option in effect (the CW speed goes to the keyer
+    // only on the WinKey option).
+    WinKeySetup(WinKeyer &keyer, const KeyerSettings &settings, Dialogs &dialogs, QString userDataDir,
                 QObject *parent = nullptr);
 
     // The station's own call, for Test.
@@ -77,6 +79,7 @@ public:
     int status() override;
     void clearBuffer() override;
     void backspace() override;
+    void dropPending() override;
     int version() const override { return m_keyer.version(); }
 
     // The speed field of the CW keyer changed (a number within 5..99 goes
@@ -100,7 +103,7 @@ private:
     void endTransmit();
 
     WinKeyer &m_keyer;
-    KeyerSettings &m_state;
+    const KeyerSettings &m_settings;
     Dialogs &m_dialogs;
     QString m_userDataDir;
     QString m_fields[6] = {QStringLiteral("0"),  QStringLiteral("18"), QStringLiteral("50"),

@@ -19,6 +19,9 @@ public:
     virtual void clearBuffer() = 0;
     // Takes back the last character of the device's buffer.
     virtual void backspace() = 0;
+    // Drops text handed over by transmit() that has not reached the device
+    // yet: a new message replaces what is still to be sent.
+    virtual void dropPending() {}
 };
 
 } // namespace pal

@@ -522,6 +522,22 @@ private slots:
         QVERIFY(r.lines.made.empty());
     }
 
+    void aNewMessageCutsTheOldOneOff()
+    {
+        EngineRig r;
+        r.openNow();
+        r.wk().keyed.clear();
+        r.state.cw.Messages[1] = QStringLiteral("CQ CQ CQ CQ CQ CQ CQ CQ");
+        r.state.cw.Messages[2] = QStringLiteral("TU");
+        r.engine.fKeyCw(113);
+        r.advance(300);
+        r.engine.fKeyCw(114);
+        r.advance(30000);
+        // The characters already in the keyer go out, then the new message.
+        QVERIFY2(r.wk().keyed.endsWith(QStringLiteral("TU")), qPrintable(r.wk().keyed));
+        QVERIFY(r.wk().keyed.size() <= 2 + 1 + WinKeyer::RoomLimit + 1);
+    }
+
     void keyboardCwAndEscOnTheKeyer()
     {
         EngineRig r;

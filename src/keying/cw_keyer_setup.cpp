@@ -24,11 +24,22 @@ void CwKeyerSetup::setEngine(CwEngine *engine)
     m_engine = engine;
     // The logging window's arrows step the speed through the engine.
     if (m_engine)
+        connect(m_engine, &CwEngine::drainEnded, this, &CwKeyerSetup::endTest);
+    if (m_engine)
         connect(m_engine, &CwEngine::speedChanged, this, [this](const QString &speed) {
             if (m_winKey)
                 m_winKey->cwSpeedChanged(speed);
             emit fieldsChanged();
         });
+}
+
+void CwKeyerSetup::setWinKey(WinKeySetup *winKey)
+{
+    if (m_winKey)
+        m_winKey->disconnect(this);
+    m_winKey = winKey;
+    if (m_winKey)
+        connect(m_winKey, &WinKeySetup::transmitDone, this, &CwKeyerSetup::endTest);
 }
 
 void CwKeyerSetup::load()
@@ -208,8 +219,24 @@ void CwKeyerSetup::setParallelAddress(const QString &text)
 
 void CwKeyerSetup::test()
 {
+    m_testSending = true;
+    emit testSendingChanged(true);
     if (m_engine)
         m_engine->fKeyCw(120);
+    // The message goes out on its own: the label goes when the line's drain
+    // or the hand-over to the WinKeyer has ended.
+    const bool lineBusy = m_engine && m_engine->cwSending();
+    const bool keyerBusy = m_winKey && m_winKey->transmitting();
+    if (!lineBusy && !keyerBusy)
+        endTest();
+}
+
+void CwKeyerSetup::endTest()
+{
+    if (!m_testSending)
+        return;
+    m_testSending = false;
+    emit testSendingChanged(false);
 }
 
 bool CwKeyerSetup::done()

@@ -29,7 +29,7 @@ public:
     // The engine (port, speed steps, Test) and the WinKeyer window's logic;
     // either may be missing.
     void setEngine(CwEngine *engine);
-    void setWinKey(WinKeySetup *winKey) { m_winKey = winKey; }
+    void setWinKey(WinKeySetup *winKey);
     // Measures the loop timing (replaced in tests).
     std::function<double()> calibrate;
 
@@ -69,8 +69,9 @@ public:
     void leaveRepeat();
     void setParallelAddress(const QString &text);
 
-    // "&Test": the F9 message.
+    // "&Test": the F9 message; testSending() brackets the sending.
     void test();
+    bool testSending() const { return m_testSending; }
     // "Done": CW.txt and the settings store; false (after telling the
     // operator) when something could not be written.
     bool done();
@@ -80,9 +81,12 @@ signals:
     void fieldsChanged();
     // The WinKey option was chosen: the WinKeyer window is to exist.
     void winKeyChosen();
+    // "Sending!" shows while the Test message goes out.
+    void testSendingChanged(bool sending);
 
 private:
     void speedChangedTo(const QString &speed);
+    void endTest();
     void settingsChanged();
 
     KeyerSettings &m_keyer;
@@ -95,6 +99,7 @@ private:
     double m_loopCount = 0;
     QString m_loopText = QStringLiteral("0");
     bool m_configureWinkey = false;
+    bool m_testSending = false;
 };
 
 } // namespace pal

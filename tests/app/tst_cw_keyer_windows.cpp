@@ -10,6 +10,7 @@
 #include "support/fake_winkeyer.h"
 #include "support/recording_key_line.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -77,6 +78,23 @@ private slots:
         r.s.session->keyer.cw.Speed = QStringLiteral("20");
         r.engine->cwSpeedUp();
         QCOMPARE(k.wpm, 21);
+    }
+
+    void testShowsSendingWhileTheMessageGoesOut()
+    {
+        Running r(5);
+        r.s.session->keyer.cw.Messages[8] = QStringLiteral("VVV DE KM7XYZ");
+        r.windows->showCwFrm(false);
+        CWFrm *w = r.windows->cwFrm();
+        w->Command4->click();
+        QVERIFY(w->Label23->isVisible());
+        r.devices.clock.advance(30000);
+        QVERIFY(!w->Label23->isVisible());
+        QCOMPARE(r.devices.keyerPorts.back()->keyer.keyed, QStringLiteral("VVV DE KM7XYZ"));
+        // Nothing to send: the label does not stay.
+        r.s.session->keyer.cw.Messages[8].clear();
+        w->Command4->click();
+        QVERIFY(!w->Label23->isVisible());
     }
 
     void lineOptionLoadsNoWinKeyer()

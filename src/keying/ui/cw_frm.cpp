@@ -229,6 +229,7 @@ CWFrm::CWFrm(CwKeyerSetup &setup, QWidget *parent) : QDialog(parent), m_setup(se
     });
     connect(Command1, &QPushButton::clicked, this, &CWFrm::Command1_Click);
     connect(&m_setup, &CwKeyerSetup::fieldsChanged, this, &CWFrm::refresh);
+    connect(&m_setup, &CwKeyerSetup::testSendingChanged, Label23, &QLabel::setVisible);
 
     for (QLineEdit *e : {Text10, Text11, txtSpace, txtCWLoop})
         e->installEventFilter(this);
@@ -291,10 +292,7 @@ bool CWFrm::eventFilter(QObject *watched, QEvent *event)
 
 void CWFrm::Command4_Click()
 {
-    Label23->setVisible(true);
-    Label23->repaint();
     m_setup.test();
-    Label23->setVisible(false);
     if (isVisible())
         messages[0]->setFocus();
 }

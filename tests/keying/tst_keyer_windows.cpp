@@ -93,6 +93,7 @@ private slots:
         w.options[4]->click(); // WinKey
         QCOMPARE(int(r.keyer.CwKeyingOption), 5);
         QVERIFY(w.cmdConfWinkey->isVisible());
+        snapshot(&w, "cw_frm_winkey");
         w.OptSleep->click();
         QCOMPARE(r.setup.timing(), QStringLiteral("Sleep"));
         w.optLoop->click();

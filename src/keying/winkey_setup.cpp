@@ -198,6 +198,11 @@ void WinKeySetup::onOpened(int status, int version)
 void WinKeySetup::close()
 {
     m_keyer.wk_close();
+    // A send in progress has nowhere to go: its rest is dropped.
+    if (m_transmitting && !m_sendAfterOpen) {
+        m_pending.clear();
+        endTransmit();
+    }
     openStatus = QStringLiteral("Closed");
     versionText = QStringLiteral("Version #");
     emit fieldsChanged();
@@ -239,6 +244,10 @@ bool WinKeySetup::done()
 void WinKeySetup::unload()
 {
     m_keyer.wk_close();
+    if (m_transmitting && !m_sendAfterOpen) {
+        m_pending.clear();
+        endTransmit();
+    }
     openStatus = QStringLiteral("Closed");
     versionText = QStringLiteral("Version #");
 }

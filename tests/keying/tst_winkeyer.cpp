@@ -467,6 +467,19 @@ private slots:
         QCOMPARE(p->written.right(2).toHex(), hex("0003").toHex());
     }
 
+    void closeDuringASendEndsIt()
+    {
+        Rig r;
+        r.openNow();
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ"));
+        r.advance(200);
+        r.setup.close();
+        QCOMPARE(done.count(), 1);
+        QVERIFY(r.setup.pending().isEmpty());
+        QVERIFY(!r.setup.transmitting());
+    }
+
     void portFailureClosesTheKeyer()
     {
         Rig r;

@@ -198,11 +198,7 @@ void WinKeySetup::onOpened(int status, int version)
 void WinKeySetup::close()
 {
     m_keyer.wk_close();
-    // A send in progress has nowhere to go: its rest is dropped.
-    if (m_transmitting && !m_sendAfterOpen) {
-        m_pending.clear();
-        endTransmit();
-    }
+    dropSend();
     openStatus = QStringLiteral("Closed");
     versionText = QStringLiteral("Version #");
     emit fieldsChanged();
@@ -244,10 +240,7 @@ bool WinKeySetup::done()
 void WinKeySetup::unload()
 {
     m_keyer.wk_close();
-    if (m_transmitting && !m_sendAfterOpen) {
-        m_pending.clear();
-        endTransmit();
-    }
+    dropSend();
     openStatus = QStringLiteral("Closed");
     versionText = QStringLiteral("Version #");
 }
@@ -318,6 +311,17 @@ void WinKeySetup::pump()
         m_keyer.wk_char(c);
     }
     m_pumping = false;
+}
+
+void WinKeySetup::dropSend()
+{
+    // An open cut short by the close gives no answer any more.
+    m_opening = false;
+    // A send in progress has nowhere to go: its rest is dropped.
+    if (m_transmitting) {
+        m_pending.clear();
+        endTransmit();
+    }
 }
 
 void WinKeySetup::endTransmit()

@@ -101,6 +101,7 @@ private:
     void pushSettings();
     void pump();
     void endTransmit();
+    void dropSend();
 
     WinKeyer &m_keyer;
     const KeyerSettings &m_settings;

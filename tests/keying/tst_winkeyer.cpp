@@ -480,6 +480,21 @@ private slots:
         QVERIFY(!r.setup.transmitting());
     }
 
+    void closeWhileOpeningLetsTheNextOpenGo()
+    {
+        Rig r;
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.setup.transmit(QStringLiteral("TU"));
+        r.setup.close(); // before the keyer answered
+        QCOMPARE(done.count(), 1);
+        r.advance(5000);
+        QCOMPARE(r.setup.version(), 0);
+        r.setup.transmit(QStringLiteral("TU"));
+        r.advance(5000);
+        QCOMPARE(r.setup.version(), 23);
+        QCOMPARE(r.wk().keyed, QStringLiteral("TU"));
+    }
+
     void portFailureClosesTheKeyer()
     {
         Rig r;

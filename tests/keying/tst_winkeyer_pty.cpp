@@ -100,8 +100,11 @@ private slots:
         Rig r;
         QVERIFY(r.pty.ok());
         QSignalSpy opened(&r.setup, &WinKeySetup::openFinished);
+        QElapsedTimer openTime;
+        openTime.start();
         r.setup.open();
         QVERIFY(opened.wait(3000));
+        qInfo("open to version on the pty: %lld ms", openTime.elapsed());
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
         QCOMPARE(r.setup.versionText, QStringLiteral("Version # 23"));
         QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.received.toHex(),
@@ -110,8 +113,11 @@ private slots:
 
         // Test: the own call goes out, paced by the echoes.
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        QElapsedTimer sendTime;
+        sendTime.start();
         r.setup.test();
         QVERIFY(done.wait(10000));
+        qInfo("15 characters handed over at 99 WPM in %lld ms", sendTime.elapsed());
         QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("VVV TEST DE K1A"), 5000);
         QVERIFY2(r.pty.most <= WinKeyer::RoomLimit + 1, qPrintable(QString::number(r.pty.most)));
 

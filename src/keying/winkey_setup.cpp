@@ -4,6 +4,7 @@
 #include "shell/valuecodec.h"
 
 #include <cmath>
+#include <utility>
 
 namespace pal {
 
@@ -313,6 +314,15 @@ void WinKeySetup::pump()
     m_pumping = false;
 }
 
+void WinKeySetup::afterHandOver(std::function<void()> fn)
+{
+    if (!m_transmitting) {
+        fn();
+        return;
+    }
+    m_afterHandOver = std::move(fn);
+}
+
 void WinKeySetup::dropSend()
 {
     // An open cut short by the close gives no answer any more.
@@ -329,6 +339,8 @@ void WinKeySetup::endTransmit()
     m_transmitting = false;
     m_sendAfterOpen = false;
     emit transmitDone();
+    if (auto fn = std::exchange(m_afterHandOver, nullptr))
+        fn();
 }
 
 void WinKeySetup::cwSpeedChanged(const QString &speed)

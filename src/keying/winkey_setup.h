@@ -80,6 +80,7 @@ public:
     void clearBuffer() override;
     void backspace() override;
     void dropPending() override;
+    void afterHandOver(std::function<void()> fn) override;
     int version() const override { return m_keyer.version(); }
 
     // The speed field of the CW keyer changed (a number within 5..99 goes
@@ -110,6 +111,7 @@ private:
     QString m_fields[6] = {QStringLiteral("0"),  QStringLiteral("18"), QStringLiteral("50"),
                            QStringLiteral("0"),  QStringLiteral("0"),  QStringLiteral("50")};
     QString m_pending;
+    std::function<void()> m_afterHandOver;
     bool m_opening = false;
     bool m_transmitting = false;
     bool m_sendAfterOpen = false;

@@ -550,6 +550,26 @@ private slots:
         QVERIFY(r.lines.made.empty());
     }
 
+    void f1RepeatStartsOnceTheKeyerHasTheMessage()
+    {
+        EngineRig r;
+        r.openNow();
+        r.wk().keyed.clear();
+        r.state.cw.Messages[0] = QStringLiteral("CQ CQ CQ DE KM7XYZ KM7XYZ");
+        r.state.cw.RepeatSeconds = QStringLiteral("2");
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        r.engine.fKeyCw(112);
+        QVERIFY(r.engine.cwRepeatOn());
+        r.advance(1000);
+        QVERIFY(!r.engine.repeatPending()); // still handing over
+        for (int t = 0; t < 60000 && done.isEmpty(); t += 10)
+            r.advance(10);
+        QVERIFY(r.engine.repeatPending());
+        r.advance(2000 + 30000);
+        QVERIFY(r.wk().keyed.startsWith(QStringLiteral("CQ CQ CQ DE KM7XYZ KM7XYZCQ CQ CQ")));
+        r.engine.endCwRepeat();
+    }
+
     void aNewMessageCutsTheOldOneOff()
     {
         EngineRig r;

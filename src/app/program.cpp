@@ -19,13 +19,13 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
       cwWindows(s, d, ports, cw)
 {
-    services.setRig(&rig);
-    services.setCwWindows(&cwWindows);
     cw.setTarget(&cwTarget);
     cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
+    services.setRig(&rig);
+    services.setCwWindows(&cwWindows);
 }
 
 RigController::Links Program::rigLinks()

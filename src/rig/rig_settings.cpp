@@ -216,7 +216,10 @@ void applyPreset(RadioType type, RigSettingsRecord &record)
 
 QString formatRigFrequency(float mhz)
 {
-    QString text = QString::number(double(mhz), 'f', 5);
+    // The single-precision value as its own seven digits (1296.1, not
+    // 1296.0999755...), then five decimals.
+    const double value = QString::number(mhz, 'g', 7).toDouble();
+    QString text = QString::number(value, 'f', 5);
     if (text.startsWith(QLatin1String("0.")))
         text.remove(0, 1);
     else if (text.startsWith(QLatin1String("-0.")))

@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(r.port()->written, QByteArray());
     }
 
-    void restartingAfterAPollTickStartsWithTheReply()
+    void restartingAlwaysStartsWithAPoll()
     {
         Rig r("Kenwood", KenwoodFile);
         r.rig.Command1_Click();
@@ -235,9 +235,12 @@ private slots:
         r.rig.Command2_Click();
         QVERIFY(!r.port()->opened);
         QCOMPARE(r.devices.clock.pending(), 0);
-        r.rig.Command1_Click(); // first tick is a reply tick: nothing written
-        QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
-        QCOMPARE(r.rig.replyDue(), quint8(0));
+        r.rig.Command1_Click(); // after a poll tick: polls again at once
+        QCOMPARE(r.port()->written, QByteArray("FA;MD;FA;MD;"));
+        QCOMPARE(r.rig.replyDue(), quint8(1));
+        r.port()->receive("FA00014025000;");
+        r.tick();
+        QCOMPARE(r.freqs, QList<float>({14.025f}));
     }
 
     void silentWhenToldNot()

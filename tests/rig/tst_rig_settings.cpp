@@ -182,6 +182,23 @@ private slots:
         QCOMPARE(r.PollRate, QStringLiteral("F"));
     }
 
+    void frequencyCaption_data()
+    {
+        QTest::addColumn<float>("mhz");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("14.025") << 14.025f << "14.02500";
+        QTest::newRow("below 1 MHz") << 0.5f << ".50000";
+        QTest::newRow("1296.1") << 1296.1f << "1296.10000";
+        QTest::newRow("28.475") << 28.475f << "28.47500";
+    }
+
+    void frequencyCaption()
+    {
+        QFETCH(float, mhz);
+        QFETCH(QString, text);
+        QCOMPARE(formatRigFrequency(mhz), text);
+    }
+
     void pollRates()
     {
         QCOMPARE(pollIntervalMs("F"), std::optional<int>(50));

@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,8 +11,6 @@
 namespace pal {
 
 namespace {
-
-constexpr int CloseDrainMs = 250; // longest wait for queued bytes when closing
 
 StatusCode codeOf(QSerialPort::SerialPortError e)
 {
@@ -130,9 +130,31 @@ void QtSerialPort::close()
 {
     if (!m_port->isOpen())
         return;
-    if (m_port->bytesToWrite() > 0)
-        m_port->waitForBytesWritten(CloseDrainMs);
+    // The kernel waits for queued output when a tty closes: drop what is
+    // held up (only then: on a pseudo-terminal the flush would also drop
+    // what the other end has not read yet).
+    if (bytesToWrite() > 0)
+        m_port->clear(QSerialPort::Output);
     m_port->close();
+}
+
+bool QtSerialPort::waitForWritten(int ms)
+{
+    if (!m_port->isOpen())
+        return true;
+    QElapsedTimer t;
+    t.start();
+    while (m_port->bytesToWrite() > 0 && t.elapsed() < ms) {
+        if (!m_port->waitForBytesWritten(int(ms - t.elapsed())))
+            break;
+    }
+    if (m_port->bytesToWrite() > 0)
+        return false;
+    // The bytes Qt handed over may still sit in the driver's queue.
+    int queued = 0;
+    while (::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0 && t.elapsed() < ms)
+        QThread::msleep(5);
+    return queued == 0;
 }
 
 bool QtSerialPort::isOpen() const { return m_port->isOpen(); }

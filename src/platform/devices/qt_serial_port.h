@@ -1,7 +1,8 @@
 #pragma once
 // The serial port on QSerialPort. DTR and RTS go low in the same call that
 // opens the port (Linux raises them on open); a device without modem lines
-// (a pseudo-terminal) gives a warning, not a failure.
+// (a pseudo-terminal) gives a warning, not a failure. Closing drops what is
+// still queued, so that a port held up by its handshake never blocks.
 
 #include "platform/serial_port.h"
 
@@ -30,6 +31,7 @@ public:
     QByteArray readAll() override;
     qint64 bytesAvailable() const override;
     void clearInput() override;
+    bool waitForWritten(int ms) override;
 
 private:
     Status lastError(const QString &what) const;

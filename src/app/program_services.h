@@ -10,6 +10,7 @@
 
 namespace pal {
 
+class CwKeyerWindows;
 class LogWindowBase;
 class RigControlfrm;
 class RigController;
@@ -27,6 +28,7 @@ public:
 
     void setWindow(LogWindowBase *window) { m_window = window; }
     void setRig(RigController *rig) { m_rig = rig; }
+    void setCwWindows(CwKeyerWindows *windows) { m_cwWindows = windows; }
     // The rig window, made on first use and kept (hidden) after.
     RigControlfrm *rigWindow();
 
@@ -57,6 +59,7 @@ private:
     QPointer<BlindFrm> m_blind;
     PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
+    CwKeyerWindows *m_cwWindows = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };
 

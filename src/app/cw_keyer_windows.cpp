@@ -1,9 +1,8 @@
 #include "app/cw_keyer_windows.h"
 
-#include "keying/ui/frm_code_practice.h"
-
 #include "keying/cw_engine.h"
 #include "keying/ui/cw_frm.h"
+#include "keying/ui/frm_code_practice.h"
 #include "keying/ui/frm_win_key.h"
 #include "shell/session.h"
 

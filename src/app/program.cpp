@@ -12,8 +12,10 @@ Program::Program(Session &s, Devices &d)
       devices(d),
       keyers(s.keyer),
       form1(s.prefs),
-      services(s, keyers, keyers, d.scheduler(), roverCounties)
+      services(s, keyers, keyers, d.scheduler(), roverCounties),
+      spotting(s, d)
 {
+    services.setSpotting(&spotting);
 }
 
 Program::~Program() { delete m_window.data(); }
@@ -23,6 +25,7 @@ LogWindowBase *Program::openLoggingWindow()
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);
+        spotting.attachSpotList(w->txtDX, w->core);
     });
     return m_window;
 }

@@ -8,6 +8,7 @@
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
 #include "spots/form1.h"
+#include "spots/ui/spot_system.h"
 
 #include <QPointer>
 
@@ -33,6 +34,8 @@ public:
     Form1 form1;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
+    // DX spots: the sources, the ring and the spot source window.
+    SpotSystem spotting;
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.

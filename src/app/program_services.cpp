@@ -9,6 +9,7 @@
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
 #include "shell/session.h"
+#include "spots/ui/spot_system.h"
 
 namespace pal {
 
@@ -72,6 +73,10 @@ void ProgramServices::show(ToolWindow w)
     case ToolWindow::DEEditInfrm:
         ShowContactEditor(m_session, core, window);
         break;
+    case ToolWindow::PacketSpotfrm:
+        if (m_spotting)
+            m_spotting->showWindow(window);
+        break;
     default:
         break; // windows this program does not have
     }
@@ -81,6 +86,8 @@ void ProgramServices::unload(ToolWindow w)
 {
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
+    if (w == ToolWindow::PacketSpotfrm && m_spotting)
+        m_spotting->unloadWindow();
 }
 
 } // namespace pal

@@ -13,6 +13,7 @@ namespace pal {
 class LogWindowBase;
 class Session;
 class frmCountyChangeRover;
+class SpotSystem;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -21,6 +22,8 @@ public:
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
+    // The spotting subsystem whose source window the DX spotting item opens.
+    void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
 
     void show(ToolWindow w) override;
     void unload(ToolWindow w) override;
@@ -37,6 +40,7 @@ private:
     Scheduler &m_scheduler;
     RoverCountyList &m_roverCounties;
     QPointer<LogWindowBase> m_window;
+    SpotSystem *m_spotting = nullptr;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
 };

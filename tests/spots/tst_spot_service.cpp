@@ -310,6 +310,19 @@ void TstSpotService::firstShowingOpensSavedSource()
     QCOMPARE(rig.stream().port, quint16(8000));
     rig.service.loadOnce();
     QCOMPARE(rig.devices.tcpStreams.size(), size_t(1));
+
+    // A file written without a TNC open holds port 0: the Telnet source still
+    // opens at the next start; a TNC with port 0 stays closed.
+    Rig telnet;
+    saved.SpotPort = 0;
+    QVERIFY(SaveSpotSettings(telnet.tree.work(), saved));
+    telnet.service.loadOnce();
+    QCOMPARE(telnet.devices.tcpStreams.size(), size_t(1));
+    Rig tnc;
+    saved.SpotSource = QStringLiteral("TNC");
+    QVERIFY(SaveSpotSettings(tnc.tree.work(), saved));
+    tnc.service.loadOnce();
+    QVERIFY(!tnc.service.listening());
 }
 
 void TstSpotService::doneSavesAndLaysOut()

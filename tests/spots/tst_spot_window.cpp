@@ -47,6 +47,23 @@ struct ProgramRig {
     SpotService &service() { return program.spotting.service(); }
 };
 
+// A packet-engine stand-in that records what the send line hands it.
+class RecordingSource : public SpotSource {
+public:
+    using SpotSource::SpotSource;
+    QStringList sent;
+    bool opened = false;
+    QString name() const override { return QStringLiteral("AGW Packet Engine"); }
+    void open(SpotSourceSettings &) override
+    {
+        opened = true;
+        host().setPolling(true);
+    }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+    void send(const QString &text) override { sent << text; }
+};
+
 } // namespace
 
 class TstSpotWindow : public QObject {
@@ -58,6 +75,7 @@ private slots:
     void spotLast();
     void escWithNoneTriesToOpen();
     void doneSavesHidesAndShowsTheList();
+    void packetEngineSendLine();
 };
 
 void TstSpotWindow::freshWindowAndTncPresets()
@@ -191,6 +209,36 @@ void TstSpotWindow::doneSavesHidesAndShowsTheList()
     QVERIFY(rig.window->txtDX->isVisible());
     const QByteArray file = rig.station.tree.read(QStringLiteral("work/PackSpot.txt"));
     QVERIFY(file.endsWith("\"Telnet\"\r\n0\r\n0\r\n0\r\n#TRUE#\r\n\"\"\r\n\"7300\"\r\n\"dx.example.net\"\r\n"));
+}
+
+void TstSpotWindow::packetEngineSendLine()
+{
+    ProgramRig rig;
+    auto owned = std::make_unique<RecordingSource>(rig.service());
+    RecordingSource &agw = *owned;
+    rig.service().addSource(std::move(owned));
+    PacketSpotfrm &f = rig.open();
+    f.List1_Click(3);
+    QCOMPARE(f.Label6->text(), QStringLiteral("Send text (use : to send cmds such as :C Varnholt or :D)"));
+    f.show();
+    f.txtSent->setFocus();
+    QTest::keyClick(f.txtSent, Qt::Key_Escape); // opens, and Esc types the command colon
+    QVERIFY(agw.opened);
+    QCOMPARE(f.txtSent->text(), QStringLiteral(":"));
+    f.txtSent->clear();
+    // Past 70 characters, the text goes out at the next blank.
+    const QString words = QStringLiteral("cq cq de k1abc ").repeated(5); // 75 characters
+    f.txtSent->setText(words.left(70));
+    QVERIFY(agw.sent.isEmpty());
+    f.txtSent->setText(words.left(72)); // longer, but not at a blank
+    QVERIFY(agw.sent.isEmpty());
+    f.txtSent->setText(words);
+    QCOMPARE(agw.sent, QStringList{words.chopped(1)});
+    QVERIFY(f.txtSent->text().isEmpty());
+    // Enter sends the line as it stands.
+    f.txtSent->setText(QStringLiteral(":C K1ABC"));
+    QTest::keyClick(f.txtSent, Qt::Key_Return);
+    QCOMPARE(agw.sent.last(), QStringLiteral(":C K1ABC"));
 }
 
 QTEST_MAIN(TstSpotWindow)

@@ -240,6 +240,7 @@ void PacketSpotfrm::wire()
             [this](const QString &t) { m_service.settings().telnetHost = t; });
     connect(txtTelnetPort, &QLineEdit::textChanged, this,
             [this](const QString &t) { m_service.settings().telnetPort = t; });
+    connect(txtSent, &QLineEdit::textChanged, this, &PacketSpotfrm::txtSent_Change);
     const QList<QRadioButton *> serial = findChildren<QRadioButton *>();
     for (QRadioButton *o : serial) {
         if (o == OptList || o == OptBand)
@@ -429,6 +430,20 @@ void PacketSpotfrm::txtSent_Enter()
 {
     const QString text = txtSent->text();
     m_service.sendLine(text);
+    txtSent->clear();
+}
+
+// Long input to the packet engine goes out in pieces at word breaks, as the
+// operator types.
+void PacketSpotfrm::txtSent_Change()
+{
+    const QString text = txtSent->text();
+    if (!m_service.polling() || !sameText(m_service.settings().SpotSource, "AGW Packet Engine"))
+        return;
+    if (text.size() <= 70 || !text.endsWith(QLatin1Char(' ')))
+        return;
+    if (SpotSource *src = m_service.currentSource())
+        src->send(text.chopped(1));
     txtSent->clear();
 }
 

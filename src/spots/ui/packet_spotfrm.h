@@ -41,6 +41,7 @@ public:
     void cmdDone_Click();
     void List1_Click(int row);
     void txtSent_Enter();
+    void txtSent_Change();
     void Form_Activate();
 
     // Controls (named as the window's parts).

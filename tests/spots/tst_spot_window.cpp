@@ -76,6 +76,7 @@ private slots:
     void escWithNoneTriesToOpen();
     void doneSavesHidesAndShowsTheList();
     void packetEngineSendLine();
+    void spotListKeeps200AndPicks();
 };
 
 void TstSpotWindow::freshWindowAndTncPresets()
@@ -239,6 +240,32 @@ void TstSpotWindow::packetEngineSendLine()
     f.txtSent->setText(QStringLiteral(":C K1ABC"));
     QTest::keyClick(f.txtSent, Qt::Key_Return);
     QCOMPARE(agw.sent.last(), QStringLiteral(":C K1ABC"));
+}
+
+void TstSpotWindow::spotListKeeps200AndPicks()
+{
+    ProgramRig rig;
+    SpotBoard &board = rig.program.spotting.board();
+    QTreeWidget *list = rig.window->txtDX;
+    // A click in the empty list picks nothing.
+    rig.program.spotting.spotList()->txtDX_Click();
+    QVERIFY(rig.window->core.text(EntryField::txtCall).isEmpty());
+    for (int i = 1; i <= 201; ++i)
+        QVERIFY(board.BandMapSpots(QStringLiteral("K%1AA").arg(i), QString::number(7000 + i), QString()));
+    QCOMPARE(list->topLevelItemCount(), 200);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("K201AA"));
+    QCOMPARE(list->topLevelItem(199)->text(0), QStringLiteral("K2AA"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("7.201"));
+    // Rig control off ("None"): the call goes into the call field only.
+    list->setCurrentItem(list->topLevelItem(5));
+    rig.program.spotting.spotList()->txtDX_Click();
+    QCOMPARE(rig.window->core.text(EntryField::txtCall), QStringLiteral("K196AA"));
+    QCOMPARE(rig.window->core.focus(), EntryField::txtCall);
+    // A row whose frequency is not a number picks nothing.
+    list->topLevelItem(1)->setText(1, QStringLiteral("x"));
+    list->setCurrentItem(list->topLevelItem(1));
+    rig.program.spotting.spotList()->txtDX_Click();
+    QCOMPARE(rig.window->core.text(EntryField::txtCall), QStringLiteral("K196AA"));
 }
 
 QTEST_MAIN(TstSpotWindow)

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace pal {
 
 const QString LogWindowBase::WindowTitle = QStringLiteral("Varnholt's Pallistor Contest Log 2.0");
@@ -102,6 +104,7 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
     ListView1->viewport()->installEventFilter(this);
     connectEntry();
     installKeyPreview();
+    watchDialogs();
 }
 
 LogWindowBase::~LogWindowBase() = default;
@@ -898,7 +901,12 @@ void LogWindowBase::showEntry()
         e->setMaxLength(qMax(core.fieldMaxLength(EntryField(i)), int(t.text.size())));
         if (e->text() != t.text)
             e->setText(t.text);
-        showSelection(e, t);
+        // Only the field with the focus shows its selection, so one field
+        // looks active; the others keep their caret.
+        if (EntryField(i) == core.focus())
+            showSelection(e, t);
+        else
+            e->setCursorPosition(t.selStart);
     }
 }
 
@@ -951,6 +959,8 @@ bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
         core.ListView1_LostFocus(selectedContact());
     if (e->type() == QEvent::KeyPress)
         return previewKey(watched, static_cast<QKeyEvent *>(e));
+    if (e->type() == QEvent::FocusIn && fieldOf(watched) != EntryField::None)
+        m_lastEntryField = fieldOf(watched);
     if (e->type() == QEvent::FocusIn && !m_syncing)
         core.fieldFocused(fieldOf(watched));
     return QMainWindow::eventFilter(watched, e);
@@ -1037,11 +1047,68 @@ bool LogWindowBase::keyboardCommand(QKeyEvent *e)
 }
 
 
+namespace {
+// Sees every window of the program close: when a dialog or tool window goes
+// and leaves no window of ours active, the logging window takes the keys
+// back (without a window manager nobody else would give it the focus).
+class WindowCloseWatcher : public QObject {
+public:
+    WindowCloseWatcher(LogWindowBase *window, std::function<void()> onClose)
+        : QObject(window), m_window(window), m_onClose(std::move(onClose))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && w != m_window && type != Qt::Popup && type != Qt::ToolTip && m_window->isVisible())
+                QTimer::singleShot(0, m_window, m_onClose);
+        }
+        return false;
+    }
+
+private:
+    LogWindowBase *m_window;
+    std::function<void()> m_onClose;
+};
+} // namespace
+
+void LogWindowBase::watchDialogs()
+{
+    new WindowCloseWatcher(this, [this] { restoreEntryFocus(); });
+}
+
 bool LogWindowBase::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         RefreshBandMap();
+        // Qt gives the focus back after this event; then see where it went.
+        QTimer::singleShot(0, this, &LogWindowBase::restoreEntryFocus);
+    }
     return QMainWindow::event(e);
+}
+
+void LogWindowBase::restoreEntryFocus()
+{
+    // Back from a dialog or another window: the keys go to the entry field
+    // that last had the focus (normally the call field), not to the button
+    // or list that opened the dialog.
+    QWidget *active = QApplication::activeWindow();
+    if (!isVisible() || QApplication::activeModalWidget() || (active && active != this))
+        return;
+    if (!active)
+        activateWindow();
+    if (fieldOf(QApplication::focusWidget()) != EntryField::None)
+        return;
+    QLineEdit *target = entryEdit(m_lastEntryField);
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = txtCall;
+    if (target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void LogWindowBase::closeEvent(QCloseEvent *e)

@@ -216,6 +216,10 @@ private:
     // The record number of the contact list's selected row, 0 for none.
     int selectedContact() const;
     bool m_syncing = false; // the window is showing the core's entry line
+    // The entry field that had the focus last, for the return from a dialog.
+    EntryField m_lastEntryField = EntryField::txtCall;
+    void restoreEntryFocus();
+    void watchDialogs();
     void buildCommonControls();
     void buildMenus();
     void connectMenus();

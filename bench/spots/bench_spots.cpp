@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -98,9 +99,13 @@ private:
 class TimingApp : public QApplication {
 public:
     using QApplication::QApplication;
-    double maxEventMs = 0;
+    double maxEventMs = 0;    // wall time, preemption by other processes included
+    double maxEventCpuMs = 0; // CPU time of this thread: the program's own work
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Only the window's thread counts (the cluster runs in another).
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_depth++ > 0) {
             const bool r = QApplication::notify(receiver, event);
             --m_depth;
@@ -108,10 +113,18 @@ public:
         }
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         const bool r = QApplication::notify(receiver, event);
+        maxEventCpuMs = std::max(maxEventCpuMs, threadCpuMs() - cpu0);
         maxEventMs = std::max(maxEventMs, double(t.nsecsElapsed()) / 1e6);
         --m_depth;
         return r;
+    }
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
     }
 
 private:
@@ -124,6 +137,7 @@ struct Result {
     QString newest, oldest;
     double maxStallMs = 0;
     double maxEventMs = 0;
+    double maxEventCpuMs = 0;
     double wallMs = 0;
 };
 
@@ -149,6 +163,11 @@ Result runBurst(pal::Session &session, int lines, int writes, int spreadMs)
     service.settings().telnetHost = QStringLiteral("127.0.0.1");
     service.settings().telnetPort = QString::number(cluster.port);
     spotting.window()->showSettings();
+    // The window's first showing (fonts, first paint) is not part of the burst.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     service.openPort();
 
     // A 1 ms ticker: the longest gap between its ticks is the stall.
@@ -167,6 +186,7 @@ Result runBurst(pal::Session &session, int lines, int writes, int spreadMs)
     ticker.start();
     auto *app = static_cast<TimingApp *>(QCoreApplication::instance());
     app->maxEventMs = 0;
+    app->maxEventCpuMs = 0;
     QElapsedTimer wall;
     wall.start();
     while (handled < lines && wall.elapsed() < spreadMs + 10000)
@@ -177,6 +197,7 @@ Result runBurst(pal::Session &session, int lines, int writes, int spreadMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ticker.stop();
     const double maxEventMs = app->maxEventMs;
+    const double maxEventCpuMs = app->maxEventCpuMs;
     service.closePort();
     cluster.wait(5000);
 
@@ -187,6 +208,7 @@ Result runBurst(pal::Session &session, int lines, int writes, int spreadMs)
     r.oldest = spotting.board().ring()[0].SpotCall;
     r.maxStallMs = std::max(0.0, maxGap - 1.0);
     r.maxEventMs = maxEventMs;
+    r.maxEventCpuMs = maxEventCpuMs;
     r.wallMs = wallMs;
     return r;
 }
@@ -216,10 +238,10 @@ int main(int argc, char *argv[])
         const Result r = runBurst(session, 500, c.writes, c.spreadMs);
         const bool ok = r.handled == 500 && r.newest == QLatin1String("JA499ABC") &&
                         r.oldest == QLatin1String("JA450ABC") && r.rows == 200;
-        std::printf("%-34s handled %3d, list %3d rows, ring %s..%s, longest event %6.2f ms, "
-                    "longest loop gap %6.2f ms, wall %7.1f ms %s\n",
-                    c.name, r.handled, r.rows, qPrintable(r.oldest), qPrintable(r.newest), r.maxEventMs,
-                    r.maxStallMs, r.wallMs, ok ? "" : "FAILED");
+        std::printf("%-34s handled %3d, list %3d rows, ring %s..%s, longest event %5.2f ms CPU / %5.2f ms "
+                    "wall, longest loop gap %6.2f ms, wall %7.1f ms %s\n",
+                    c.name, r.handled, r.rows, qPrintable(r.oldest), qPrintable(r.newest), r.maxEventCpuMs,
+                    r.maxEventMs, r.maxStallMs, r.wallMs, ok ? "" : "FAILED");
         failures += ok ? 0 : 1;
     }
     return failures;

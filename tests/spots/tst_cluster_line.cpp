@@ -19,6 +19,7 @@ private slots:
     void overlongLineIsCut();
     void telnetNegotiationRemoved_data();
     void telnetNegotiationRemoved();
+    void controlCharactersLeftOut();
     void trimKeepsLast9000();
     void duplicateSearchLooksAtTail();
 };
@@ -162,6 +163,13 @@ void TstClusterLine::telnetNegotiationRemoved()
     for (const QByteArray &r : reads)
         out += f.filter(r);
     QTEST(out, "text");
+}
+
+void TstClusterLine::controlCharactersLeftOut()
+{
+    QCOMPARE(bytesToText(QByteArray("DX de K1A:\x07\x07 ok\x00\x7f\r\n\tend", 23)),
+             QStringLiteral("DX de K1A: ok\r\n\tend"));
+    QCOMPARE(bytesToText(QByteArray("Caf\xe9")), QStringLiteral("Caf\u00e9")); // one byte, one character
 }
 
 void TstClusterLine::trimKeepsLast9000()

@@ -16,7 +16,8 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       cwTarget(form1),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
       services(s, cw, keyers, d.scheduler(), roverCounties),
-      spotting(s, d)
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
+      spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
     services.setSpotting(&spotting);
     cw.setTarget(&cwTarget);
@@ -24,6 +25,18 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
+    services.setRig(&rig);
+}
+
+RigController::Links Program::rigLinks()
+{
+    RigController::Links links;
+    links.BandFreqConversion = [this](float &f) { form1.BandFreqConversion(f); };
+    links.ModeSelection = [this](QString &m) { form1.ModeSelection(m); };
+    links.SavePref = [this] { session.SaveQsoPrefs(); };
+    links.storedRigType = [this] { return session.prefs.RigType; };
+    links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
+    return links;
 }
 
 Program::~Program() { delete m_window.data(); }

@@ -1,7 +1,7 @@
 #pragma once
 // What lives from the end of the setup to the end of the run, wired in one
-// place: the keyers' ports, the rover's county line, the dispatcher Form1
-// and the window router, and the logging window they serve.
+// place: the keyers' ports, the rover's county line, the dispatcher Form1,
+// the window router, the rig link, and the logging window they serve.
 
 #include "app/cw_keyer_wiring.h"
 #include "app/program_services.h"
@@ -10,6 +10,7 @@
 #include "platform/port_map.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
+#include "rig/rig_controller.h"
 #include "spots/form1.h"
 #include "spots/ui/spot_system.h"
 
@@ -44,7 +45,10 @@ public:
     CwEngine cw;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
-    // DX spots: the sources, the ring and the spot source window.
+    // The CAT link to the radio, polling whether or not its window is shown.
+    RigController rig;
+    // DX spots: the sources, the ring and the spot source window; a click on
+    // a spot tunes the radio through the rig link.
     SpotSystem spotting;
 
     // Opens the logging window that suits the station (its load asks about
@@ -52,6 +56,7 @@ public:
     LogWindowBase *openLoggingWindow();
 
 private:
+    RigController::Links rigLinks();
     // Closed before the parts it uses go.
     QPointer<LogWindowBase> m_window;
 };

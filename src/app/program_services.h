@@ -11,6 +11,8 @@
 namespace pal {
 
 class LogWindowBase;
+class RigControlfrm;
+class RigController;
 class Session;
 class frmCountyChangeRover;
 class SpotSystem;
@@ -24,9 +26,13 @@ public:
     void setWindow(LogWindowBase *window) { m_window = window; }
     // The spotting subsystem whose source window the DX spotting item opens.
     void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
+    void setRig(RigController *rig) { m_rig = rig; }
+    // The rig window, made on first use and kept (hidden) after.
+    RigControlfrm *rigWindow();
 
     void show(ToolWindow w) override;
     void unload(ToolWindow w) override;
+    void startRigPolling() override;
 
     CwKeyerPort &cwKeyer() override { return m_cw; }
     VoiceKeyerPort &voiceKeyer() override { return m_voice; }
@@ -43,6 +49,8 @@ private:
     SpotSystem *m_spotting = nullptr;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
+    RigController *m_rig = nullptr;
+    QPointer<RigControlfrm> m_rigWindow;
 };
 
 } // namespace pal

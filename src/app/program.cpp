@@ -19,8 +19,10 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
             d.scheduler(), s.dialogs, s.folders.WorkDir),
       services(s, cw, voice, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
-      cwWindows(s, d, ports, cw)
+      cwWindows(s, d, ports, cw),
+      spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
+    services.setSpotting(&spotting);
     // One keying device open at a time: the CW line and push-to-talk close
     // each other's port before they open their own.
     cw.setBeforeLineOpens([this] { voice.closePttPort(); });
@@ -60,6 +62,7 @@ LogWindowBase *Program::openLoggingWindow()
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);
+        spotting.attachSpotList(w->txtDX, w->core);
     });
     return m_window;
 }

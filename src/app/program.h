@@ -14,6 +14,7 @@
 #include "records/county_tools.h"
 #include "rig/rig_controller.h"
 #include "spots/form1.h"
+#include "spots/ui/spot_system.h"
 
 #include <QPointer>
 
@@ -52,6 +53,9 @@ public:
     RigController rig;
     // The CW keyer settings window, the WinKeyer and its window.
     CwKeyerWindows cwWindows;
+    // DX spots: the sources, the ring and the spot source window; a click on
+    // a spot tunes the radio through the rig link.
+    SpotSystem spotting;
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.

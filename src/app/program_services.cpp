@@ -18,6 +18,7 @@
 #include "rig/ui/frm_rig_tune.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
+#include "spots/ui/spot_system.h"
 
 namespace pal {
 
@@ -167,6 +168,10 @@ void ProgramServices::show(ToolWindow w)
         m_blind->show();
         m_blind->raise();
         break;
+    case ToolWindow::PacketSpotfrm:
+        if (m_spotting)
+            m_spotting->showWindow(window);
+        break;
     default:
         break; // windows this program does not have
     }
@@ -189,6 +194,8 @@ void ProgramServices::unload(ToolWindow w)
         m_cwWindows->unloadWinKey();
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
+    if (w == ToolWindow::PacketSpotfrm && m_spotting)
+        m_spotting->unloadWindow();
     if (w == ToolWindow::RigControlfrm) {
         // The end of the run: a polled Yaesu gets its closing bytes, the port closes.
         if (m_rig)

@@ -19,6 +19,7 @@ class frmCountyChangeRover;
 class BlindFrm;
 class PhoneFrm;
 class VoiceKeyer;
+class SpotSystem;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -27,6 +28,8 @@ public:
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
+    // The spotting subsystem whose source window the DX spotting item opens.
+    void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
     void setRig(RigController *rig) { m_rig = rig; }
     void setCwWindows(CwKeyerWindows *windows) { m_cwWindows = windows; }
     // The rig window, made on first use and kept (hidden) after.
@@ -51,6 +54,7 @@ private:
     Scheduler &m_scheduler;
     RoverCountyList &m_roverCounties;
     QPointer<LogWindowBase> m_window;
+    SpotSystem *m_spotting = nullptr;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
     // The voice keyer's windows, made on first use and kept for the run.

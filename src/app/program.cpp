@@ -17,12 +17,20 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       voice(s.keyer, d.makeAudioPlayer(), d.makeAudioPlayer(), keyLines ? *keyLines : noKeyLines, ports,
             d.scheduler(), s.dialogs, s.folders.WorkDir),
       services(s, cw, voice, d.scheduler(), roverCounties),
-      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
+      cwWindows(s, d, ports, cw),
+      spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
+    services.setSpotting(&spotting);
     // One keying device open at a time: the CW line and push-to-talk close
     // each other's port before they open their own.
     cw.setBeforeLineOpens([this] { voice.closePttPort(); });
-    voice.setBeforePttOpens([this] { cw.closeLine(); });
+    voice.setBeforePttOpens([this] {
+        if (cw.wkVersion() != 0)
+            cwWindows.winKey.close();
+        cw.closeLine();
+    });
+    cwWindows.closeVoicePort = [this] { voice.closePttPort(); };
     services.setVoice(&voice);
     // A push-to-talk port that does not open: the voice keyer settings come up.
     QObject::connect(&voice, &VoiceKeyer::portInvalid, [this] { services.show(ToolWindow::PhoneFrm); });
@@ -32,6 +40,7 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
     services.setRig(&rig);
+    services.setCwWindows(&cwWindows);
 }
 
 RigController::Links Program::rigLinks()
@@ -52,6 +61,7 @@ LogWindowBase *Program::openLoggingWindow()
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);
+        spotting.attachSpotList(w->txtDX, w->core);
     });
     return m_window;
 }

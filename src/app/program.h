@@ -4,6 +4,7 @@
 // the window router, the rig link, and the logging window they serve.
 
 #include "app/cw_keyer_wiring.h"
+#include "app/cw_keyer_windows.h"
 #include "app/program_services.h"
 #include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
@@ -13,6 +14,7 @@
 #include "records/county_tools.h"
 #include "rig/rig_controller.h"
 #include "spots/form1.h"
+#include "spots/ui/spot_system.h"
 
 #include <QPointer>
 
@@ -48,6 +50,11 @@ public:
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.
     RigController rig;
+    // The CW keyer settings window, the WinKeyer and its window.
+    CwKeyerWindows cwWindows;
+    // DX spots: the sources, the ring and the spot source window; a click on
+    // a spot tunes the radio through the rig link.
+    SpotSystem spotting;
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.

@@ -10,6 +10,7 @@
 
 namespace pal {
 
+class CwKeyerWindows;
 class LogWindowBase;
 class RigControlfrm;
 class RigController;
@@ -18,6 +19,7 @@ class frmCountyChangeRover;
 class BlindFrm;
 class PhoneFrm;
 class VoiceKeyer;
+class SpotSystem;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -26,7 +28,10 @@ public:
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
+    // The spotting subsystem whose source window the DX spotting item opens.
+    void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
     void setRig(RigController *rig) { m_rig = rig; }
+    void setCwWindows(CwKeyerWindows *windows) { m_cwWindows = windows; }
     // The rig window, made on first use and kept (hidden) after.
     RigControlfrm *rigWindow();
 
@@ -49,6 +54,7 @@ private:
     Scheduler &m_scheduler;
     RoverCountyList &m_roverCounties;
     QPointer<LogWindowBase> m_window;
+    SpotSystem *m_spotting = nullptr;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
     // The voice keyer's windows, made on first use and kept for the run.
@@ -57,6 +63,7 @@ private:
     QPointer<BlindFrm> m_blind;
     PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
+    CwKeyerWindows *m_cwWindows = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };
 

@@ -11,6 +11,21 @@ Session::Session(const Folders &f, Dialogs &d, const Clock &c)
 {
 }
 
+bool Session::SaveQsoPrefs() const
+{
+    QString error;
+    if (prefsFile.SaveQsoPrefs(prefs, &error))
+        return true;
+    reportSettingsNotSaved(dialogs, prefsFile.path(), error);
+    return false;
+}
+
+void Session::removeInterruptedWrites() const
+{
+    for (const QString &dir : {folders.WorkDir, folders.UserDataDir, folders.SharedDir, log.backupDir()})
+        pal::removeInterruptedWrites(dir);
+}
+
 QString Session::sharedPrefsPath() const
 {
     return resolveFile(folders.SharedDir, QString::fromLatin1(SharedPrefs::FileName));

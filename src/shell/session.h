@@ -48,7 +48,9 @@ public:
     double OperTimeTotal = 0;
 
     StationRecord &station() { return prefs.Station; }
-    bool SaveQsoPrefs() const { return prefsFile.SaveQsoPrefs(prefs); }
+    // Saves QSOpref.txt; a failure is shown to the operator and the file
+    // keeps its old contents.
+    bool SaveQsoPrefs() const;
 
     // Asks the operator to type YES; on confirmation backs up any non-empty
     // log, clears the operating time, empties log.txt, saves the settings and
@@ -56,6 +58,10 @@ public:
     bool StartNewLog();
 
     QString sharedPrefsPath() const;
+
+    // Removes the temporary files that writes cut short by a killed program
+    // or a lost power left in the program's folders. Runs at the start.
+    void removeInterruptedWrites() const;
 };
 
 } // namespace pal

@@ -91,12 +91,20 @@ LogStore::Result LogStore::LoadLog()
 
     std::vector<ContactRecord> records;
     records.reserve(size_t(qMin<qsizetype>(MaxRecords, data.size() / 40 + 16)));
-    ValueReader in(std::move(data));
+    // Blank lines carry nothing the program writes and are passed over; a
+    // line the program could not have written is reported, not loaded.
+    ValueReader in(std::move(data), {.skipBlankLines = true, .strict = true});
+    in.skipBlankLines();
     while (!in.atEnd()) {
         const int line = in.line();
-        auto bad = [&](const QString &why) {
+        auto badAt = [&](int at, const QString &why) {
             return failure(QStringLiteral("Error opening file.\r\n\r\n%1, line %2: %3")
-                               .arg(path).arg(line).arg(why));
+                               .arg(path).arg(at).arg(why));
+        };
+        auto bad = [&](const QString &why) {
+            if (!in.damage().isEmpty())
+                return badAt(in.damageLine(), QStringLiteral("the line is damaged (%1)").arg(in.damage()));
+            return badAt(line, why);
         };
         if (int(records.size()) >= MaxRecords)
             return bad(QStringLiteral("more than %1 contacts").arg(MaxRecords));
@@ -125,6 +133,7 @@ LogStore::Result LogStore::LoadLog()
             *t = std::move(*v);
         }
         records.push_back(std::move(r));
+        in.skipBlankLines();
     }
     m_records = std::move(records);
     m_loaded = true;
@@ -149,6 +158,10 @@ LogStore::Result LogStore::AppendLogRecord()
 {
     if (m_records.empty())
         return failure(QStringLiteral("There is no contact to write."));
+    // A log beyond the limit would no longer load.
+    if (count() > MaxRecords)
+        return failure(QStringLiteral("The log is full (%1 contacts); the contact was not written to %2.")
+                           .arg(MaxRecords).arg(logPath()));
     const QString path = logPath();
     QByteArray line;
     if (lastLineOpen(path))

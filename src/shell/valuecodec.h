@@ -48,12 +48,32 @@ private:
 
 class ValueReader {
 public:
-    explicit ValueReader(QByteArray data);
+    struct Options {
+        // A line holding nothing but blanks is passed over instead of being
+        // read as an empty value.
+        bool skipBlankLines = false;
+        // Only what the writer writes is taken: a double quote inside a bare
+        // value, text after a closing quote, or a quoted value not closed on
+        // its line makes the reader stop and report the line as damaged.
+        bool strict = false;
+    };
 
-    // True when nothing but blanks and line ends is left.
-    bool atEnd() const;
+    explicit ValueReader(QByteArray data) : ValueReader(std::move(data), Options{}) {}
+    ValueReader(QByteArray data, Options options);
+
+    // True when nothing but blanks and line ends is left. Reading is linear
+    // in the size of the data, whatever the number of line ends.
+    bool atEnd() const { return m_pos >= m_contentEnd; }
     // The 1-based line where the next value starts (for messages).
     int line() const;
+    // With skipBlankLines, passes over blank lines now, so line() names the
+    // line of the next value.
+    void skipBlankLines();
+
+    // Why the last value was refused in strict reading (empty when it was
+    // not), and the line it stood on.
+    const QString &damage() const { return m_damage; }
+    int damageLine() const { return m_damageLine; }
 
     // The next value as text; nothing at the end of the data.
     std::optional<QString> next();
@@ -68,10 +88,16 @@ public:
 private:
     bool nextRaw(const char *&begin, const char *&end);
     void skipBlanks();
+    bool damaged(const char *why);
 
     QByteArray m_data;
+    Options m_options;
     qsizetype m_pos = 0;
+    qsizetype m_contentEnd = 0; // one past the last byte that is not blank or a line end
     int m_line = 1;
+    bool m_atLineStart = true;
+    QString m_damage;
+    int m_damageLine = 0;
 };
 
 } // namespace pal

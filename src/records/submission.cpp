@@ -148,10 +148,12 @@ bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString 
     const qsizetype last = std::size(AddressValues) - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const AddressValue &v = AddressValues[i];
-        if (!session.sharedPrefs.SetSharedPref(QLatin1String(v.sharedKey), (sheet.*v.field).trimmed(), i == last)) {
+        QString why;
+        if (!session.sharedPrefs.SetSharedPref(QLatin1String(v.sharedKey), (sheet.*v.field).trimmed(), i == last,
+                                               &why)) {
             if (error)
-                *error = QStringLiteral("The shared preferences file %1 cannot be written.")
-                             .arg(QDir::toNativeSeparators(session.sharedPrefs.path()));
+                *error = QStringLiteral("The shared preferences file %1 cannot be written: %2")
+                             .arg(QDir::toNativeSeparators(session.sharedPrefs.path()), why);
             return false;
         }
     }

@@ -90,16 +90,29 @@ LogStore::Result LogStore::LoadLog()
         return failure(QStringLiteral("Error opening file.\r\n\r\n%1: %2").arg(path, err));
 
     std::vector<ContactRecord> records;
+    if (Result r = parseLog(data, path, records); !r)
+        return r;
+    m_records = std::move(records);
+    m_loaded = true;
+    if (m_countAtLoad == 0)
+        m_countAtLoad = count();
+    return {};
+}
+
+LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shownPath,
+                                   std::vector<ContactRecord> &out)
+{
+    std::vector<ContactRecord> records;
     records.reserve(size_t(qMin<qsizetype>(MaxRecords, data.size() / 40 + 16)));
     // Blank lines carry nothing the program writes and are passed over; a
     // line the program could not have written is reported, not loaded.
-    ValueReader in(std::move(data), {.skipBlankLines = true, .strict = true});
+    ValueReader in(data, {.skipBlankLines = true, .strict = true});
     in.skipBlankLines();
     while (!in.atEnd()) {
         const int line = in.line();
         auto badAt = [&](int at, const QString &why) {
             return failure(QStringLiteral("Error opening file.\r\n\r\n%1, line %2: %3")
-                               .arg(path).arg(at).arg(why));
+                               .arg(shownPath).arg(at).arg(why));
         };
         auto bad = [&](const QString &why) {
             if (!in.damage().isEmpty())
@@ -135,10 +148,7 @@ LogStore::Result LogStore::LoadLog()
         records.push_back(std::move(r));
         in.skipBlankLines();
     }
-    m_records = std::move(records);
-    m_loaded = true;
-    if (m_countAtLoad == 0)
-        m_countAtLoad = count();
+    out = std::move(records);
     return {};
 }
 
@@ -209,7 +219,7 @@ LogStore::Result LogStore::eraseLog()
     return {};
 }
 
-bool LogStore::BackupLog(const Clock &clock, bool force)
+bool LogStore::BackupLog(const Clock &clock, bool force, QString *error)
 {
     if (!force && (double(count()) == m_countAtLoad || count() <= 0))
         return false;
@@ -217,10 +227,20 @@ bool LogStore::BackupLog(const Clock &clock, bool force)
     if (QFileInfo(path).size() <= 0)
         return false;
     const QString dir = backupDir();
-    if (!QDir().mkpath(dir))
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("%1: the folder cannot be made").arg(dir);
         return false;
+    }
     const QString name = clock.localNow().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".log");
-    return copyFileAtomic(path, resolveFile(dir, name));
+    const QString target = resolveFile(dir, name);
+    QString why;
+    if (!copyFileAtomic(path, target, &why)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(target, why);
+        return false;
+    }
+    return true;
 }
 
 } // namespace pal

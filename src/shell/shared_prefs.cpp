@@ -81,7 +81,7 @@ bool SharedPrefs::SaveSharedPrefs(const QString &path, QString *error)
     return writeFileAtomic(path, m_text + "\r\n", error);
 }
 
-bool SharedPrefs::SetSharedPref(QString key, const QString &value, bool save)
+bool SharedPrefs::SetSharedPref(QString key, const QString &value, bool save, QString *error)
 {
     const QByteArray k = key.toUpper().toUtf8();
     const QByteArray escaped = escape(value);
@@ -91,7 +91,7 @@ bool SharedPrefs::SetSharedPref(QString key, const QString &value, bool save)
     else
         m_text += "\r\n<" + k + '>' + escaped + "</" + k + '>';
     if (save)
-        return SaveSharedPrefs(m_path);
+        return SaveSharedPrefs(m_path, error);
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     // `save` is set. The value is escaped for the file. Only a whole
     // <KEY>value</KEY> on one line is a key's value: a tag left open by hand
     // editing is kept as it stands and the key gets a fresh line.
-    bool SetSharedPref(QString key, const QString &value, bool save);
+    bool SetSharedPref(QString key, const QString &value, bool save, QString *error = nullptr);
     // The unescaped value of a key, or nothing.
     std::optional<QString> value(QString key) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "support/disk_faults.h"
 #include "support/npm_reader.h"
 
 #include <QFile>
@@ -449,6 +450,28 @@ private slots:
         QVERIFY(f.dialogs.shown.back().text.contains(blocker + "/K1ABC.log"));
         QVERIFY(!QFile::exists(f.session.registry.fileName(RegistryAppName)));
         QVERIFY(!QFile::exists(f.session.sharedPrefsPath()));
+    }
+
+    // A full disk: the earlier file stays, the operator hears why.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        SubmissionFixture f;
+        f.session.station().OwnCall = "K1ABC";
+        f.addLog({qso("N0XYZ", "599", "599", "KM", "Calder", "Ashbury", "2026/09/12", "14:00:00", "CW", "20")});
+        const QString path = f.tree.write("K1ABC.log", "an earlier file");
+        f.dialogs.fileNames.push_back(path);
+        SummarySheet sheet;
+        sheet.name = "Ann";
+        SubmissionResult r;
+        {
+            test::DiskFaults disk;
+            disk.fullAfter(200);
+            r = WriteCabrilloFile(f.session, sheet, {});
+        }
+        QCOMPARE(r.status, SubmissionResult::Status::Failed);
+        QCOMPARE(f.dialogs.titles().last(), QString("Unable to write file."));
+        QVERIFY2(f.dialogs.shown.back().text.contains("No space left on device"), qPrintable(f.dialogs.shown.back().text));
+        QCOMPARE(f.tree.read("K1ABC.log"), QByteArray("an earlier file"));
     }
 
     // An earlier, longer file of that name is replaced whole.

@@ -1,6 +1,7 @@
 #include "shell/adif_export.h"
 
 #include "session_fixture.h"
+#include "support/disk_faults.h"
 #include "support/npm_reader.h"
 
 #include <QJsonArray>
@@ -321,6 +322,26 @@ private slots:
         QCOMPARE(result.outcome, AdifExportResult::Outcome::Failed);
         QCOMPARE(f.dialogs.beeps, 1);
         QCOMPARE(f.dialogs.titles().back(), QStringLiteral("Unable to write file."));
+    }
+
+    void fullDiskIsReportedAndLeavesTheOldFile()
+    {
+        SessionFixture f;
+        f.installAdifCountries();
+        f.setLog(fixtureLog());
+        const QString target = f.tree.write(QStringLiteral("old.adi"), "an earlier export");
+        f.dialogs.fileNames = {target};
+        AdifExportResult result;
+        {
+            DiskFaults disk;
+            disk.fullAfter(500);
+            result = ExportAdif(*f.session);
+        }
+        QCOMPARE(result.outcome, AdifExportResult::Outcome::Failed);
+        QCOMPARE(f.dialogs.titles().back(), QStringLiteral("Unable to write file."));
+        QVERIFY2(f.dialogs.shown.back().text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(f.dialogs.shown.back().text));
+        QCOMPARE(f.tree.read(QStringLiteral("old.adi")), QByteArray("an earlier export"));
     }
 
     void countryTableFolders()

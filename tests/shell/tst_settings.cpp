@@ -310,6 +310,30 @@ private slots:
         // The log is backed up before it is erased, even with the count unchanged.
         QCOMPARE(QDir(t.documents() + "/BACKUP").entryList(QDir::Files).size(), erased ? 1 : 0);
     }
+
+    // A log that cannot be backed up (a full disk) is not erased.
+    void startNewLogOnAFullDisk()
+    {
+        TempTree t;
+        FakeDialogs dialogs;
+        FakeClock clock;
+        const QByteArray line = "\"W1AW\",\"59\",\"59\",\"\",\"Red Oak\",\"\",\"\",\"\",\"\",\"\",\"\",\"2026/09/12\","
+                                "\"19:01:02\",\"PH\",\"40\",0,\"\",\"\",\"\"\r\n";
+        t.write("work/log.txt", line + line);
+        Session s({t.work(), t.documents(), t.documents() + "/shared"}, dialogs, clock);
+        QVERIFY(s.log.LoadLog());
+        dialogs.inputs.push_back("YES");
+        {
+            DiskFaults disk;
+            disk.fullAfter(0);
+            QVERIFY(!s.StartNewLog());
+        }
+        QCOMPARE(s.log.count(), 2);
+        QCOMPARE(t.read("work/log.txt"), line + line);
+        QCOMPARE(dialogs.shown.back().title, QString("File Error"));
+        QVERIFY2(dialogs.shown.back().text.contains("No space left on device"), qPrintable(dialogs.shown.back().text));
+        QVERIFY(dialogs.shown.back().text.contains("The log was not erased."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -3,6 +3,7 @@
 #include "support/fakes.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -404,6 +405,60 @@ private slots:
         QVERIFY(again.LoadLog());
         QCOMPARE(again.count(), 3);
         QCOMPARE(again.record(3).LogCall, QString("K0XYZ"));
+    }
+
+    // The same on a real file system that fills up, where the machine lets
+    // the test mount one: a delete and an append are refused with the reason,
+    // log.txt loads whole afterwards, and once there is room again the next
+    // contact goes in.
+    void realFullDisk()
+    {
+        SmallDisk disk(128 * 1024);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.why()));
+        QByteArray file;
+        for (int i = 0; i < 20; ++i)
+            file += LogStore::formatRecord(contact(QString("K%1ABC").arg(i)));
+        LogStore store(disk.path(), disk.path());
+        QVERIFY(store.LoadLog());
+        for (int i = 0; i < 20; ++i) {
+            store.addRecord(contact(QString("K%1ABC").arg(i)));
+            QVERIFY(store.AppendLogRecord());
+        }
+        const QString path = disk.path() + "/log.txt";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file);
+        f.close();
+        disk.fill();
+
+        const auto deleted = store.DeleteLogRecord(3);
+        QVERIFY(!deleted);
+        QVERIFY2(deleted.message.endsWith(": No space left on device"), qPrintable(deleted.message));
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 20);
+
+        // Append until one is cut short by the disk.
+        LogStore::Result appended;
+        int added = 0;
+        while (added < 100) {
+            store.addRecord(contact("W1AW"));
+            appended = store.AppendLogRecord();
+            if (!appended)
+                break;
+            ++added;
+        }
+        QVERIFY(!appended);
+        QVERIFY2(appended.message.endsWith(": No space left on device"), qPrintable(appended.message));
+        store.removeLastRecord();
+        QCOMPARE(QFileInfo(path).size(), file.size() + added * LogStore::formatRecord(contact("W1AW")).size());
+        QVERIFY(QFile::remove(disk.path() + "/filler"));
+        store.addRecord(contact("K0XYZ"));
+        QVERIFY(store.AppendLogRecord());
+        LogStore again(disk.path(), disk.path());
+        QVERIFY(again.LoadLog());
+        QCOMPARE(again.count(), 20 + added + 1);
+        QCOMPARE(again.record(again.count()).LogCall, QString("K0XYZ"));
     }
 };
 

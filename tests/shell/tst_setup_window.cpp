@@ -559,6 +559,7 @@ private slots:
         QTest::newRow("empty") << "" << true;
         QTest::newRow("slash") << "5/" << true;
         QTest::newRow("number") << "-3.5" << false;
+        QTest::newRow("beyond a day") << "24.5" << true;
     }
     void leavingTheOffsetFieldNeedsANumber()
     {

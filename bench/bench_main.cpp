@@ -171,10 +171,14 @@ void row(const char *name, double ms, double baseMs, const char *base, double go
 }
 
 // The program's own readers and writers of whole files against the minimal
-// baselines above, in the same run on the same folder.
-void fileBaselines(int runs)
+// baselines above, in the same run on the same folder. On the disk the flush
+// takes most of the time; in memory-backed storage the work of the program
+// itself shows.
+void fileBaselines(int runs, const QString &where)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(where + QStringLiteral("/pallistor-bench-XXXXXX"));
+    if (!dir.isValid())
+        return;
     SilentDialogs dialogs;
     pal::SystemClock clock;
     pal::Session session(pal::Folders{dir.path(), dir.path(), dir.path()}, dialogs, clock);
@@ -188,7 +192,8 @@ void fileBaselines(int runs)
     session.counties.LoadCountyTable(dir.path(), QStringLiteral("KM"));
     const QString logPath = session.log.logPath();
 
-    std::printf("whole files of %d contacts against a minimal baseline\n", pal::LogStore::MaxRecords);
+    std::printf("whole files of %d contacts against a minimal baseline, in %s\n", pal::LogStore::MaxRecords,
+                qPrintable(where));
     const double load = timeMs(runs, [&] { session.log.LoadLog(); });
     const double loadBase = timeMs(runs, [&] { baselineParse(logPath); });
     row("LoadLog", load, loadBase, "read + parse into records", 2);
@@ -243,7 +248,8 @@ int main(int argc, char *argv[])
     std::printf("  RewriteLog         %8.3f ms\n", timeMs(runs, [&] { store.RewriteLog(); }));
     std::printf("  AppendLogRecord    %8.3f ms (with the flush to disk)\n",
                 timeMs(runs, [&] { store.AppendLogRecord(); }));
-    fileBaselines(runs);
+    fileBaselines(runs, QDir::tempPath());
+    fileBaselines(runs, QStringLiteral("/dev/shm"));
 
     // The logging window's reload and recount of the whole log, in-state (the
     // larger of the two: states, counties and DX countries).

@@ -35,15 +35,52 @@ std::optional<double> parseNumber(QStringView text)
     return v;
 }
 
+bool isAscii(QStringView text)
+{
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        if (s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    const qsizetype n = text.size();
+    out.resize(at + n);
+    char *d = out.data() + at;
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] >= 0x80) {
+            out.truncate(at);
+            out += text.toUtf8();
+            return;
+        }
+        d[i] = char(s[i]);
+    }
+}
+
 void appendText(QByteArray &out, const QString &value)
 {
     out += '"';
-    out += value.toUtf8();
+    appendUtf8(out, value);
     out += '"';
 }
 
 void appendNumber(QByteArray &out, double value, int significant)
 {
+    // Whole numbers of a few digits (the common case) need no conversion
+    // routine; their shortest text is their digits.
+    if (value == 0 || !std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 1e6) {
+        out += QByteArray::number(qint64(value));
+        return;
+    }
     out += formatNumber(value, significant).toLatin1();
 }
 

@@ -21,6 +21,12 @@ inline QString formatSingle(float value) { return formatNumber(value, 7); }
 // separator, with or without the leading zero. Surrounding blanks are allowed.
 std::optional<double> parseNumber(QStringView text);
 
+// The UTF-8 bytes of a text appended to `out`, without a string of its own
+// in between for the common all-ASCII text.
+void appendUtf8(QByteArray &out, QStringView text);
+// Whether a text is all ASCII (its UTF-8 length is its length).
+bool isAscii(QStringView text);
+
 // The two kinds of value as they go into a file: a text in double quotes
 // (UTF-8, nothing escaped) and a bare number in its shortest form.
 void appendText(QByteArray &out, const QString &value);

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -44,6 +45,89 @@ void putField(QString &line, int column, const QString &field)
     line += QString(next < column ? column - next : 1, QLatin1Char(' '));
     line += field;
 }
+
+// The same, written straight into the file's bytes: columns count the
+// characters of the line as the text holds them (UTF-16 units).
+class QsoLineWriter {
+public:
+    explicit QsoLineWriter(QByteArray &out) : m_out(out)
+    {
+        m_out += "QSO:";
+        m_column = 4;
+    }
+    void put(int column, std::initializer_list<QStringView> parts)
+    {
+        const qsizetype next = m_column + 1;
+        const qsizetype blanks = next < column ? column - next : 1;
+        m_out.append(blanks, ' ');
+        m_column += blanks;
+        for (QStringView p : parts) {
+            appendUtf8(m_out, p);
+            m_column += p.size();
+        }
+    }
+    void put(int column, QStringView field) { put(column, {field}); }
+    void end() { m_out += "\r\n"; }
+
+private:
+    QByteArray &m_out;
+    qsizetype m_column = 0;
+};
+
+QStringView bandText(const QString &band)
+{
+    static const std::pair<const char *, QStringView> Table[] = {
+        {"160", u" 1800"}, {"80", u" 3500"}, {"40", u" 7000"}, {"20", u"14000"},
+        {"15", u"21000"},  {"10", u"28000"}, {"6", u"   50"},  {"2", u"  144"},
+    };
+    for (const auto &[b, f] : Table) {
+        if (band == QLatin1String(b))
+            return f;
+    }
+    return QStringView();
+}
+
+// "yyyy/mm/dd" as "yyyy-mm-dd" into `buffer`; the date as the program writes
+// it needs no date parser.
+QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &other)
+{
+    const QStringView t = QStringView(logDate).trimmed();
+    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
+        && digit(5) && digit(6) && digit(8) && digit(9)) {
+        auto number = [&](qsizetype from, int count) {
+            int v = 0;
+            for (int i = 0; i < count; ++i)
+                v = v * 10 + (t[from + i].unicode() - u'0');
+            return v;
+        };
+        if (QDate::isValid(number(0, 4), number(5, 2), number(8, 2))) {
+            for (int i = 0; i < 10; ++i)
+                buffer[i] = (i == 4 || i == 7) ? u'-' : t[i].unicode();
+            return QStringView(buffer, 10);
+        }
+    }
+    other = CabrilloDate(logDate);
+    return other;
+}
+
+// County abbreviations by the name as the log holds it: each distinct name is
+// looked up in the table once.
+class AbbreviationMemo {
+public:
+    explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
+    const std::optional<QString> &find(const QString &name)
+    {
+        auto it = m_memo.constFind(name);
+        if (it == m_memo.cend())
+            it = m_memo.insert(name, abbreviationOf(m_counties, name));
+        return *it;
+    }
+
+private:
+    const CountyTable &m_counties;
+    QHash<QString, std::optional<QString>> m_memo;
+};
 
 } // namespace
 
@@ -310,18 +394,48 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
           << ss + QStringLiteral(" this report is true and correct.  Futhermore, I agree to be bound by the")
           << ss + QStringLiteral(" decisions of the KM QSO Party Contest Committee.") << ss;
 
-    for (const ContactRecord &r : log)
-        lines << FormatQsoLine(r, st.OwnCall,
-                               ExchangeSent(r, inState, st.OwnSpc, session.counties, sheet.useAbbreviations),
-                               ExchangeReceived(r, session.counties, sheet.useAbbreviations));
-    lines << QStringLiteral("END-OF-LOG:");
-
     QByteArray out;
     out.reserve(qsizetype(log.size()) * 90 + 4096);
     for (const QString &l : lines) {
-        out += l.toUtf8();
+        appendUtf8(out, l);
         out += "\r\n";
     }
+
+    // The contact lines as FormatQsoLine, ExchangeSent and ExchangeReceived
+    // make them, written straight into the file.
+    AbbreviationMemo abbreviations(session.counties);
+    const bool abbreviate = sheet.useAbbreviations;
+    const QStringView ownCall = QStringView(st.OwnCall).left(9);
+    for (const ContactRecord &r : log) {
+        QStringView sent = inState ? QStringView(r.LogCountySent) : QStringView(st.OwnSpc);
+        if (inState && abbreviate) {
+            if (const auto &a = abbreviations.find(r.LogCountySent))
+                sent = *a;
+        }
+        sent = sent.left(8).trimmed();
+        QStringView received = r.LogCounty.isEmpty()
+            ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc)).trimmed()
+            : QStringView(r.LogCounty).trimmed();
+        if (abbreviate) {
+            if (const auto &a = abbreviations.find(r.LogCounty))
+                received = QStringView(*a).trimmed();
+        }
+        char16_t dateBuffer[10];
+        QString otherDate;
+        QsoLineWriter line(out);
+        line.put(6, bandText(r.LogBand));
+        line.put(12, r.LogMode);
+        line.put(15, cabrilloDate(r.LogDate, dateBuffer, otherDate));
+        line.put(26, {QStringView(r.LogTime).left(2), QStringView(r.LogTime).mid(3).left(2)});
+        line.put(31, ownCall);
+        line.put(41, r.LogRstSent);
+        line.put(45, sent);
+        line.put(54, QStringView(r.LogCall).left(9));
+        line.put(64, r.LogRstRcvd);
+        line.put(68, received);
+        line.end();
+    }
+    out += "END-OF-LOG:\r\n";
     return out;
 }
 

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <memory>
+
 namespace pal {
 
 namespace {
@@ -23,6 +26,40 @@ bool lastLineOpen(const QString &path)
     char c = 0;
     return f.getChar(&c) && c != '\n';
 }
+
+// Values repeat from contact to contact (reports, modes, bands, dates,
+// counties, frequencies): each distinct short value read becomes one string
+// that the records share, instead of a string of its own per field.
+class TextPool {
+public:
+    QString get(const char *b, qsizetype n)
+    {
+        if (n == 0)
+            return QString();
+        if (n > MaxKey)
+            return QString::fromUtf8(b, n);
+        quint32 h = 2166136261u;
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ quint8(b[i])) * 16777619u;
+        Slot &slot = m_slots[h % Slots];
+        if (slot.length != n || std::memcmp(slot.key, b, size_t(n)) != 0) {
+            std::memcpy(slot.key, b, size_t(n));
+            slot.length = n;
+            slot.value = QString::fromUtf8(b, n);
+        }
+        return slot.value;
+    }
+
+private:
+    static constexpr qsizetype MaxKey = 32;
+    static constexpr quint32 Slots = 509;
+    struct Slot {
+        char key[MaxKey];
+        qsizetype length = -1;
+        QString value;
+    };
+    Slot m_slots[Slots];
+};
 
 void appendQuoted(QByteArray &out, const QString &s)
 {
@@ -107,6 +144,7 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
     // Blank lines carry nothing the program writes and are passed over; a
     // line the program could not have written is reported, not loaded.
     ValueReader in(data, {.skipBlankLines = true, .strict = true});
+    const auto pool = std::make_unique<TextPool>();
     in.skipBlankLines();
     while (!in.atEnd()) {
         const int line = in.line();
@@ -122,15 +160,18 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
         if (int(records.size()) >= MaxRecords)
             return bad(QStringLiteral("more than %1 contacts").arg(MaxRecords));
         ContactRecord r;
+        // The call and the time differ from contact to contact; the rest
+        // mostly repeats and is shared.
         QString *const texts[] = {&r.LogCall, &r.LogRstSent, &r.LogRstRcvd, &r.LogSpc,
                                   &r.LogCounty, &r.LogSpare6, &r.LogCountySent, &r.LogSpare8,
                                   &r.LogSpare9, &r.LogSpare10, &r.LogSpare11, &r.LogDate,
                                   &r.LogTime, &r.LogMode, &r.LogBand};
         for (QString *t : texts) {
-            auto v = in.next();
-            if (!v)
+            const char *b = nullptr;
+            const char *e = nullptr;
+            if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
-            *t = std::move(*v);
+            *t = (t == &r.LogCall || t == &r.LogTime) ? QString::fromUtf8(b, e - b) : pool->get(b, e - b);
         }
         if (in.atEnd())
             return bad(QStringLiteral("the record is cut short"));
@@ -140,10 +181,11 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
         r.LogSpare16 = *spare;
         QString *const tail[] = {&r.LogSpare17, &r.LogSpare18, &r.LogFreq};
         for (QString *t : tail) {
-            auto v = in.next();
-            if (!v)
+            const char *b = nullptr;
+            const char *e = nullptr;
+            if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
-            *t = std::move(*v);
+            *t = pool->get(b, e - b);
         }
         records.push_back(std::move(r));
         in.skipBlankLines();

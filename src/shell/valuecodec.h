@@ -90,6 +90,9 @@ public:
     std::optional<qint64> nextInteger(qint64 min, qint64 max);
     // Skips one value; false at the end.
     bool skip();
+    // The next value's bytes as they stand in the data (valid while the
+    // reader lives); false at the end or, in strict reading, on damage.
+    bool nextBytes(const char *&begin, const char *&end) { return nextRaw(begin, end); }
 
 private:
     bool nextRaw(const char *&begin, const char *&end);

@@ -200,6 +200,13 @@ void fileBaselines(int runs, const QString &where)
     const double rewrite = timeMs(runs, [&] { session.log.RewriteLog(); });
     const QString basePath = dir.path() + QStringLiteral("/baseline.txt");
     const double rewriteBase = timeMs(runs, [&] { writeBytes(basePath, baselineFormat(session.log.records())); });
+    // The baselines do the same work: the same bytes, the same records.
+    {
+        QFile f(logPath);
+        f.open(QIODevice::ReadOnly);
+        if (f.readAll() != baselineFormat(session.log.records()) || baselineParse(logPath) != session.log.records())
+            std::printf("  (the baselines differ from the program's own file or records)\n");
+    }
     row("RewriteLog", rewrite, rewriteBase, "format + write + fsync + rename", 2);
 
     pal::AdifCountryTable countries;
@@ -216,6 +223,9 @@ void fileBaselines(int runs, const QString &where)
     const QByteArray adifBytes = pal::formatAdif(session.log.records(), options, countries);
     const double adifBase = timeMs(runs, [&] { writeBytes(adifPath, adifBytes); });
     row("ADIF export", adif, adifBase, "writing the same bytes", 3);
+    std::printf("  %-18s %8.3f ms (%lld bytes)\n", "  of it formatting",
+                timeMs(runs, [&] { pal::formatAdif(session.log.records(), options, countries); }),
+                static_cast<long long>(adifBytes.size()));
 
     pal::SummarySheet sheet;
     sheet.name = QStringLiteral("Ann Example");
@@ -227,6 +237,14 @@ void fileBaselines(int runs, const QString &where)
     const QByteArray cabrilloBytes = pal::FormatSubmission(session, sheet, mults);
     const double cabrilloBase = timeMs(runs, [&] { writeBytes(cabrilloPath, cabrilloBytes); });
     row("Cabrillo file", cabrillo, cabrilloBase, "writing the same bytes", 3);
+    std::printf("  %-18s %8.3f ms (%lld bytes)\n", "  of it formatting",
+                timeMs(runs, [&] { pal::FormatSubmission(session, sheet, mults); }),
+                static_cast<long long>(cabrilloBytes.size()));
+    // The program's whole-file writes also flush the folder after the rename,
+    // which the baselines leave out.
+    const QString probe = dir.path() + QStringLiteral("/probe.txt");
+    std::printf("  %-18s %8.3f ms   the same bytes through the program's own write (folder flushed too)\n",
+                "Cabrillo bytes", timeMs(runs, [&] { pal::writeFileAtomic(probe, cabrilloBytes); }));
 }
 
 } // namespace

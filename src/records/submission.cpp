@@ -50,27 +50,27 @@ void putField(QString &line, int column, const QString &field)
 // characters of the line as the text holds them (UTF-16 units).
 class QsoLineWriter {
 public:
-    explicit QsoLineWriter(QByteArray &out) : m_out(out)
+    explicit QsoLineWriter(ByteSink &out) : m_out(out)
     {
-        m_out += "QSO:";
+        m_out.append("QSO:");
         m_column = 4;
     }
     void put(int column, std::initializer_list<QStringView> parts)
     {
         const qsizetype next = m_column + 1;
         const qsizetype blanks = next < column ? column - next : 1;
-        m_out.append(blanks, ' ');
+        m_out.fill(' ', blanks);
         m_column += blanks;
         for (QStringView p : parts) {
-            appendUtf8(m_out, p);
+            m_out.appendUtf8(p);
             m_column += p.size();
         }
     }
     void put(int column, QStringView field) { put(column, {field}); }
-    void end() { m_out += "\r\n"; }
+    void end() { m_out.append("\r\n"); }
 
 private:
-    QByteArray &m_out;
+    ByteSink &m_out;
     qsizetype m_column = 0;
 };
 
@@ -403,39 +403,42 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
 
     // The contact lines as FormatQsoLine, ExchangeSent and ExchangeReceived
     // make them, written straight into the file.
-    AbbreviationMemo abbreviations(session.counties);
-    const bool abbreviate = sheet.useAbbreviations;
-    const QStringView ownCall = QStringView(st.OwnCall).left(9);
-    for (const ContactRecord &r : log) {
-        QStringView sent = inState ? QStringView(r.LogCountySent) : QStringView(st.OwnSpc);
-        if (inState && abbreviate) {
-            if (const auto &a = abbreviations.find(r.LogCountySent))
-                sent = *a;
+    {
+        AbbreviationMemo abbreviations(session.counties);
+        ByteSink sink(out);
+        const bool abbreviate = sheet.useAbbreviations;
+        const QStringView ownCall = QStringView(st.OwnCall).left(9);
+        for (const ContactRecord &r : log) {
+            QStringView sent = inState ? QStringView(r.LogCountySent) : QStringView(st.OwnSpc);
+            if (inState && abbreviate) {
+                if (const auto &a = abbreviations.find(r.LogCountySent))
+                    sent = *a;
+            }
+            sent = sent.left(8).trimmed();
+            QStringView received = r.LogCounty.isEmpty()
+                ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc)).trimmed()
+                : QStringView(r.LogCounty).trimmed();
+            if (abbreviate) {
+                if (const auto &a = abbreviations.find(r.LogCounty))
+                    received = QStringView(*a).trimmed();
+            }
+            char16_t dateBuffer[10];
+            QString otherDate;
+            QsoLineWriter line(sink);
+            line.put(6, bandText(r.LogBand));
+            line.put(12, r.LogMode);
+            line.put(15, cabrilloDate(r.LogDate, dateBuffer, otherDate));
+            line.put(26, {QStringView(r.LogTime).left(2), QStringView(r.LogTime).mid(3).left(2)});
+            line.put(31, ownCall);
+            line.put(41, r.LogRstSent);
+            line.put(45, sent);
+            line.put(54, QStringView(r.LogCall).left(9));
+            line.put(64, r.LogRstRcvd);
+            line.put(68, received);
+            line.end();
         }
-        sent = sent.left(8).trimmed();
-        QStringView received = r.LogCounty.isEmpty()
-            ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc)).trimmed()
-            : QStringView(r.LogCounty).trimmed();
-        if (abbreviate) {
-            if (const auto &a = abbreviations.find(r.LogCounty))
-                received = QStringView(*a).trimmed();
-        }
-        char16_t dateBuffer[10];
-        QString otherDate;
-        QsoLineWriter line(out);
-        line.put(6, bandText(r.LogBand));
-        line.put(12, r.LogMode);
-        line.put(15, cabrilloDate(r.LogDate, dateBuffer, otherDate));
-        line.put(26, {QStringView(r.LogTime).left(2), QStringView(r.LogTime).mid(3).left(2)});
-        line.put(31, ownCall);
-        line.put(41, r.LogRstSent);
-        line.put(45, sent);
-        line.put(54, QStringView(r.LogCall).left(9));
-        line.put(64, r.LogRstRcvd);
-        line.put(68, received);
-        line.end();
+        sink.append("END-OF-LOG:\r\n");
     }
-    out += "END-OF-LOG:\r\n";
     return out;
 }
 

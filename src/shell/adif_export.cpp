@@ -72,21 +72,9 @@ QString trimmedRight(const QString &s)
     return s.left(n);
 }
 
-// A count in decimal digits.
-void appendDigits(QByteArray &out, qint64 n)
-{
-    char digits[24];
-    int at = sizeof digits;
-    do {
-        digits[--at] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    out.append(digits + at, qsizetype(sizeof digits) - at);
-}
-
 // One field: opening, length in bytes, the type for a date, ">", the value
 // (in parts) and what follows it. The value goes straight into the file.
-void field(QByteArray &out, const char *opening, std::initializer_list<QStringView> parts, const char *after,
+void field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts, QByteArrayView after,
            bool isDate = false)
 {
     bool ascii = true;
@@ -101,21 +89,21 @@ void field(QByteArray &out, const char *opening, std::initializer_list<QStringVi
             bytes += p.toUtf8();
         length = bytes.size();
     }
-    out += opening;
-    appendDigits(out, length);
+    out.append(opening);
+    out.appendInteger(length);
     if (isDate)
-        out += ":d";
-    out += '>';
+        out.append(":d", 2);
+    out.append('>');
     if (ascii) {
         for (QStringView p : parts)
-            appendUtf8(out, p);
+            out.appendUtf8(p);
     } else {
-        out += bytes;
+        out.append(bytes);
     }
-    out += after;
+    out.append(after);
 }
 
-void field(QByteArray &out, const char *opening, QStringView value, const char *after, bool isDate = false)
+void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after, bool isDate = false)
 {
     field(out, opening, {value}, after, isDate);
 }
@@ -227,7 +215,7 @@ CountryIndex indexOf(const AdifCountryTable &countries)
     return index;
 }
 
-void appendRecord(QByteArray &out, const ContactRecord &r, const AdifOptions &options, const CountryIndex &countries)
+void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &options, const CountryIndex &countries)
 {
     char16_t dateText[8];
     const bool hasDate = adifDate(r.LogDate, dateText);
@@ -273,7 +261,7 @@ void appendRecord(QByteArray &out, const ContactRecord &r, const AdifOptions &op
         field(out, "<RST_Sent:", rstSent, " ");
     if (!options.comment.isEmpty())
         field(out, "<Comment:", options.comment, "\r\n");
-    out += "<eor>\r\n\r\n";
+    out.append("<eor>\r\n\r\n");
 }
 
 } // namespace
@@ -289,8 +277,9 @@ QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptio
     out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
     const CountryIndex index = indexOf(countries);
+    ByteSink sink(out);
     for (const ContactRecord &r : records)
-        appendRecord(out, r, o, index);
+        appendRecord(sink, r, o, index);
     return out;
 }
 

@@ -61,10 +61,10 @@ private:
     Slot m_slots[Slots];
 };
 
-void appendQuoted(QByteArray &out, const QString &s)
+void appendQuoted(ByteSink &out, const QString &s)
 {
     appendText(out, s);
-    out += ',';
+    out.append(',');
 }
 } // namespace
 
@@ -79,6 +79,12 @@ QString LogStore::logPath() const { return resolveFile(m_workDir, QString::fromL
 QString LogStore::backupDir() const { return resolveFile(m_userDataDir, QStringLiteral("BACKUP")); }
 
 void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
+{
+    ByteSink sink(out);
+    appendRecordLine(sink, r);
+}
+
+void LogStore::appendRecordLine(ByteSink &out, const ContactRecord &r)
 {
     appendQuoted(out, r.LogCall);
     appendQuoted(out, r.LogRstSent);
@@ -96,11 +102,11 @@ void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
     appendQuoted(out, r.LogMode);
     appendQuoted(out, r.LogBand);
     appendNumber(out, r.LogSpare16, 15);
-    out += ',';
+    out.append(',');
     appendQuoted(out, r.LogSpare17);
     appendQuoted(out, r.LogSpare18);
     appendText(out, r.LogFreq);
-    out += "\r\n";
+    out.append("\r\n", 2);
 }
 
 QByteArray LogStore::formatRecord(const ContactRecord &r)
@@ -231,8 +237,11 @@ LogStore::Result LogStore::RewriteLog()
         return failure(QStringLiteral("The log was not loaded; log.txt is left as it is."));
     QByteArray out;
     out.reserve(qsizetype(m_records.size()) * 96);
-    for (const ContactRecord &r : m_records)
-        appendRecordLine(out, r);
+    {
+        ByteSink sink(out);
+        for (const ContactRecord &r : m_records)
+            appendRecordLine(sink, r);
+    }
     QString err;
     const QString path = logPath();
     if (!writeFileAtomic(path, out, &err))

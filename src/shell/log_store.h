@@ -8,6 +8,7 @@
 
 namespace pal {
 
+class ByteSink;
 class Clock;
 class Dialogs;
 
@@ -72,6 +73,7 @@ public:
     // One record as its log.txt line, CR LF included.
     static QByteArray formatRecord(const ContactRecord &r);
     static void appendRecordLine(QByteArray &out, const ContactRecord &r);
+    static void appendRecordLine(ByteSink &out, const ContactRecord &r);
 
 private:
     QString m_workDir;

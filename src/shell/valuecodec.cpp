@@ -62,26 +62,68 @@ void appendUtf8(QByteArray &out, QStringView text)
     }
 }
 
-void appendText(QByteArray &out, const QString &value)
+void ByteSink::appendUtf8(QStringView text)
 {
-    out += '"';
-    appendUtf8(out, value);
-    out += '"';
+    const qsizetype n = text.size();
+    char *d = room(n);
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] >= 0x80) {
+            append(text.toUtf8());
+            return;
+        }
+        d[i] = char(s[i]);
+    }
+    m_used += n;
 }
 
-void appendNumber(QByteArray &out, double value, int significant)
+void ByteSink::appendInteger(qint64 n)
+{
+    char digits[24];
+    int at = int(sizeof digits);
+    const bool negative = n < 0;
+    quint64 v = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        digits[--at] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (negative)
+        digits[--at] = '-';
+    append(digits + at, qsizetype(sizeof digits) - at);
+}
+
+void appendText(ByteSink &out, QStringView value)
+{
+    out.append('"');
+    out.appendUtf8(value);
+    out.append('"');
+}
+
+void appendNumber(ByteSink &out, double value, int significant)
 {
     // Whole numbers of a few digits (the common case) need no conversion
     // routine; their shortest text is their digits.
     if (value == 0 || !std::isfinite(value)) {
-        out += '0';
+        out.append('0');
         return;
     }
     if (value == std::trunc(value) && std::fabs(value) < 1e6) {
-        out += QByteArray::number(qint64(value));
+        out.appendInteger(qint64(value));
         return;
     }
-    out += formatNumber(value, significant).toLatin1();
+    out.append(formatNumber(value, significant).toLatin1());
+}
+
+void appendText(QByteArray &out, const QString &value)
+{
+    ByteSink sink(out);
+    appendText(sink, value);
+}
+
+void appendNumber(QByteArray &out, double value, int significant)
+{
+    ByteSink sink(out);
+    appendNumber(sink, value, significant);
 }
 
 ValueWriter &ValueWriter::text(const QString &value)

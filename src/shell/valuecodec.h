@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace pal {
@@ -27,10 +29,60 @@ void appendUtf8(QByteArray &out, QStringView text);
 // Whether a text is all ASCII (its UTF-8 length is its length).
 bool isAscii(QStringView text);
 
+// Builds a file's bytes from many small pieces at the cost of a copy each: the
+// pieces go through a raw pointer into the array, which has its final size
+// when the sink ends. Nothing else may touch the array meanwhile.
+class ByteSink {
+public:
+    explicit ByteSink(QByteArray &out) : m_out(out), m_used(out.size()) {}
+    ~ByteSink() { m_out.truncate(m_used); }
+    ByteSink(const ByteSink &) = delete;
+    ByteSink &operator=(const ByteSink &) = delete;
+
+    void append(const char *p, qsizetype n)
+    {
+        std::memcpy(room(n), p, size_t(n));
+        m_used += n;
+    }
+    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
+    void append(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    void fill(char c, qsizetype n)
+    {
+        std::memset(room(n), c, size_t(n));
+        m_used += n;
+    }
+    // A text's UTF-8 bytes.
+    void appendUtf8(QStringView text);
+    // A whole number in decimal digits.
+    void appendInteger(qint64 n);
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_capacity) {
+            m_out.resize(std::max({m_used + n, m_out.capacity(), m_used * 2 + 4096}));
+            m_data = m_out.data();
+            m_capacity = m_out.size();
+        }
+        return m_data + m_used;
+    }
+
+    QByteArray &m_out;
+    char *m_data = nullptr;
+    qsizetype m_used;
+    qsizetype m_capacity = 0;
+};
+
 // The two kinds of value as they go into a file: a text in double quotes
 // (UTF-8, nothing escaped) and a bare number in its shortest form.
 void appendText(QByteArray &out, const QString &value);
 void appendNumber(QByteArray &out, double value, int significant = 15);
+void appendText(ByteSink &out, QStringView value);
+void appendNumber(ByteSink &out, double value, int significant = 15);
 
 class ValueWriter {
 public:

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <optional>
 
@@ -112,21 +113,37 @@ QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &o
 }
 
 // County abbreviations by the name as the log holds it: each distinct name is
-// looked up in the table once.
+// looked up in the table once. The records share the strings of repeated
+// values, so a name is mostly found again by where its text lies.
 class AbbreviationMemo {
 public:
     explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
     const std::optional<QString> &find(const QString &name)
     {
-        auto it = m_memo.constFind(name);
-        if (it == m_memo.cend())
-            it = m_memo.insert(name, abbreviationOf(m_counties, name));
-        return *it;
+        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
+        if (recent.text == name.constData() && recent.size == name.size())
+            return *recent.value;
+        auto it = m_memo.find(name);
+        if (it == m_memo.end())
+            it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
+        recent = {name.constData(), name.size(), &it->second};
+        return it->second;
     }
 
 private:
+    struct Hash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    struct Recent {
+        const QChar *text = nullptr;
+        qsizetype size = -1;
+        const std::optional<QString> *value = nullptr;
+    };
+    static constexpr int RecentSlots = 64;
+
     const CountyTable &m_counties;
-    QHash<QString, std::optional<QString>> m_memo;
+    std::unordered_map<QString, std::optional<QString>, Hash> m_memo; // entries never move
+    Recent m_recent[RecentSlots];
 };
 
 } // namespace

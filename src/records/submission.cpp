@@ -114,7 +114,8 @@ QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &o
 
 // County abbreviations by the name as the log holds it: each distinct name is
 // looked up in the table once. The records share the strings of repeated
-// values, so a name is mostly found again by where its text lies.
+// values, so a name is mostly found again by where its text lies (the names
+// are the records' own texts, which outlive the file's making).
 class AbbreviationMemo {
 public:
     explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}

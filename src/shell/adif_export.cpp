@@ -201,19 +201,42 @@ Location locationOf(const ContactRecord &r, const QString &partyState)
     return loc;
 }
 
-// The number of the first row of each country name.
-using CountryIndex = QHash<QString, int>;
-
-CountryIndex indexOf(const AdifCountryTable &countries)
-{
-    CountryIndex index;
-    index.reserve(qsizetype(countries.rows.size()));
-    for (const auto &[name, n] : countries.rows) {
-        if (!index.contains(name))
-            index.insert(name, n);
+// The number of the first row of each country name. The names looked up are
+// mostly the same few texts (the program's own country names, the shared
+// strings of the log), so a lasting name is first sought by where its text
+// lies.
+class CountryIndex {
+public:
+    explicit CountryIndex(const AdifCountryTable &countries)
+    {
+        m_numbers.reserve(qsizetype(countries.rows.size()));
+        for (const auto &[name, n] : countries.rows) {
+            if (!m_numbers.contains(name))
+                m_numbers.insert(name, n);
+        }
     }
-    return index;
-}
+    // `lasting` says that the name's text outlives the export (a record's own
+    // text or a literal): only such a text may be found by where it lies.
+    int number(const QString &name, bool lasting) const
+    {
+        if (!lasting)
+            return m_numbers.value(name, 0);
+        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
+        if (recent.text != name.constData() || recent.size != name.size())
+            recent = {name.constData(), name.size(), m_numbers.value(name, 0)};
+        return recent.number;
+    }
+
+private:
+    struct Recent {
+        const QChar *text = nullptr;
+        qsizetype size = -1;
+        int number = 0;
+    };
+    static constexpr int RecentSlots = 64;
+    QHash<QString, int> m_numbers;
+    mutable Recent m_recent[RecentSlots];
+};
 
 void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &options, const CountryIndex &countries)
 {
@@ -223,7 +246,8 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
     const QStringView time = adifTime(r.LogTime, timeText);
     const QString mode = (r.LogMode == QLatin1String("PH") ? QStringLiteral("SSB") : r.LogMode).toUpper();
     const Location loc = locationOf(r, options.partyState);
-    const int dxcc = countries.value(loc.country.trimmed(), 0);
+    const QString country = loc.country.trimmed();
+    const int dxcc = countries.number(country, country.constData() == loc.country.constData());
     const QString freq = r.LogFreq.trimmed();
     const QString rstRcvd = trimmedRight(r.LogRstRcvd);
     const QString rstSent = trimmedRight(r.LogRstSent);
@@ -276,7 +300,7 @@ QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptio
     out += "Exported from Varnholt's Pallistor Logging Program " + VersionText.toUtf8() + "\r\n";
     out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
-    const CountryIndex index = indexOf(countries);
+    const CountryIndex index(countries);
     ByteSink sink(out);
     for (const ContactRecord &r : records)
         appendRecord(sink, r, o, index);

@@ -324,6 +324,32 @@ private slots:
         QCOMPARE(f.dialogs.titles().back(), QStringLiteral("Unable to write file."));
     }
 
+    // Country names with blanks around them are looked up by their text:
+    // names of one length in turn each keep their own number.
+    void blankedCountryNamesKeepTheirNumbers()
+    {
+        AdifCountryTable countries;
+        QVERIFY(countries.load(QStringLiteral(PAL_DATA_DIR "/ADIFCnt.txt")));
+        std::vector<ContactRecord> log;
+        const char *names[] = {" Spain ", " Italy ", " Japan ", " Chile ", "Spain", "Italy"};
+        const int numbers[] = {281, 248, 339, 112, 281, 248};
+        for (int round = 0; round < 3; ++round) {
+            for (const char *name : names) {
+                ContactRecord r;
+                r.LogCall = QStringLiteral("EA1AA");
+                r.LogSpc = QString::fromLatin1(name);
+                log.push_back(r);
+            }
+        }
+        const QByteArray file = formatAdif(log, AdifOptions(), countries);
+        QList<QByteArray> found;
+        for (qsizetype at = file.indexOf("<DXCC:"); at >= 0; at = file.indexOf("<DXCC:", at + 1))
+            found << file.mid(at, file.indexOf(' ', at) - at);
+        QCOMPARE(found.size(), qsizetype(log.size()));
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QCOMPARE(found[i], "<DXCC:3>" + QByteArray::number(numbers[i % 6]));
+    }
+
     void fullDiskIsReportedAndLeavesTheOldFile()
     {
         SessionFixture f;

@@ -67,6 +67,7 @@ test: test-deps npm-test-deps build workdir
 
 bench: build
 	"$(BUILD)/bench/pallistor_bench"
+	"$(BUILD)/bench/pallistor_bench_cw"
 
 clean:
 	rm -rf $(BUILD)

@@ -249,6 +249,8 @@ void fileBaselines(int runs, const QString &where)
 
 } // namespace
 
+void benchRigTuning(); // rig_bench.cpp
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -374,5 +376,7 @@ int main(int argc, char *argv[])
         std::printf("  LookupPrefix       %8.3f us (one call typed, %d prefixes)\n", lookup * 1000.0 / perRun,
                     session.countries.CountryCount());
     }
+
+    benchRigTuning();
     return 0;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // What lives from the end of the setup to the end of the run, wired in one
-// place: the keyers' ports, the rover's county line, the dispatcher Form1
-// and the window router, and the logging window they serve.
+// place: the keyers' ports, the rover's county line, the dispatcher Form1,
+// the window router, the rig link, and the logging window they serve.
 
+#include "app/cw_keyer_wiring.h"
 #include "app/program_services.h"
+#include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
+#include "platform/port_map.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
+#include "rig/rig_controller.h"
 #include "spots/form1.h"
 
 #include <QPointer>
@@ -18,7 +22,8 @@ class Session;
 
 class Program {
 public:
-    Program(Session &session, Devices &devices);
+    // `keyLines` makes the CW keying lines; without it no line opens.
+    Program(Session &session, Devices &devices, KeyLineFactory *keyLines = nullptr);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -31,14 +36,23 @@ public:
     RoverCountyList roverCounties;
     // Hands rig, spot and keyer calls to the logging window in use.
     Form1 form1;
+    // CW: the keying lines, the port map, the engine and its view of the
+    // logging window in use.
+    NoKeyLines noKeyLines;
+    PortMap ports;
+    RoutedKeyerTarget cwTarget;
+    CwEngine cw;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
+    // The CAT link to the radio, polling whether or not its window is shown.
+    RigController rig;
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.
     LogWindowBase *openLoggingWindow();
 
 private:
+    RigController::Links rigLinks();
     // Closed before the parts it uses go.
     QPointer<LogWindowBase> m_window;
 };

@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,18 +45,46 @@ double timeMs(int runs, const std::function<void()> &f)
     return t[t.size() / 2];
 }
 
-pal::ContactRecord sampleContact(int i)
+// The station of the benchmarks: in-state, on 40 m CW, in the county its
+// contacts were logged from.
+const QString BenchCounty = QStringLiteral("Ashbury");
+
+void setUpStation(pal::Session &session)
 {
+    session.station().OwnCall = QStringLiteral("K0BNC");
+    session.station().PartyState = QStringLiteral("KM");
+    session.station().OwnCounty = BenchCounty;
+    session.station().CurrentBand = QStringLiteral("40");
+    session.station().CurrentMode = QStringLiteral("CW");
+}
+
+// A contact as the in-state window writes it: the call in capitals, the
+// county received by its name, the station's own county as the county sent.
+// A third are Kestmark stations, a third in another state, a third DX. With
+// `allOnSlot`, every contact is on the station's band and mode.
+pal::ContactRecord sampleContact(int i, bool allOnSlot = false)
+{
+    static const char *const counties[] = {"Ashbury", "Bellhaven", "Birch Hollow", "Blackwater", "Brannock"};
     pal::ContactRecord r;
     r.LogCall = QStringLiteral("K%1AB").arg(i % 10) + QString::number(i);
     r.LogRstSent = QStringLiteral("599");
     r.LogRstRcvd = QStringLiteral("599");
-    r.LogSpc = i % 3 ? QStringLiteral("OH") : QStringLiteral("Germany");
-    r.LogCounty = QStringLiteral("Red Oak");
-    r.LogCountySent = QStringLiteral("Ashford");
+    switch (i % 3) {
+    case 0:
+        r.LogSpc = QStringLiteral("KM");
+        r.LogCounty = QString::fromLatin1(counties[i % 5]);
+        break;
+    case 1:
+        r.LogSpc = QStringLiteral("OH");
+        break;
+    default:
+        r.LogSpc = QStringLiteral("Germany");
+        break;
+    }
+    r.LogCountySent = BenchCounty;
     r.LogDate = QStringLiteral("2026/09/12");
     r.LogTime = QStringLiteral("14:%1:%2").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
-    r.LogMode = i % 2 ? QStringLiteral("CW") : QStringLiteral("PH");
+    r.LogMode = allOnSlot || i % 2 ? QStringLiteral("CW") : QStringLiteral("PH");
     r.LogBand = QStringLiteral("40");
     r.LogFreq = QStringLiteral("7.035");
     return r;
@@ -247,6 +280,175 @@ void fileBaselines(int runs, const QString &where)
                 "Cabrillo bytes", timeMs(runs, [&] { pal::writeFileAtomic(probe, cabrilloBytes); }));
 }
 
+// The least a logging program keeps of a contact for its checks: the keys in
+// capitals, in place, without heap strings.
+struct MinContact {
+    using Key = std::array<char, 24>;
+    Key call{}, band{}, mode{}, spc{}, county{}, countySent{};
+    bool phone = false;
+};
+
+MinContact::Key minKey(const QString &text)
+{
+    MinContact::Key k{};
+    const int n = std::min<int>(int(text.size()), int(k.size()) - 1);
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        k[size_t(i)] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return k;
+}
+
+MinContact minContact(const pal::ContactRecord &r)
+{
+    MinContact m;
+    m.call = minKey(r.LogCall);
+    m.band = minKey(r.LogBand);
+    m.mode = minKey(r.LogMode);
+    m.spc = minKey(r.LogSpc);
+    m.county = minKey(r.LogCounty);
+    m.countySent = minKey(r.LogCountySent);
+    m.phone = m.mode == minKey(QStringLiteral("PH"));
+    return m;
+}
+
+// The partial-call line of a minimal program: every contact compared, the
+// matches on the slot put in front, the scan stopped once the line is full.
+QString baselinePartialLine(const std::vector<MinContact> &log, const QString &typed, const MinContact &slot)
+{
+    const MinContact::Key t = minKey(typed);
+    const size_t n = std::strlen(t.data());
+    std::string line;
+    for (const MinContact &c : log) {
+        if (c.band != slot.band || c.mode != slot.mode || c.countySent != slot.countySent)
+            continue;
+        if (std::strncmp(c.call.data(), t.data(), n) == 0) {
+            line.insert(0, std::string(c.call.data()) + ' ');
+            if (line.size() > 100)
+                break;
+        }
+    }
+    return QString::fromLatin1(line);
+}
+
+// The standing a minimal program keeps: the points, the mode counts, the
+// states, counties and DX countries worked, the contacts of each call.
+struct MinStanding {
+    double points = 0;
+    int phone = 0, cw = 0;
+    std::unordered_set<std::string> states, counties, dx;
+    std::unordered_map<std::string, std::vector<int>> byCall;
+    void count(const MinContact &c, int number)
+    {
+        (c.phone ? phone : cw) += 1;
+        points += c.phone ? 1 : 2;
+        const std::string spc(c.spc.data());
+        if (spc.size() == 2)
+            states.insert(spc);
+        else if (spc.size() > 2)
+            dx.insert(spc + c.band.data());
+        if (c.county[0])
+            counties.insert(c.county.data());
+        byCall[c.call.data()].push_back(number);
+    }
+};
+
+// Reload and recount of a minimal program: the file parsed into records, the
+// keys taken and everything counted.
+size_t baselineRecount(const QString &path, std::vector<MinContact> &keys)
+{
+    const std::vector<pal::ContactRecord> records = baselineParse(path);
+    keys.clear();
+    keys.reserve(records.size());
+    MinStanding standing;
+    for (const pal::ContactRecord &r : records) {
+        keys.push_back(minContact(r));
+        standing.count(keys.back(), int(keys.size()));
+    }
+    return standing.byCall.size() + standing.states.size() + standing.counties.size() + standing.dx.size();
+}
+
+// The commit of a minimal program: the required fields, the dupe test over
+// the whole log, the line appended and flushed, the record kept and counted.
+bool baselineCommit(const QString &path, std::vector<pal::ContactRecord> &records, std::vector<MinContact> &keys,
+                    MinStanding &standing, const pal::ContactRecord &r)
+{
+    if (r.LogCall.size() < 3 || r.LogRstRcvd.isEmpty() || r.LogRstSent.isEmpty() || r.LogSpc.isEmpty())
+        return false;
+    const MinContact m = minContact(r);
+    for (const MinContact &c : keys) {
+        if (c.call == m.call && c.band == m.band && c.mode == m.mode && c.countySent == m.countySent
+            && c.county == m.county)
+            return false;
+    }
+    const QByteArray line = baselineFormat({r});
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok)
+        return false;
+    records.push_back(r);
+    keys.push_back(m);
+    standing.count(m, int(keys.size()));
+    return true;
+}
+
+// A log of 11,000 contacts (less `fewer`) written in `dir`, with the county
+// table beside it.
+void writeSampleLog(const QString &dir, bool allOnSlot, int fewer = 0)
+{
+    pal::LogStore log(dir, dir);
+    log.LoadLog();
+    for (int i = 1; i <= pal::LogStore::MaxRecords - fewer; ++i)
+        log.addRecord(sampleContact(i, allOnSlot));
+    log.RewriteLog();
+    QFile::copy(QStringLiteral(PAL_DATA_DIR "/county2.txt"), dir + QStringLiteral("/county2.txt"));
+}
+
+// One key typed into the call field of the in-state window, against the
+// minimal program's partial-call line over the same log.
+void benchKeystrokes(bool allOnSlot)
+{
+    QTemporaryDir work;
+    writeSampleLog(work.path(), allOnSlot);
+    SilentDialogs dialogs;
+    pal::SystemClock clock;
+    pal::Session session(pal::Folders{work.path(), work.path(), work.path()}, dialogs, clock);
+    setUpStation(session);
+    pal::LogWindowCore core(session, pal::LogWindowVariant::InState);
+    core.LoadCountyTable();
+    core.ReloadAndRecount();
+    core.cmdLogOn_Click();
+    core.moveFocus(pal::EntryField::txtCall);
+    std::vector<MinContact> keys;
+    for (const pal::ContactRecord &r : session.log.records())
+        keys.push_back(minContact(r));
+    MinContact slot;
+    slot.band = minKey(session.station().CurrentBand);
+    slot.mode = minKey(session.station().CurrentMode);
+    slot.countySent = minKey(session.station().OwnCounty);
+    // A call that matches none scans every contact on the slot; one that
+    // matches many stops once the line is full.
+    for (const char *typed : {"W9Z", "k1a"}) {
+        const QString start = QString::fromLatin1(typed).left(2);
+        const int key = typed[2];
+        const double ms = timeMs(201, [&] {
+            core.setText(pal::EntryField::txtCall, start);
+            core.keyPress(pal::EntryField::txtCall, key);
+        });
+        const QString full = QString::fromLatin1(typed);
+        const double base = timeMs(201, [&] { baselinePartialLine(keys, full, slot); });
+        if (core.view.lblDupe != baselinePartialLine(keys, full, slot))
+            std::printf("  (the baseline's partial-call line differs from the window's)\n");
+        const QByteArray name = QStringLiteral("key \"%1\"%2").arg(full, allOnSlot ? QStringLiteral(" all") : QString()).toLatin1();
+        row(name.constData(), ms, base, core.view.lblDupe.isEmpty() ? "partial-call line, no match"
+                                                                    : "partial-call line, many matches", 2);
+    }
+}
+
 } // namespace
 
 void benchRigTuning(); // rig_bench.cpp
@@ -273,40 +475,23 @@ int main(int argc, char *argv[])
 
     // The logging window's reload and recount of the whole log, in-state (the
     // larger of the two: states, counties and DX countries).
+    std::printf("the logging window on a log of %d contacts against a minimal program\n", pal::LogStore::MaxRecords);
     {
         QTemporaryDir work;
-        pal::LogStore log(work.path(), work.path());
-        log.LoadLog();
-        for (int i = 1; i <= pal::LogStore::MaxRecords; ++i)
-            log.addRecord(sampleContact(i));
-        log.RewriteLog();
-        QFile::copy(QStringLiteral(PAL_DATA_DIR "/county2.txt"), work.path() + QStringLiteral("/county2.txt"));
+        writeSampleLog(work.path(), false);
         SilentDialogs dialogs;
         pal::SystemClock clock;
         pal::Session session(pal::Folders{work.path(), work.path(), work.path()}, dialogs, clock);
+        setUpStation(session);
         pal::LogWindowCore core(session, pal::LogWindowVariant::InState);
         core.LoadCountyTable();
-        std::printf("  ReloadAndRecount   %8.3f ms (in-state window, goal under 50 ms)\n",
-                    timeMs(runs, [&] { core.ReloadAndRecount(); }));
-
-        // One key typed into the call field: the partial-call line over the
-        // whole log. A call that matches nothing scans every contact; one
-        // that matches many stops once the line is full.
-        core.cmdLogOn_Click();
-        core.moveFocus(pal::EntryField::txtCall);
-        session.station().CurrentBand = QStringLiteral("40");
-        session.station().CurrentMode = QStringLiteral("CW");
-        for (const char *typed : {"W9Z", "K1A"}) {
-            const QString start = QString::fromLatin1(typed).left(2);
-            const int key = typed[2];
-            const double ms = timeMs(201, [&] {
-                core.setText(pal::EntryField::txtCall, start);
-                core.keyPress(pal::EntryField::txtCall, key);
-            });
-            std::printf("  call-field key     %8.3f ms (\"%s\": partial-call line over 11,000; goal under 1 ms)\n", ms,
-                        typed);
-        }
+        const double reload = timeMs(runs, [&] { core.ReloadAndRecount(); });
+        std::vector<MinContact> keys;
+        const double base = timeMs(runs, [&] { baselineRecount(session.log.logPath(), keys); });
+        row("ReloadAndRecount", reload, base, "parse + count", 2);
     }
+    benchKeystrokes(false);
+    benchKeystrokes(true);
 
     // The commit of one contact (Mains) into a log of 11,000: the checks and
     // the dupe test over the whole log, the append, the counts and the rates.
@@ -317,18 +502,11 @@ int main(int argc, char *argv[])
         QTemporaryDir disk;
         const bool inMemory = shm.isValid();
         const QString dir = inMemory ? shm.path() : disk.path();
-        {
-            pal::LogStore log(dir, dir);
-            log.LoadLog();
-            for (int i = 1; i <= pal::LogStore::MaxRecords - runs; ++i)
-                log.addRecord(sampleContact(i));
-            log.RewriteLog();
-        }
-        QFile::copy(QStringLiteral(PAL_DATA_DIR "/county2.txt"), dir + QStringLiteral("/county2.txt"));
+        writeSampleLog(dir, false, runs);
         SilentDialogs dialogs;
         pal::SystemClock clock;
         pal::Session session(pal::Folders{dir, dir, dir}, dialogs, clock);
-        session.station().CurrentMode = QStringLiteral("CW");
+        setUpStation(session);
         pal::LogWindowCore core(session, pal::LogWindowVariant::InState);
         core.LoadCountyTable();
         core.ReloadAndRecount();
@@ -345,8 +523,25 @@ int main(int argc, char *argv[])
         if (session.log.LogCount() != pal::LogStore::MaxRecords)
             std::printf("  (the commit benchmark logged %d contacts, not %d)\n", session.log.LogCount(),
                         pal::LogStore::MaxRecords);
-        std::printf("  Mains              %8.3f ms (one contact into 11,000, without the disk flush%s; goal under 2 ms)\n",
-                    commit, inMemory ? "" : " - no memory-backed folder, flush included");
+        // The minimal program commits the same contacts into its own copy.
+        std::vector<pal::ContactRecord> records(session.log.records().begin(), session.log.records().end() - runs);
+        std::vector<MinContact> keys;
+        MinStanding standing;
+        for (const pal::ContactRecord &r : records) {
+            keys.push_back(minContact(r));
+            standing.count(keys.back(), int(keys.size()));
+        }
+        const QString basePath = dir + QStringLiteral("/baseline.txt");
+        QFile::copy(session.log.logPath(), basePath);
+        int k = 0;
+        int written = 0;
+        const double base = timeMs(runs, [&] {
+            pal::ContactRecord r = session.log.record(pal::LogStore::MaxRecords - runs + 1 + k++);
+            written += baselineCommit(basePath, records, keys, standing, r) ? 1 : 0;
+        });
+        if (written != runs)
+            std::printf("  (the baseline committed %d contacts, not %d)\n", written, runs);
+        row("Mains", commit, base, inMemory ? "checks + dupe scan + append, in memory" : "the same, on the disk", 2);
 
         pal::LogStore onDisk(disk.path(), disk.path());
         onDisk.LoadLog();

@@ -1,10 +1,15 @@
 #pragma once
 // The log's contacts indexed for the checks made while a call is typed and
 // committed: the contacts of a call, and those of a band and mode, each in
-// log order. The dupe test and the partial-call line read the index instead
-// of the whole log; both give what a scan of the whole log gives.
+// log order. The keys (call, band, mode, county and county sent) are folded
+// to one letter case once, when a contact enters the index, so the checks
+// compare plain texts and numbers. The dupe test and the partial-call line
+// read the index instead of the whole log; both give what a scan of the whole
+// log, letter case ignored, gives.
 
 #include "contest/rules.h"
+
+#include <QHash>
 
 #include <unordered_map>
 #include <vector>
@@ -18,12 +23,11 @@ public:
     // Adds the contact just appended to the log (record number size() + 1).
     void add(const ContactRecord &r);
     // Contacts indexed; a log of another length needs a new build.
-    int size() const { return m_count; }
+    int size() const { return int(m_entries.size()); }
 
     // Record numbers (1-based, ascending) of the contacts with the call.
     std::vector<int> withCall(const std::vector<ContactRecord> &log, const QString &call) const;
-    // Record numbers (ascending) of the contacts that may be on the band and
-    // mode (a superset: the caller compares them).
+    // Record numbers (ascending) of the contacts on the band and mode.
     const std::vector<int> &onBandMode(const QString &band, const QString &mode) const;
 
     // The first contact (record number) that is a dupe of the key, 0 for none.
@@ -36,14 +40,39 @@ public:
                          const QString &mode, const QString &countySent, StationKind kind,
                          int maxLength = 100) const;
 
+    // A text as the index keeps it: folded to one letter case, so that two
+    // texts equal without regard to case fold alike.
+    static QString folded(const QString &text);
+
 private:
-    // A hash of the text without regard to letter case; equal texts (letter
-    // case ignored) hash alike, and the lists are compared in full.
-    static quint64 key(const QString &text, quint64 seed = 14695981039346656037ull);
-    static quint64 slotKey(const QString &band, const QString &mode) { return key(mode, key(band) ^ 0x9e3779b97f4a7c15ull); }
-    std::unordered_map<quint64, std::vector<int>> m_byCall;
+    // The keys of one contact: the call's place in m_calls, the other texts
+    // by their number in m_texts.
+    struct Entry {
+        qsizetype callStart = 0;
+        int callLength = 0;
+        int band = 0;
+        int mode = 0;
+        int county = 0;
+        int countySent = 0;
+        int nextSameCall = 0; // the next contact with the call, 0 for none
+    };
+    struct CallChain {
+        int first = 0;
+        int last = 0;
+    };
+    static constexpr int Unknown = -1;
+    // The number of a folded text, added when new.
+    int textId(const QString &text);
+    // The number of a text, Unknown when no contact holds it.
+    int findText(const QString &text) const;
+    static quint64 slotKey(int band, int mode) { return (quint64(quint32(band)) << 32) | quint32(mode); }
+
+    std::vector<Entry> m_entries;
+    QString m_calls; // the folded calls end to end
+    QHash<QString, int> m_texts; // folded text -> its number
+    QHash<QString, int> m_seen;  // text as logged -> the number of its folded text
+    QHash<QString, CallChain> m_byCall;
     std::unordered_map<quint64, std::vector<int>> m_bySlot;
-    int m_count = 0;
 };
 
 } // namespace pal

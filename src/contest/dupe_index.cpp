@@ -40,6 +40,17 @@ QString DupeIndex::folded(const QString &text)
     return out;
 }
 
+int DupeIndex::textId(const QString &text, LastText &last)
+{
+    // A contact mostly shares its band, mode and counties with the one
+    // before, often as the very same string of the loaded log.
+    if (text.constData() == last.text.constData() && text.size() == last.text.size())
+        return last.id;
+    last.text = text;
+    last.id = textId(text);
+    return last.id;
+}
+
 int DupeIndex::textId(const QString &text)
 {
     // Most texts come again as they were: found without folding.
@@ -68,13 +79,49 @@ void DupeIndex::build(const std::vector<ContactRecord> &log)
     m_calls.clear();
     m_texts.clear();
     m_seen.clear();
-    m_byCall.clear();
+    for (LastText &l : m_last)
+        l = LastText();
     m_bySlot.clear();
     m_entries.reserve(log.size());
     m_calls.reserve(qsizetype(log.size()) * 8);
-    m_byCall.reserve(qsizetype(log.size()));
+    m_callTable.assign(tableSizeFor(log.size() + 64), 0);
     for (const ContactRecord &r : log)
         add(r);
+}
+
+size_t DupeIndex::tableSizeFor(size_t contacts)
+{
+    size_t n = 64;
+    while (n < contacts * 2)
+        n *= 2;
+    return n;
+}
+
+quint64 DupeIndex::callHash(QStringView call)
+{
+    quint64 h = 14695981039346656037ull;
+    for (QChar c : call)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+size_t DupeIndex::callSlot(QStringView call) const
+{
+    // Open addressing: the slot holding the first contact of the call, or
+    // the empty slot where it would go.
+    const size_t mask = m_callTable.size() - 1;
+    for (size_t i = size_t(callHash(call)) & mask;; i = (i + 1) & mask) {
+        const int first = m_callTable[i];
+        if (first == 0 || callOf(m_entries[size_t(first - 1)]) == call)
+            return i;
+    }
+}
+
+int DupeIndex::firstWithCall(const QString &call) const
+{
+    if (m_callTable.empty())
+        return 0;
+    return m_callTable[callSlot(folded(call))];
 }
 
 void DupeIndex::add(const ContactRecord &r)
@@ -83,30 +130,46 @@ void DupeIndex::add(const ContactRecord &r)
     Entry e;
     e.callStart = m_calls.size();
     e.callLength = int(call.size());
-    e.band = textId(r.LogBand);
-    e.mode = textId(r.LogMode);
-    e.county = textId(r.LogCounty);
-    e.countySent = textId(r.LogCountySent);
+    e.band = textId(r.LogBand, m_last[0]);
+    e.mode = textId(r.LogMode, m_last[1]);
+    e.county = textId(r.LogCounty, m_last[2]);
+    e.countySent = textId(r.LogCountySent, m_last[3]);
     m_calls += call;
     m_entries.push_back(e);
     const int number = size();
-    // The contacts of a call are chained in log order.
-    CallChain &chain = m_byCall[call];
-    if (chain.first == 0)
-        chain.first = number;
-    else
-        m_entries[size_t(chain.last - 1)].nextSameCall = number;
-    chain.last = number;
     m_bySlot[slotKey(e.band, e.mode)].push_back(number);
+
+    // The contacts of a call are chained in log order; the table holds the
+    // first, the first holds the last. The table stays at most half full.
+    if (m_callTable.size() < size_t(number) * 2) {
+        std::vector<int> firsts;
+        for (int f : m_callTable) {
+            if (f != 0)
+                firsts.push_back(f);
+        }
+        m_callTable.assign(tableSizeFor(size_t(number) * 2), 0);
+        for (int f : firsts)
+            m_callTable[callSlot(callOf(m_entries[size_t(f - 1)]))] = f;
+    }
+    int &first = m_callTable[callSlot(callOf(m_entries.back()))];
+    if (first == 0) {
+        first = number;
+        m_entries.back().lastSameCall = number;
+    } else {
+        Entry &head = m_entries[size_t(first - 1)];
+        m_entries[size_t(head.lastSameCall - 1)].nextSameCall = number;
+        head.lastSameCall = number;
+    }
 }
 
 std::vector<int> DupeIndex::withCall(const std::vector<ContactRecord> &, const QString &call) const
 {
     std::vector<int> found;
-    for (int i = m_byCall.value(folded(call)).first; i != 0; i = m_entries[size_t(i - 1)].nextSameCall)
+    for (int i = firstWithCall(call); i != 0; i = m_entries[size_t(i - 1)].nextSameCall)
         found.push_back(i);
     return found;
 }
+
 const std::vector<int> &DupeIndex::onBandMode(const QString &band, const QString &mode) const
 {
     const int b = findText(band);
@@ -119,7 +182,7 @@ const std::vector<int> &DupeIndex::onBandMode(const QString &band, const QString
 
 int DupeIndex::findDupe(const std::vector<ContactRecord> &, const DupeKey &k, StationKind kind) const
 {
-    const int first = m_byCall.value(folded(k.call)).first;
+    const int first = firstWithCall(k.call);
     if (first == 0)
         return 0;
     const int band = findText(k.band);

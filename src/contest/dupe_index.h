@@ -55,23 +55,31 @@ private:
         int county = 0;
         int countySent = 0;
         int nextSameCall = 0; // the next contact with the call, 0 for none
+        int lastSameCall = 0; // in the first contact of a call: the last one
     };
-    struct CallChain {
-        int first = 0;
-        int last = 0;
+    struct LastText {
+        QString text;
+        int id = 0;
     };
     static constexpr int Unknown = -1;
     // The number of a folded text, added when new.
     int textId(const QString &text);
+    int textId(const QString &text, LastText &last);
     // The number of a text, Unknown when no contact holds it.
     int findText(const QString &text) const;
+    QStringView callOf(const Entry &e) const { return QStringView(m_calls).mid(e.callStart, e.callLength); }
+    static size_t tableSizeFor(size_t contacts);
+    static quint64 callHash(QStringView call);
+    size_t callSlot(QStringView call) const;
+    int firstWithCall(const QString &call) const;
     static quint64 slotKey(int band, int mode) { return (quint64(quint32(band)) << 32) | quint32(mode); }
 
     std::vector<Entry> m_entries;
     QString m_calls; // the folded calls end to end
     QHash<QString, int> m_texts; // folded text -> its number
     QHash<QString, int> m_seen;  // text as logged -> the number of its folded text
-    QHash<QString, CallChain> m_byCall;
+    LastText m_last[4];            // band, mode, county, county sent
+    std::vector<int> m_callTable;  // the first contact of each call, 0 for an empty slot
     std::unordered_map<quint64, std::vector<int>> m_bySlot;
 };
 

@@ -1,0 +1,80 @@
+#pragma once
+// Cluster text as the spot sources deliver it: the spot test and the fixed
+// columns of a spot line, the cutting of a byte stream into lines, the
+// removal of Telnet negotiation, and the receive log's bounds and duplicate
+// search. All pure: text in, values out.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace pal {
+
+// The fields of a cluster spot line ("DX de SPOTTER:   14025.0  DXCALL ...").
+// Columns count from 1: the frequency is characters 16-24, the call 27-39,
+// the record everything after the first three characters; each trimmed.
+struct ClusterSpot {
+    QString kHz;    // frequency text in kHz, not checked
+    QString call;   // spotted call
+    QString record; // the line without "DX ", trimmed (line ends inside stay)
+};
+
+// True when the text starts with "DX" in any case.
+bool isSpotText(const QString &text);
+
+// The spot in a line, or nothing when the line does not start with "DX" or
+// is too short to hold a record (fewer than 3 characters).
+std::optional<ClusterSpot> parseClusterSpotLine(const QString &line);
+
+// A plain decimal number with an optional sign and decimal point, blanks
+// around it allowed; always a point, whatever the locale.
+bool isNumericText(const QString &text);
+// The value of such a text; nothing for anything else.
+std::optional<double> numericValue(const QString &text);
+
+// Cuts a byte stream into lines at CR or LF. A line split across two reads
+// is joined; empty lines (the LF of a CR LF pair) are skipped. Each line is
+// returned with a CR LF end so the receive log shows it on its own line.
+class LineAssembler {
+public:
+    // Appends received text and returns the complete lines now available.
+    QStringList feed(const QString &text);
+    // Text of the line still waiting for its end.
+    const QString &pending() const { return m_pending; }
+    void clear() { m_pending.clear(); }
+    // A line without an end longer than this is cut (garbage never grows
+    // the buffer without bound).
+    static constexpr int MaxLine = 4096;
+
+private:
+    QString m_pending;
+};
+
+// Removes Telnet negotiation (IAC sequences) from a received block; state
+// carries a sequence split across two blocks.
+class TelnetFilter {
+public:
+    QByteArray filter(const QByteArray &bytes);
+
+private:
+    enum class State { Data, Iac, Option, Sub, SubIac } m_state = State::Data;
+};
+
+// Received bytes as text: one byte per character (Latin-1).
+QString bytesToText(const QByteArray &bytes);
+
+namespace receive_log {
+inline constexpr int MaxChars = 10000;  // trimmed when above this
+inline constexpr int KeepChars = 9000;  // to its last this many characters
+inline constexpr int DupWindow = 800;   // duplicate search: the log's tail
+
+// Bounds the log: above MaxChars it keeps its last KeepChars characters.
+// Returns true when it cut.
+bool trim(QString &log);
+// True when text occurs (any case) in the log at or after position
+// max(1, L - 800), counting from 1.
+bool isDuplicate(const QString &log, const QString &text);
+} // namespace receive_log
+
+} // namespace pal

@@ -1,0 +1,66 @@
+#pragma once
+// The spot source settings and PackSpot.txt: fourteen values, one a line.
+// Part lives in members that change only when a source is opened (the serial
+// settings of the last TNC open), part in the window's controls; both are
+// here so the spot service, its window and the sources share one record.
+
+#include <QByteArray>
+#include <QString>
+
+namespace pal {
+
+// The state of the serial option groups of the window (what the operator
+// has ticked); collected into the members on a TNC open.
+struct SpotSerialChoice {
+    QString baud = QStringLiteral("19200"); // "" = no baud option ticked
+    QString parity = QStringLiteral("N");
+    QString dataBits = QStringLiteral("8");
+    QString stopBits = QStringLiteral("1");
+    int port = 1;        // 1 to 10
+    QString power = QStringLiteral("N");
+    int handshaking = 1; // 1 None, 2 Xon Xoff, 3 RTS, 4 RTS OnOff
+};
+
+struct SpotSourceSettings {
+    static constexpr const char *FileName = "PackSpot.txt";
+    static constexpr int ValueCount = 14;
+
+    // members, written to lines 1-7 and 9
+    QString SpotBaud;
+    QString SpotParity;
+    QString SpotDataBits;
+    QString SpotStopBits;
+    quint8 SpotPort = 0;
+    QString SpotPower;
+    QString SpotSource; // "None", "TNC", "Telnet", "AGW Packet Engine"; empty until chosen
+    quint8 SpotHandshaking = 0;
+
+    // controls
+    SpotSerialChoice serial;
+    int convToHex = 0;       // line 8, kept only
+    bool listDxOnly = false; // chkDX, line 10 (written, not read back)
+    bool optList = false;    // line 11: true = spot list, false = band map
+    QString hexChar;         // line 12, TNC command-mode character in hex
+    QString telnetPort;      // line 13
+    QString telnetHost;      // line 14
+
+    // "9600,N,8,1" from the members.
+    QString commSettings() const;
+};
+
+// The file's bytes (CR LF lines, texts quoted, numbers bare).
+QByteArray formatSpotSettings(const SpotSourceSettings &s);
+
+struct SpotSettingsLoad {
+    bool ok = true;
+    int valuesRead = 0;
+    QString message; // why reading stopped (for the program's log, not shown)
+};
+
+// Reads PackSpot.txt from the folder into `s` (values applied as read; a
+// failure keeps those read so far). The serial controls follow the members.
+SpotSettingsLoad LoadSpotSettings(const QString &workDir, SpotSourceSettings &s);
+// Writes PackSpot.txt atomically.
+bool SaveSpotSettings(const QString &workDir, const SpotSourceSettings &s, QString *error = nullptr);
+
+} // namespace pal

@@ -132,9 +132,14 @@ void AgwLink::handle(const AgwFrame &f)
     default: // answers to requests, raw frames, heard lists
         return;
     }
+    // Connection frames may name us first and the other station second.
+    QString from = f.callFrom;
+    if (from.compare(m_ownCall, Qt::CaseInsensitive) == 0 && !f.callTo.isEmpty() &&
+        (kind == 'c' || kind == 'd' || kind == 'D'))
+        from = f.callTo;
     if (m_queue.size() >= MaxQueued)
         m_queue.dequeue();
-    m_queue.enqueue({kind, f.callFrom, agw::dataText(f)});
+    m_queue.enqueue({kind, from, agw::dataText(f)});
 }
 
 bool AgwLink::putData(const QString &to, const QByteArray &data, char kind)

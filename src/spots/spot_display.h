@@ -35,6 +35,7 @@ public:
 class SpottedCallTarget {
 public:
     virtual ~SpottedCallTarget() = default;
+    virtual void focusCallField() = 0;
     // Replaces the call field's text and gives it the focus, so the window's
     // own handling of a changed call runs.
     virtual void takeSpottedCall(const QString &call) = 0;

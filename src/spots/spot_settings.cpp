@@ -14,6 +14,24 @@ QString SpotSourceSettings::commSettings() const
     return baud + QLatin1Char(',') + SpotParity + QLatin1Char(',') + SpotDataBits + QLatin1Char(',') + SpotStopBits;
 }
 
+void SpotSourceSettings::collectSerialSettings()
+{
+    if (serial.port >= 1 && serial.port <= 10)
+        SpotPort = quint8(serial.port);
+    if (!serial.baud.isEmpty())
+        SpotBaud = serial.baud;
+    if (!serial.parity.isEmpty())
+        SpotParity = serial.parity;
+    if (!serial.dataBits.isEmpty())
+        SpotDataBits = serial.dataBits;
+    if (!serial.stopBits.isEmpty())
+        SpotStopBits = serial.stopBits;
+    if (!serial.power.isEmpty())
+        SpotPower = serial.power;
+    if (serial.handshaking >= 1 && serial.handshaking <= 4)
+        SpotHandshaking = quint8(serial.handshaking);
+}
+
 QByteArray formatSpotSettings(const SpotSourceSettings &s)
 {
     ValueWriter w;

@@ -46,6 +46,9 @@ struct SpotSourceSettings {
 
     // "9600,N,8,1" from the members.
     QString commSettings() const;
+    // A TNC open takes the ticked serial options into the members (a group
+    // without a tick leaves its member).
+    void collectSerialSettings();
 };
 
 // The file's bytes (CR LF lines, texts quoted, numbers bare).

@@ -1,0 +1,52 @@
+#pragma once
+// The Telnet cluster source: a TCP connection to the cluster's host and
+// port. The received stream is cut into lines (a line split across reads is
+// joined, several lines in one read all count) and each line goes through
+// the common receive rules; a prompt without a line end is shown at once.
+
+#include "platform/devices.h"
+#include "platform/status.h"
+#include "spots/cluster_line.h"
+#include "spots/spot_source.h"
+
+#include <memory>
+
+namespace pal {
+
+// The receive-log text of a socket error number (the numbers of the
+// classic sockets interface); "Error number N" for any other number.
+QString telnetErrorText(int number);
+// The error number of a failure of the TCP stream; 0 when it has none.
+int telnetErrorNumber(const Status &status);
+
+class TelnetSource : public SpotSource {
+    Q_OBJECT
+public:
+    static constexpr int ConnectLimitMs = 30000;
+
+    TelnetSource(SpotSourceHost &host, Devices &devices, QObject *parent = nullptr);
+    ~TelnetSource() override;
+
+    QString name() const override { return QStringLiteral("Telnet"); }
+    void open(SpotSourceSettings &settings) override;
+    void close() override;
+    bool isOpen() const override;
+    bool connected() const;
+    void send(const QString &text) override;
+
+private:
+    void onData();
+    void onFailed(const Status &status);
+    void onHangUp();
+    void showPending();
+    void failWith(const QString &text);
+
+    Devices &m_devices;
+    std::unique_ptr<TcpStream> m_stream;
+    TelnetFilter m_telnet;
+    LineAssembler m_lines;
+    qsizetype m_shown = 0; // characters of the pending line already in the log
+    Scheduler::TimerId m_connectLimit = 0;
+};
+
+} // namespace pal

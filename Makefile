@@ -67,6 +67,7 @@ test: test-deps npm-test-deps build workdir
 
 bench: build
 	"$(BUILD)/bench/pallistor_bench"
+	"$(BUILD)/bench/maps/pallistor_bench_maps"
 
 clean:
 	rm -rf $(BUILD)

@@ -9,6 +9,16 @@ bool isSpotText(const QString &text)
     return text.size() >= 2 && text.left(2).compare(QLatin1String("DX"), Qt::CaseInsensitive) == 0;
 }
 
+QString trimBlanks(const QString &text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return text.mid(b, e - b);
+}
+
 std::optional<ClusterSpot> parseClusterSpotLine(const QString &line)
 {
     if (!isSpotText(line) || line.size() < 3)
@@ -16,7 +26,9 @@ std::optional<ClusterSpot> parseClusterSpotLine(const QString &line)
     ClusterSpot s;
     s.kHz = line.mid(15, 9).trimmed();
     s.call = line.mid(26, 13).trimmed();
-    s.record = line.mid(3).trimmed();
+    // The record keeps its line end (the spot list cuts it at the first CR);
+    // only blanks go.
+    s.record = trimBlanks(line.mid(3));
     return s;
 }
 

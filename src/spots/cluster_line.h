@@ -12,13 +12,17 @@
 namespace pal {
 
 // The fields of a cluster spot line ("DX de SPOTTER:   14025.0  DXCALL ...").
-// Columns count from 1: the frequency is characters 16-24, the call 27-39,
-// the record everything after the first three characters; each trimmed.
+// Columns count from 1: the frequency is characters 16-24 and the call 27-39,
+// without white space around them; the record is everything after the first
+// three characters without blanks around it.
 struct ClusterSpot {
     QString kHz;    // frequency text in kHz, not checked
     QString call;   // spotted call
     QString record; // the line without "DX ", trimmed (line ends inside stay)
 };
+
+// The text without blanks at either end (line ends stay).
+QString trimBlanks(const QString &text);
 
 // True when the text starts with "DX" in any case.
 bool isSpotText(const QString &text);

@@ -27,10 +27,12 @@ QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+// Design fonts by their size in pixels on the design screen; the faces
+// here run wider than the design's, so they are set a little smaller.
 QFont designFont(const QString &family, double points, bool bold = false)
 {
     QFont f(family);
-    f.setPointSizeF(points);
+    f.setPixelSize(qMax(7, int(points * 96.0 / 72.0 * 0.85 + 0.5)));
     f.setBold(bold);
     return f;
 }
@@ -55,6 +57,7 @@ PacketSpotfrm::~PacketSpotfrm() = default;
 void PacketSpotfrm::build()
 {
     setFixedSize(twips(0, 0, 9420, 5955).size());
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     auto label = [this](QWidget *parent, const QString &text, QRect r) {
         auto *l = new QLabel(text, parent ? parent : this);
         l->setGeometry(r);
@@ -82,7 +85,7 @@ void PacketSpotfrm::build()
                      QStringLiteral("AGW Packet Engine")});
     chkDX = new QCheckBox(QStringLiteral("List DX Only (also controls main form)"), this);
     chkDX->setObjectName(QStringLiteral("chkDX"));
-    chkDX->setGeometry(twips(240, 1680, 1815, 495));
+    chkDX->setGeometry(twips(120, 1680, 2040, 495));
 
     fraPort = frame(QStringLiteral("fraPort"), QStringLiteral("Comm Port"), twips(2160, 120, 6375, 495 + 150));
     for (int i = 0; i < 10; ++i) {

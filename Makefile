@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc)
 
 PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
                  qt6-qpa-plugins libgl-dev python3
-TEST_PACKAGES := socat direwolf
+TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio pulseaudio-utils
 
 # The independent readers the tests run on our files: a Cabrillo reader for the
 # submission file and an ADIF parser for the ADIF export.

@@ -1,10 +1,8 @@
 // The program: the start-up sequence, then the logging window.
 
-#include "open_logging_window.h"
-
+#include "app/app.h"
 #include "platform/clock.h"
 #include "platform/ui/qt_dialogs.h"
-#include "shell/ui/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,10 +17,11 @@ int main(int argc, char *argv[])
 
     pal::QtDialogs dialogs;
     pal::SystemClock clock;
-    pal::Startup startup(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs, clock, openLoggingWindow);
+    pal::App program(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs, clock);
+    pal::Startup &startup = program.startup();
     QObject::connect(&startup, &pal::Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&startup, &pal::Startup::loggingWindowOpened, &app,
                      [] { QApplication::setQuitOnLastWindowClosed(true); });
-    startup.start();
+    program.start();
     return app.exec();
 }

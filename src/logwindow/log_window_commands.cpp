@@ -35,13 +35,14 @@ std::optional<ToolWindow> shortcutWindow(int keyCode)
 
 void LogWindowCore::Form_KeyDown(int &KeyCode, int Shift)
 {
-    LogWindowServices &keyer = services();
+    CwKeyerPort &keyer = cwKeyer();
+    VoiceKeyerPort &voice = voiceKeyer();
     if (Shift == ShiftCtrl) {
         // The character a Ctrl combination makes never reaches a field.
         SkipNextKeyPress = 1;
         if (const auto window = shortcutWindow(KeyCode)) {
             KeyCode = 0;
-            keyer.showFromShortcut(*window);
+            services().showFromShortcut(*window);
             return;
         }
     }
@@ -53,15 +54,15 @@ void LogWindowCore::Form_KeyDown(int &KeyCode, int Shift)
         keyer.clearCwBuffer();
         keyer.endCwRepeat();
     }
-    if (keyer.phoneRepeatOn())
-        keyer.endPhoneRepeat();
+    if (voice.phoneRepeatOn())
+        voice.endPhoneRepeat();
 
     const QString &mode = session.station().CurrentMode;
     if (mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0) {
         if (KeyCode == KeyF10)
             KeyCode = 0;
         else if (KeyCode >= KeyF1 && KeyCode <= KeyF9)
-            keyer.fKeyPhone(KeyCode);
+            voice.fKeyPhone(KeyCode);
     } else if (mode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0 && keyer.cwKeyingOption() != 0) {
         if (KeyCode == KeyDown || KeyCode == KeyUp) {
             if (KeyCode == KeyDown)
@@ -84,8 +85,8 @@ void LogWindowCore::Form_KeyDown(int &KeyCode, int Shift)
 
 void LogWindowCore::toggleKeyboardCw()
 {
-    const bool on = !services().keyboardCwMode();
-    services().setKeyboardCwMode(on);
+    const bool on = !cwKeyer().keyboardCwMode();
+    cwKeyer().setKeyboardCwMode(on);
     if (on) {
         view.lblDialog = inState() ? QStringLiteral("Press F12 to exit keyboard CW mode.")
                                    : QStringLiteral("Keyboard CW mode is ON!  Press F12 to exit.");
@@ -129,10 +130,7 @@ void LogWindowCore::mnuChangeCounty_Click()
     changed(Captions);
 }
 
-void LogWindowCore::Label25_Change()
-{
-    if (inState())
-        session.keyer.CwCountyWildcard = view.Label25.toUpper();
-}
+// The keyers read the county sent through the keyer snapshot.
+void LogWindowCore::Label25_Change() {}
 
 } // namespace pal

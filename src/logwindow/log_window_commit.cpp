@@ -306,8 +306,8 @@ void LogWindowCore::reportDupe(int n)
     clearDupeLine();
     session.dialogs.beep();
     // The spoken word plays while the operator goes on.
-    services().BlindKeyPhone(QStringLiteral("Dupe"));
-    m_dupeHold.stop();
+    voiceKeyer().BlindKeyPhone(QStringLiteral("Dupe"));
+    stopDupeHold();
     DupeFound = 1;
     DupeTime = session.clock.localNow();
 }
@@ -316,11 +316,23 @@ void LogWindowCore::HoldDupeFlag()
 {
     const qint64 left = session.clock.localNow().msecsTo(DupeTime.addSecs(3));
     if (left <= 0) {
-        m_dupeHold.stop();
+        stopDupeHold();
         DupeFound = 0;
         return;
     }
-    m_dupeHold.start(int(left));
+    stopDupeHold();
+    m_dupeHoldMs = int(left);
+    m_dupeHoldTimer = services().scheduler().after(m_dupeHoldMs, [this] {
+        m_dupeHoldTimer = 0;
+        DupeFound = 0;
+    });
+}
+
+void LogWindowCore::stopDupeHold()
+{
+    if (m_dupeHoldTimer != 0)
+        services().scheduler().cancel(m_dupeHoldTimer);
+    m_dupeHoldTimer = 0;
 }
 
 } // namespace pal

@@ -52,8 +52,6 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     }
     view.gridWorked.assign(size_t(SpcCount + 1), false);
     score.worked.reset(0);
-    m_dupeHold.setSingleShot(true);
-    connect(&m_dupeHold, &QTimer::timeout, this, [this] { DupeFound = 0; });
 }
 
 void LogWindowCore::setDialog(const QString &text, bool dupe)
@@ -186,8 +184,8 @@ void LogWindowCore::mnuExit_Click()
 
 bool LogWindowCore::Form_QueryUnload()
 {
-    services().clearCwBuffer();
-    return !services().cwSending();
+    cwKeyer().clearCwBuffer();
+    return !cwKeyer().cwSending();
 }
 
 void LogWindowCore::Form_Unload()
@@ -207,5 +205,44 @@ void LogWindowCore::Form_Terminate()
     saveRunningOperTime();
     emit quitRequested();
 }
+
+} // namespace pal
+
+namespace pal {
+
+// ------------------------------------------------- the router and the keyers
+
+void LogWindowCore::showSpottedCall(const QString &call)
+{
+    EntryOperation op(*this);
+    moveFocus(EntryField::txtCall);
+    setText(EntryField::txtCall, call);
+}
+
+void LogWindowCore::moveOnFromCall()
+{
+    EntryOperation op(*this);
+    moveFocus(nextTabStop(EntryField::txtCall));
+}
+
+KeyerTarget::Snapshot LogWindowCore::keyerSnapshot() const
+{
+    Snapshot s;
+    s.call = text(EntryField::txtCall);
+    s.reportSent = text(EntryField::txtRSTS);
+    // Only the in-state window sends a county.
+    if (inState())
+        s.countySent = view.Label25.toUpper();
+    return s;
+}
+
+void LogWindowCore::commitFromKeyer()
+{
+    if (text(EntryField::txtCall).isEmpty())
+        return;
+    Mains();
+}
+
+void LogWindowCore::keyerEcho(const QString &text) { setDialogCaption(text); }
 
 } // namespace pal

@@ -8,11 +8,11 @@
 #include "logwindow/log_window_services.h"
 #include "logwindow/prefix_lookup.h"
 #include "logwindow/score.h"
+#include "spots/form1.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <array>
 #include <optional>
 #include <vector>
@@ -97,7 +97,7 @@ struct LogWindowView {
     QString cmdDup = QStringLiteral("On");
 };
 
-class LogWindowCore : public QObject {
+class LogWindowCore : public QObject, public LoggingWindowPorts {
     Q_OBJECT
 public:
     enum Part : unsigned {
@@ -132,6 +132,8 @@ public:
     const LogWindowVariant variant;
     bool inState() const { return variant == LogWindowVariant::InState; }
     LogWindowServices &services() { return *m_services; }
+    CwKeyerPort &cwKeyer() { return m_services->cwKeyer(); }
+    VoiceKeyerPort &voiceKeyer() { return m_services->voiceKeyer(); }
 
     LogWindowView view;
 
@@ -246,8 +248,8 @@ public:
     void Label24_Click();
     void Label30_Click();
     // The radio's frequency (MHz) and mode, handed on by rig polling.
-    void BandFreqConversion(float &frequencyValue);
-    void ModeSelection(QString &strMode);
+    void BandFreqConversion(float &frequencyValue) override;
+    void ModeSelection(QString &strMode) override;
     // A frequency in MHz as the log stores it: three decimals, a point.
     static QString formatFrequency(float mhz);
 
@@ -339,7 +341,9 @@ public:
     // In-state: keeps DupeFound for three seconds after the dupe, then
     // clears it; never holds the window.
     void HoldDupeFlag();
-    const QTimer &dupeHoldTimer() const { return m_dupeHold; }
+    // Whether the hold is running, and the time it was last set to (ms).
+    bool dupeHoldActive() const { return m_dupeHoldTimer != 0; }
+    int dupeHoldInterval() const { return m_dupeHoldMs; }
     // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
     static QString canadianProvince(const QString &call);
 
@@ -378,6 +382,15 @@ public:
     // In-state view button: "All Modes" / "Crnt Mode".
     void Command1_Click();
     bool currentModeView() const { return view.command1 == QLatin1String("Crnt Mode"); }
+
+    // --- what the router and the keyers reach (the window in use) ---
+    bool isInStateWindow() const override { return inState(); }
+    QObject *windowObject() override { return this; }
+    void showSpottedCall(const QString &call) override;
+    void moveOnFromCall() override;
+    Snapshot keyerSnapshot() const override;
+    void commitFromKeyer() override;
+    void keyerEcho(const QString &text) override;
 
     void setDialog(const QString &text, bool dupe = false);
     // Changes the message text and leaves its background as it is.
@@ -430,7 +443,9 @@ private:
     bool m_entryDirty = false;
     bool m_focusMoved = false;
     bool m_committing = false;
-    QTimer m_dupeHold;
+    void stopDupeHold();
+    Scheduler::TimerId m_dupeHoldTimer = 0;
+    int m_dupeHoldMs = 0;
     bool m_countyTableOk = false;
     bool m_logFailed = false;
     QString m_notReadyText;

@@ -302,7 +302,7 @@ void LogWindowCore::txtCall_GotFocus()
         setText(EntryField::txtRSTS, QString());
     }
     if (session.prefs.VoiceNavLevel > 0)
-        services().BlindKeyPhone(QStringLiteral("Call"));
+        voiceKeyer().BlindKeyPhone(QStringLiteral("Call"));
     // A short listing (the previous contacts of one call) gives way to the
     // recent contacts.
     const int rows = int(view.contactRows.size());
@@ -313,13 +313,13 @@ void LogWindowCore::txtCall_GotFocus()
 void LogWindowCore::txtRSTR_GotFocus()
 {
     if (session.prefs.VoiceNavLevel >= 2)
-        services().BlindKeyPhone(QStringLiteral("RstRcvd"));
+        voiceKeyer().BlindKeyPhone(QStringLiteral("RstRcvd"));
 }
 
 void LogWindowCore::txtRSTS_GotFocus()
 {
     if (session.prefs.VoiceNavLevel >= 2)
-        services().BlindKeyPhone(QStringLiteral("RstSnt"));
+        voiceKeyer().BlindKeyPhone(QStringLiteral("RstSnt"));
 }
 
 void LogWindowCore::txtCall_LostFocus()
@@ -366,12 +366,12 @@ QString LogWindowCore::canadianProvince(const QString &call)
 
 void LogWindowCore::txtCall_Change()
 {
-    session.keyer.CwCallWildcard = text(EntryField::txtCall);
     if (inState())
         LookupPrefix();
 }
 
-void LogWindowCore::txtRSTS_Change() { session.keyer.CwRstWildcard = text(EntryField::txtRSTS); }
+// The keyers read the report sent through the keyer snapshot.
+void LogWindowCore::txtRSTS_Change() {}
 
 // ------------------------------------------------------------------ keys
 
@@ -401,10 +401,11 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
         SkipNextKeyPress = 0;
         return 0;
     }
-    LogWindowServices &keyer = services();
+    CwKeyerPort &keyer = cwKeyer();
+    VoiceKeyerPort &voice = voiceKeyer();
     const QString &mode = session.station().CurrentMode;
-    if (KeyAscii == keyascii::Esc && sameText(mode, "PH") && keyer.voicePlaying()) {
-        keyer.stopVoice();
+    if (KeyAscii == keyascii::Esc && sameText(mode, "PH") && voice.voicePlaying()) {
+        voice.stopVoice();
         return 0;
     }
     if (KeyAscii == keyascii::Quote || KeyAscii == keyascii::DoubleQuote)

@@ -97,7 +97,7 @@ void LogWindowCore::txtSec_GotFocus()
         changed(EntryCaptions);
     }
     if (session.prefs.VoiceNavLevel >= 2)
-        services().BlindKeyPhone(QStringLiteral("County"));
+        voiceKeyer().BlindKeyPhone(QStringLiteral("County"));
 }
 
 void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
@@ -158,7 +158,7 @@ void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
 void LogWindowCore::txtCntry_GotFocus()
 {
     if (session.prefs.VoiceNavLevel >= 2)
-        services().BlindKeyPhone(QStringLiteral("SPC"));
+        voiceKeyer().BlindKeyPhone(QStringLiteral("SPC"));
     if (text(EntryField::txtCntry).isEmpty()) {
         setText(EntryField::txtCntry, session.station().PartyState);
         selectAll(EntryField::txtCntry);

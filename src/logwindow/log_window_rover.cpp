@@ -4,6 +4,7 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "records/county_tools.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -19,7 +20,7 @@ namespace pal {
 // to what it was before.
 void LogWindowCore::RelogRoverCounties()
 {
-    const RoverCountyList &rover = session.roverCounties;
+    const RoverCountyList &rover = services().roverCounties();
     LogStore &log = session.log;
     if (!inState() || RoverRelogIndex != 0 || rover.count() < 2 || log.count() < 1)
         return;

@@ -1,17 +1,16 @@
 #pragma once
-// The program's shared state for the whole run: folders, station and
-// settings, the log, the shared preferences and the reference tables. One
-// instance lives in the application; tests make their own.
+// The program's shared data for the whole run: folders, station and
+// settings, the keyer settings, the log, the shared preferences and the
+// reference tables. One instance lives in the application; tests make their
+// own.
 
-#include "keying/keyer_settings.h"
 #include "platform/registry.h"
-#include "records/county_tools.h"
 #include "shell/folders.h"
+#include "shell/keyer_settings.h"
 #include "shell/log_store.h"
 #include "shell/settings.h"
 #include "shell/shared_prefs.h"
 #include "shell/tables.h"
-#include "spots/form1.h"
 
 namespace pal {
 
@@ -37,12 +36,6 @@ public:
     // The per-user settings store (the user's own unless a test points it
     // elsewhere).
     Registry registry;
-
-    // The counties of a rover's county line; entry 0 is the county sent.
-    RoverCountyList roverCounties;
-
-    // The dispatcher that hands rig and spot calls to the logging window in use.
-    Form1 form1{*this};
 
     // Operating seconds of this run (the logging window keeps it current).
     double OperTimeTotal = 0;

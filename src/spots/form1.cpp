@@ -1,34 +1,32 @@
 #include "spots/form1.h"
 
-#include "logwindow/log_window_core.h"
-#include "shell/session.h"
+#include "shell/settings.h"
 
 namespace pal {
 
-void Form1::setLoggingWindow(LogWindowCore *window)
+void Form1::setLoggingWindow(LoggingWindowPorts *window)
 {
     if (!window)
         return;
-    if (window->inState())
-        m_infrm = window;
-    else
-        m_outfrm = window;
+    Registered &slot = window->isInStateWindow() ? m_infrm : m_outfrm;
+    slot.alive = window->windowObject();
+    slot.ports = window;
 }
 
-LogWindowCore *Form1::loggingWindow() const
+LoggingWindowPorts *Form1::loggingWindow() const
 {
-    return m_session.prefs.OutOfState != 0 ? m_outfrm.data() : m_infrm.data();
+    return m_prefs.OutOfState != 0 ? m_outfrm.get() : m_infrm.get();
 }
 
 void Form1::BandFreqConversion(float &frequencyValue)
 {
-    if (LogWindowCore *w = loggingWindow())
+    if (LoggingWindowPorts *w = loggingWindow())
         w->BandFreqConversion(frequencyValue);
 }
 
 void Form1::ModeSelection(QString &strMode)
 {
-    if (LogWindowCore *w = loggingWindow())
+    if (LoggingWindowPorts *w = loggingWindow())
         w->ModeSelection(strMode);
 }
 

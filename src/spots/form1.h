@@ -1,34 +1,56 @@
 #pragma once
-// The dispatcher: rig polling (and later the spot sources) call it without
-// knowing which logging window is in use; it hands each call to the window
-// that OutOfState chooses.
+// The dispatcher: rig polling, the spot windows and the keyers call it
+// without knowing which logging window is in use; it hands each call to the
+// window that OutOfState chooses.
+
+#include "keying/keyer_ports.h"
+#include "rig/rig_follower.h"
+#include "spots/spot_display.h"
 
 #include <QPointer>
 #include <QString>
 
 namespace pal {
 
-class LogWindowCore;
-class Session;
+struct QsoPrefs;
+
+// What the router reaches in a logging window.
+class LoggingWindowPorts : public RigFollower, public SpotDisplay, public KeyerTarget {
+public:
+    // Which of the two windows this is (the in-state one or the other).
+    virtual bool isInStateWindow() const = 0;
+    // The object whose destruction ends the window's registration.
+    virtual QObject *windowObject() = 0;
+};
 
 class Form1 {
 public:
-    explicit Form1(const Session &session) : m_session(session) {}
+    explicit Form1(const QsoPrefs &prefs) : m_prefs(prefs) {}
 
     // Makes a logging window known; it replaces the earlier one of its kind.
-    void setLoggingWindow(LogWindowCore *window);
+    void setLoggingWindow(LoggingWindowPorts *window);
     // The window chosen by OutOfState, or nullptr while it does not exist.
-    LogWindowCore *loggingWindow() const;
+    LoggingWindowPorts *loggingWindow() const;
 
     // The radio's frequency in MHz and its mode ("PH", "CW", "AM", "FM" or
     // empty). Calls made while the window does not exist are dropped.
     void BandFreqConversion(float &frequencyValue);
     void ModeSelection(QString &strMode);
 
+    // The ports of the window in use, nullptr while it does not exist.
+    RigFollower *rigFollower() const { return loggingWindow(); }
+    SpotDisplay *spotDisplay() const { return loggingWindow(); }
+    KeyerTarget *keyerTarget() const { return loggingWindow(); }
+
 private:
-    const Session &m_session;
-    QPointer<LogWindowCore> m_outfrm;
-    QPointer<LogWindowCore> m_infrm;
+    struct Registered {
+        QPointer<QObject> alive;
+        LoggingWindowPorts *ports = nullptr;
+        LoggingWindowPorts *get() const { return alive ? ports : nullptr; }
+    };
+    const QsoPrefs &m_prefs;
+    Registered m_outfrm;
+    Registered m_infrm;
 };
 
 } // namespace pal

@@ -6,7 +6,7 @@
 
 namespace pal {
 
-SpotBoard::SpotBoard(const Clock &clock, std::function<SpotDisplay *()> display,
+SpotBoard::SpotBoard(const Clock &clock, std::function<SpotListDisplay *()> display,
                      std::function<QString(const QString &)> country, QObject *parent)
     : QObject(parent), m_clock(clock), m_display(std::move(display)), m_country(std::move(country))
 {
@@ -49,7 +49,7 @@ bool SpotBoard::BandMapSpots(const QString &call, const QString &kHz, const QStr
     // change together or not at all.
     const SpotRow row = makeRow(call, mhz, cut, m_country ? m_country(call) : QString());
     m_ring.store(call, float(mhz), m_clock.localNow());
-    SpotDisplay *display = m_display ? m_display() : nullptr;
+    SpotListDisplay *display = m_display ? m_display() : nullptr;
     if (display) {
         if (m_bandMapShown)
             display->DisplayBandMapLabels();

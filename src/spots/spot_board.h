@@ -3,7 +3,7 @@
 // the newest entry of the ring and, in the same step, put on top of the spot
 // list of the logging window in use. Lives for the whole run.
 
-#include "spots/spot_display.h"
+#include "spots/spot_list_display.h"
 #include "spots/spot_ring.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ class SpotBoard : public QObject {
 public:
     // `display` gives the spot display in use (nullptr while none exists);
     // `countries` the prefix table for the QTH column.
-    SpotBoard(const Clock &clock, std::function<SpotDisplay *()> display,
+    SpotBoard(const Clock &clock, std::function<SpotListDisplay *()> display,
               std::function<QString(const QString &call)> country, QObject *parent = nullptr);
 
     const SpotRing &ring() const { return m_ring; }
@@ -44,7 +44,7 @@ signals:
 
 private:
     const Clock &m_clock;
-    std::function<SpotDisplay *()> m_display;
+    std::function<SpotListDisplay *()> m_display;
     std::function<QString(const QString &)> m_country;
     SpotRing m_ring;
     bool m_bandMapShown = false;

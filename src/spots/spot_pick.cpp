@@ -6,9 +6,8 @@
 
 namespace pal {
 
-bool pickSpot(const SpotPick &pick, const QString &rigType, RigTuner *tuner, SpottedCallTarget &target)
+bool pickSpot(const SpotPick &pick, const QString &rigType, RigTuner *tuner, SpotDisplay &target)
 {
-    target.focusCallField();
     if (!pick.hasRow)
         return false;
     const auto mhz = numericValue(pick.frequency);
@@ -17,7 +16,7 @@ bool pickSpot(const SpotPick &pick, const QString &rigType, RigTuner *tuner, Spo
     if (!sameText(rigType, "None") && tuner) {
         tuner->ChangeFrequency(float(*mhz));
     }
-    target.takeSpottedCall(pick.call);
+    target.showSpottedCall(pick.call);
     return true;
 }
 

@@ -16,9 +16,10 @@ struct SpotPick {
     QString call;      // the row's Call column
 };
 
-// Focus the call field; stop when there is no row or the frequency is not a
-// number; tune (a copy of the frequency) unless rig type is "None"; then the
-// call becomes the call field's text. Returns true when the call was taken.
-bool pickSpot(const SpotPick &pick, const QString &rigType, RigTuner *tuner, SpottedCallTarget &target);
+// Stops when there is no row or the frequency is not a number; tunes (a copy
+// of the frequency) unless the rig type is "None"; then the call becomes the
+// call field's text, with the focus there. Returns true when the call was
+// taken.
+bool pickSpot(const SpotPick &pick, const QString &rigType, RigTuner *tuner, SpotDisplay &target);
 
 } // namespace pal

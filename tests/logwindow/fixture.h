@@ -4,6 +4,8 @@
 
 #include "logwindow/log_window_core.h"
 #include "shell/session.h"
+#include "records/county_tools.h"
+#include "support/fake_devices.h"
 #include "support/fakes.h"
 
 #include <QDir>
@@ -67,7 +69,9 @@ inline const std::vector<CountryRow> &shippedCountryRows()
     return rows;
 }
 
-class RecordingServices : public LogWindowServices {
+// The window's services and both keyer ports in one recorder, with a fake
+// scheduler and the rover's county line.
+class RecordingServices : public LogWindowServices, public CwKeyerPort, public VoiceKeyerPort {
 public:
     std::vector<ToolWindow> unloaded;
     std::vector<ToolWindow> shown;
@@ -86,10 +90,18 @@ public:
     bool playing = false;
     int voiceStops = 0;
     QStringList prompts;
+    FakeScheduler fakeScheduler;
+    RoverCountyList rover;
 
     void show(ToolWindow w) override { shown.push_back(w); }
     void unload(ToolWindow w) override { unloaded.push_back(w); }
     void startRigPolling() override { ++rigStarts; }
+    CwKeyerPort &cwKeyer() override { return *this; }
+    VoiceKeyerPort &voiceKeyer() override { return *this; }
+    Scheduler &scheduler() override { return fakeScheduler; }
+    const RoverCountyList &roverCounties() const override { return rover; }
+
+    // CwKeyerPort
     void clearCwBuffer() override
     {
         ++cwClears;
@@ -97,6 +109,7 @@ public:
     }
     bool cwSending() const override { return sending; }
     bool keyboardCwMode() const override { return keyboardCw; }
+    void setKeyboardCwMode(bool) override {}
     void appendToCwBuffer(QChar c) override { cwBuffer += c; }
     bool removeLastCwChar() override
     {
@@ -107,16 +120,27 @@ public:
     }
     void LoopThroughCWBuffer() override { ++cwLoops; }
     int cwKeyingOption() const override { return keyingOption; }
+    void fKeyCw(int) override {}
+    void cwSpeedUp() override {}
+    void cwSpeedDown() override {}
+    QString cwSpeedText() const override { return QStringLiteral("13"); }
+    bool cwRepeatOn() const override { return false; }
+    void endCwRepeat() override {}
     int wkVersion() const override { return wkOpen ? 1 : 0; }
     int wk_getstatus() override { return wkStatus; }
     void wkClearBuf() override { ++wkClears; }
     void wk_backspace() override { ++wkBackspaces; }
+
+    // VoiceKeyerPort
+    void fKeyPhone(int) override {}
     bool voicePlaying() const override { return playing; }
     void stopVoice() override
     {
         ++voiceStops;
         playing = false;
     }
+    bool phoneRepeatOn() const override { return false; }
+    void endPhoneRepeat() override {}
     void BlindKeyPhone(const QString &q) override { prompts << q; }
 };
 

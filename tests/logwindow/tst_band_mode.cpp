@@ -31,7 +31,7 @@ StationRecord saved(const Station &s)
 // A loaded out-of-state station on `band` and `mode`, with the dispatcher.
 struct Rig {
     Station s{LogWindowVariant::OutOfState};
-    Form1 form1{*s.session};
+    Form1 form1{s.session->prefs};
 
     Rig(const QString &band, const QString &mode)
     {
@@ -339,7 +339,7 @@ private slots:
             s->load();
         }
         // One session decides which window the dispatcher serves.
-        Form1 form1(*out.session);
+        Form1 form1(out.session->prefs);
         float f = 14.2f;
         form1.BandFreqConversion(f); // no window yet: dropped
         form1.setLoggingWindow(in.core.get());

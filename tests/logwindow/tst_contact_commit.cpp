@@ -365,7 +365,7 @@ private slots:
         c.moveFocus(EntryField::txtCall);
         c.keyPress(EntryField::txtCall, 13);
         QCOMPARE(c.DupeFound, quint8(1));
-        QVERIFY(c.dupeHoldTimer().isActive());
+        QVERIFY(c.dupeHoldActive());
         // The red line stays after the Enter.
         QVERIFY(c.view.dialogDupe);
         QVERIFY(c.view.lblDialog.startsWith(QStringLiteral("Duplicate K1AA")));
@@ -376,8 +376,11 @@ private slots:
         c.keyPress(EntryField::txtCall, 'w');
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("W"));
         QCOMPARE(c.DupeFound, quint8(1));
-        QCOMPARE(c.dupeHoldTimer().interval(), 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(c.DupeFound, quint8(0), 4000);
+        QCOMPARE(c.dupeHoldInterval(), 2000);
+        s.services.fakeScheduler.advance(1999);
+        QCOMPARE(c.DupeFound, quint8(1));
+        s.services.fakeScheduler.advance(1);
+        QCOMPARE(c.DupeFound, quint8(0));
 
         // A key typed after the three seconds clears it at once.
         fill(c, {"K1AA", "59", "KM", "Ashbury", "59"});
@@ -386,7 +389,7 @@ private slots:
         s.clock.advance(5);
         c.keyPress(EntryField::txtCall, 'w');
         QCOMPARE(c.DupeFound, quint8(0));
-        QVERIFY(!c.dupeHoldTimer().isActive());
+        QVERIFY(!c.dupeHoldActive());
     }
 
     void checkMessageStaysAfterEnterInTheCallField()

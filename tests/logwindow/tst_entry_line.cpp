@@ -264,7 +264,7 @@ private slots:
         if (cleared) {
             QCOMPARE(c.focus(), EntryField::txtCall);
             QVERIFY(c.view.lblDialog.isEmpty());
-            QVERIFY(s.session->keyer.CwCallWildcard.isEmpty() && s.session->keyer.CwRstWildcard.isEmpty());
+            QVERIFY(c.keyerSnapshot().call.isEmpty() && c.keyerSnapshot().reportSent.isEmpty());
         } else if (!playing) {
             QVERIFY(s.services.cwBuffer.isEmpty());
         }
@@ -345,9 +345,9 @@ private slots:
         c.fieldCaretMoved(EntryField::txtCall, 2, 3);
         type(c, QStringLiteral("x"));
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("ABXFGHIJ"));
-        QCOMPARE(s.session->keyer.CwCallWildcard, QStringLiteral("ABXFGHIJ"));
+        QCOMPARE(c.keyerSnapshot().call, QStringLiteral("ABXFGHIJ"));
         c.setText(EntryField::txtRSTS, QStringLiteral("57"));
-        QCOMPARE(s.session->keyer.CwRstWildcard, QStringLiteral("57"));
+        QCOMPARE(c.keyerSnapshot().reportSent, QStringLiteral("57"));
     }
 
     void recall()

@@ -78,7 +78,7 @@ private slots:
         Outfrm &w = o.w;
         typeKeys(QStringLiteral("k\"1'ab"));
         QCOMPARE(w.txtCall->text(), QStringLiteral("K1AB"));
-        QCOMPARE(o.station.session->keyer.CwCallWildcard, QStringLiteral("K1AB"));
+        QCOMPARE(w.core.keyerSnapshot().call, QStringLiteral("K1AB"));
         // The control's own keys move the caret; typing goes on there.
         QTest::keyClick(w.txtCall, Qt::Key_Left);
         QTest::keyClick(w.txtCall, Qt::Key_Left);

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(v.Label30, mode);
         QCOMPARE(s.core->PartialDupesOn, quint8(1));
         // The county sent goes into the CW messages (in-state only).
-        QCOMPARE(s.session->keyer.CwCountyWildcard, inState ? QStringLiteral("ASHBURY") : QString());
+        QCOMPARE(s.core->keyerSnapshot().countySent, inState ? QStringLiteral("ASHBURY") : QString());
         if (inState) {
             QCOMPARE(v.lblDialog, QStringLiteral("Select a band, mode and Click Log \"Time On\"!"));
             QCOMPARE(v.countyHeading, QStringLiteral("KM County"));

@@ -31,7 +31,7 @@ struct Rover : OnAirStation {
         session->station().OwnCounty = countySent;
         core->view.Label25 = countySent;
         for (const QString &county : line)
-            session->roverCounties.add(county);
+            services.rover.add(county);
     }
 
     // Types K1AA and presses Enter in the county field.
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(c.PendingFreq.isEmpty());
         QCOMPARE(c.score.QsoPoints, 2.0 * (1 + logged.size()));
         QCOMPARE(r.dialogs.beeps, 0);
-        QCOMPARE(r.session->roverCounties.count(), line.size());
+        QCOMPARE(r.services.rover.count(), line.size());
 
         // The next contact is a dupe for the first county: nothing is relogged.
         r.typeK1aa();

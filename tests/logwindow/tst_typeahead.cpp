@@ -314,7 +314,7 @@ private slots:
         OnBand s(true, {});
         s.session->station().OwnCounty = QStringLiteral("Birch Hollow");
         s.core->beginLoad();
-        QCOMPARE(s.session->keyer.CwCountyWildcard, QStringLiteral("BIRCH HOLLOW"));
+        QCOMPARE(s.core->keyerSnapshot().countySent, QStringLiteral("BIRCH HOLLOW"));
     }
 
     void recentContacts()

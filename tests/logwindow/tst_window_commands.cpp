@@ -507,7 +507,7 @@ private slots:
         QCOMPARE(f.w->Label25->text(), QStringLiteral("Brannock"));
         QCOMPARE(f.saved().OwnCounty, QStringLiteral("Brannock"));
         // The CW messages send the new county.
-        QCOMPARE(f.s.session->keyer.CwCountyWildcard, QStringLiteral("BRANNOCK"));
+        QCOMPARE(f.w->core.keyerSnapshot().countySent, QStringLiteral("BRANNOCK"));
         // Closed without a change: the caption still shows what is stored.
         f.keyer.onShow = nullptr;
         f.w->Label25->setText(QStringLiteral("stale"));

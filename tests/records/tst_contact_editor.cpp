@@ -5,7 +5,8 @@
 #include "logwindow/window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
-#include "logwindow/ui/program_services.h"
+#include "app/program.h"
+#include "support/fake_devices.h"
 #include "records/contact_editor.h"
 #include "records/ui/de_edit_contact.h"
 
@@ -567,7 +568,9 @@ private slots:
         QFETCH(int, answer);
         EditorStation s(inState, inState ? InLog : OutLog);
         const QByteArray before = s.logFile();
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &services);
         services.setWindow(w.get());
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
@@ -611,7 +614,9 @@ private slots:
     void editThroughTheWindowSavesAndRecounts()
     {
         EditorStation s(false, OutLog);
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         Outfrm w(*s.session, &services);
         services.setWindow(&w);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);

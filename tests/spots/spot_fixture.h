@@ -3,6 +3,7 @@
 // clock, for the tests of the spot sources.
 
 #include "spots/spot_board.h"
+#include "spots/spot_list_display.h"
 #include "spots/spot_service.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
@@ -11,7 +12,7 @@
 
 namespace pal::test {
 
-class RecordingDisplay : public SpotDisplay {
+class RecordingDisplay : public SpotListDisplay {
 public:
     QList<SpotRow> rows; // newest first
     int redraws = 0;

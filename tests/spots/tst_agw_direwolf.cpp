@@ -19,11 +19,11 @@ using namespace pal::test;
 
 namespace {
 
-class CallField : public SpottedCallTarget {
+class CallField : public SpotDisplay {
 public:
     QString call;
-    void focusCallField() override {}
-    void takeSpottedCall(const QString &c) override { call = c; }
+    void showSpottedCall(const QString &c) override { call = c; }
+    void moveOnFromCall() override {}
 };
 
 } // namespace
@@ -46,7 +46,7 @@ private slots:
         list.setColumnCount(8);
         CallField field;
         SpotListView view(&list, field, [] { return QStringLiteral("None"); }, [] { return nullptr; });
-        SpotBoard board(clock, [&]() -> SpotDisplay * { return &view; }, [](const QString &) { return QString(); });
+        SpotBoard board(clock, [&]() -> SpotListDisplay * { return &view; }, [](const QString &) { return QString(); });
         SpotService service(devices.scheduler(), board, tree.work());
         AgwEngineAddress address;
         address.port = engine.agwPort();

@@ -11,7 +11,7 @@ using pal::test::FakeClock;
 
 namespace {
 
-struct RecordingDisplay : SpotDisplay {
+struct RecordingDisplay : SpotListDisplay {
     std::vector<SpotRow> rows;
     int redraws = 0;
     void addSpotRow(const SpotRow &row) override { rows.insert(rows.begin(), row); }
@@ -129,7 +129,7 @@ void TstSpotRing::boardStoresAndListsTogether()
 {
     FakeClock clock;
     RecordingDisplay display;
-    SpotBoard board(clock, [&]() -> SpotDisplay * { return &display; },
+    SpotBoard board(clock, [&]() -> SpotListDisplay * { return &display; },
                     [](const QString &call) { return call == QLatin1String("JA1ABC") ? QStringLiteral("Japan") : QString(); });
     QVERIFY(board.BandMapSpots(QStringLiteral("JA1ABC"), QStringLiteral("14025.0"),
                                QStringLiteral("de K1TTT:     14025.0  JA1ABC       cq cq    1845Z\r\nnext")));
@@ -149,7 +149,7 @@ void TstSpotRing::boardIgnoresNonNumericFrequency()
 {
     FakeClock clock;
     RecordingDisplay display;
-    SpotBoard board(clock, [&]() -> SpotDisplay * { return &display; }, {});
+    SpotBoard board(clock, [&]() -> SpotListDisplay * { return &display; }, {});
     const quint64 rev = board.ring().revision();
     QVERIFY(!board.BandMapSpots(QStringLiteral("W1AW"), QStringLiteral("abc"), QStringLiteral("x")));
     QVERIFY(!board.BandMapSpots(QStringLiteral("W1AW"), QString(), QStringLiteral("x")));
@@ -184,7 +184,7 @@ void TstSpotRing::rowColumns()
     QFETCH(QString, record);
     FakeClock clock;
     RecordingDisplay display;
-    SpotBoard board(clock, [&]() -> SpotDisplay * { return &display; }, {});
+    SpotBoard board(clock, [&]() -> SpotListDisplay * { return &display; }, {});
     QVERIFY(board.BandMapSpots(QStringLiteral("JA1ABC"), QStringLiteral("14025.0"), record));
     const SpotRow &row = display.rows.at(0);
     QCOMPARE(row.call, QStringLiteral("JA1ABC"));
@@ -198,7 +198,7 @@ void TstSpotRing::bandMapRedrawnOnlyWhenShown()
 {
     FakeClock clock;
     RecordingDisplay display;
-    SpotBoard board(clock, [&]() -> SpotDisplay * { return &display; }, {});
+    SpotBoard board(clock, [&]() -> SpotListDisplay * { return &display; }, {});
     int changes = 0;
     connect(&board, &SpotBoard::ringChanged, this, [&] { ++changes; });
     board.BandMapSpots(QStringLiteral("W1AW"), QStringLiteral("14025"), QString());

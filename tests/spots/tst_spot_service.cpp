@@ -16,7 +16,7 @@ using namespace pal::test;
 
 namespace {
 
-struct RecordingDisplay : SpotDisplay {
+struct RecordingDisplay : SpotListDisplay {
     QStringList calls; // newest first
     int redraws = 0;
     void addSpotRow(const SpotRow &row) override { calls.prepend(row.call); }
@@ -49,7 +49,7 @@ struct Rig {
     FakeDevices devices;
     RecordingDisplay display;
     Hooks hooks;
-    SpotBoard board{clock, [this]() -> SpotDisplay * { return &display; }, {}};
+    SpotBoard board{clock, [this]() -> SpotListDisplay * { return &display; }, {}};
     SpotService service{devices.clock, board, tree.work()};
 
     Rig()

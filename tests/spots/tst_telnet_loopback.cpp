@@ -7,7 +7,6 @@
 #include "logwindow/window_fixture.h"
 #include "platform/devices/qt_devices.h"
 #include "rig/rig_tuner.h"
-#include "spots/ui/log_window_call_target.h"
 #include "spots/ui/packet_spotfrm.h"
 #include "spots/ui/spot_system.h"
 
@@ -117,8 +116,7 @@ void TstTelnetLoopback::spotsReachTheSpotList()
     QtDevices devices;
     FakeTuner tuner;
     SpotSystem spotting(*s.session, devices, [&tuner]() -> RigTuner * { return &tuner; });
-    LogWindowCallTarget callTarget(w->core);
-    spotting.attachSpotList(w->txtDX, callTarget);
+    spotting.attachSpotList(w->txtDX, w->core);
 
     spotting.showWindow(w.get());
     PacketSpotfrm &f = *spotting.window();

@@ -2,29 +2,21 @@
 
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
-#include "logwindow/ui/program_services.h"
 #include "shell/session.h"
 
 namespace pal {
 
-LogWindowBase *showLoggingWindow(Session &session, LogWindowServices *services)
+LogWindowBase *showLoggingWindow(Session &session, LogWindowServices *services,
+                                 const std::function<void(LogWindowBase *)> &made)
 {
-    // The program's own services live for the whole run, like the window.
-    static std::unique_ptr<ProgramServices> programServices;
-    ProgramServices *own = nullptr;
-    if (!services) {
-        programServices = std::make_unique<ProgramServices>(session);
-        own = programServices.get();
-        services = own;
-    }
     LogWindowBase *window = nullptr;
     if (session.prefs.OutOfState != 0)
         window = new Outfrm(session, services);
     else
         window = new Infrm(session, services);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (own)
-        own->setWindow(window);
+    if (made)
+        made(window);
     window->Form_Load();
     window->show();
     return window;

@@ -6,7 +6,7 @@
 
 namespace pal {
 
-SpotListView::SpotListView(QTreeWidget *list, SpottedCallTarget &target, std::function<QString()> rigType,
+SpotListView::SpotListView(QTreeWidget *list, SpotDisplay &target, std::function<QString()> rigType,
                            std::function<RigTuner *()> tuner, QObject *parent)
     : QObject(parent), m_list(list), m_target(target), m_rigType(std::move(rigType)), m_tuner(std::move(tuner))
 {

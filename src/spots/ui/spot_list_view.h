@@ -3,6 +3,7 @@
 // list view (200 at most), and a click on a row picks the spot.
 
 #include "spots/spot_display.h"
+#include "spots/spot_list_display.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,14 +15,14 @@ namespace pal {
 
 class RigTuner;
 
-class SpotListView : public QObject, public SpotDisplay {
+class SpotListView : public QObject, public SpotListDisplay {
     Q_OBJECT
 public:
     static constexpr int MaxRows = 200;
 
     // `target` takes a picked call; `rigType` gives the rig setting when the
     // click happens; `tuner` may be null (no rig control in this program).
-    SpotListView(QTreeWidget *list, SpottedCallTarget &target, std::function<QString()> rigType,
+    SpotListView(QTreeWidget *list, SpotDisplay &target, std::function<QString()> rigType,
                  std::function<RigTuner *()> tuner, QObject *parent = nullptr);
 
     void addSpotRow(const SpotRow &row) override;
@@ -39,7 +40,7 @@ public:
 
 private:
     QPointer<QTreeWidget> m_list;
-    SpottedCallTarget &m_target;
+    SpotDisplay &m_target;
     std::function<QString()> m_rigType;
     std::function<RigTuner *()> m_tuner;
 };

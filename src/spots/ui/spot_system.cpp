@@ -15,7 +15,7 @@ SpotSystem::SpotSystem(Session &session, Devices &devices, std::function<RigTune
       m_session(session),
       m_country(session.countries),
       m_board(
-          session.clock, [this]() -> SpotDisplay * { return m_list.data(); },
+          session.clock, [this]() -> SpotListDisplay * { return m_list.data(); },
           [this](const QString &call) { return m_country(call); }),
       m_service(devices.scheduler(), m_board, session.folders.WorkDir),
       m_tuner(std::move(tuner))
@@ -30,7 +30,7 @@ SpotSystem::~SpotSystem()
     delete m_window.data();
 }
 
-void SpotSystem::attachSpotList(QTreeWidget *list, SpottedCallTarget &target)
+void SpotSystem::attachSpotList(QTreeWidget *list, SpotDisplay &target)
 {
     delete m_list.data();
     m_list = new SpotListView(

@@ -38,7 +38,7 @@ public:
 
     // The logging window's spot list and its call field: spots go on top of
     // the list, a click on a row picks the spot.
-    void attachSpotList(QTreeWidget *list, SpottedCallTarget &target);
+    void attachSpotList(QTreeWidget *list, SpotDisplay &target);
     SpotListView *spotList() const { return m_list.data(); }
 
     // Shows the spot source window, modeless and restored; the first showing

@@ -1,4 +1,4 @@
-#include "keying/keyer_settings.h"
+#include "shell/keyer_settings.h"
 #include "support/fakes.h"
 
 #include <QDir>

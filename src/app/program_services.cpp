@@ -1,4 +1,4 @@
-#include "logwindow/ui/program_services.h"
+#include "app/program_services.h"
 
 #include "logwindow/ui/log_window_base.h"
 #include "records/submission.h"
@@ -9,11 +9,14 @@
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
 #include "shell/session.h"
-#include "shell/valuecodec.h"
 
 namespace pal {
 
-ProgramServices::ProgramServices(Session &session) : m_session(session) {}
+ProgramServices::ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
+                                 RoverCountyList &roverCounties)
+    : m_session(session), m_cw(cw), m_voice(voice), m_scheduler(scheduler), m_roverCounties(roverCounties)
+{
+}
 
 ProgramServices::~ProgramServices() = default;
 
@@ -60,7 +63,7 @@ void ProgramServices::show(ToolWindow w)
     }
     case ToolWindow::frmCountyChange: {
         if (!m_rover)
-            m_rover = new frmCountyChangeRover(m_session, m_session.roverCounties, window);
+            m_rover = new frmCountyChangeRover(m_session, m_roverCounties, window);
         frmCountyChange change(m_session, *m_rover, window);
         change.exec();
         break;
@@ -78,38 +81,6 @@ void ProgramServices::unload(ToolWindow w)
 {
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
-}
-
-void ProgramServices::clearCwBuffer() { m_session.keyer.CwBuffer.clear(); }
-void ProgramServices::appendToCwBuffer(QChar c) { m_session.keyer.CwBuffer += c; }
-
-bool ProgramServices::removeLastCwChar()
-{
-    QString &buffer = m_session.keyer.CwBuffer;
-    if (buffer.isEmpty())
-        return false;
-    buffer.chop(1);
-    return true;
-}
-bool ProgramServices::cwSending() const { return m_session.keyer.CwSending != 0; }
-int ProgramServices::cwKeyingOption() const { return m_session.keyer.CwKeyingOption; }
-QString ProgramServices::cwSpeedText() const { return m_session.keyer.cw.Speed; }
-bool ProgramServices::keyboardCwMode() const { return m_session.keyer.KeyboardCwMode != 0; }
-void ProgramServices::setKeyboardCwMode(bool on) { m_session.keyer.KeyboardCwMode = on ? 1 : 0; }
-bool ProgramServices::cwRepeatOn() const { return m_session.keyer.CwRepeatOn != 0; }
-void ProgramServices::endCwRepeat() { m_session.keyer.CwRepeatOn = 0; }
-bool ProgramServices::phoneRepeatOn() const { return m_session.keyer.PhoneRepeatOn != 0; }
-void ProgramServices::endPhoneRepeat() { m_session.keyer.PhoneRepeatOn = 0; }
-int ProgramServices::wkVersion() const { return m_session.keyer.WKVersion; }
-
-void ProgramServices::stepSpeed(int delta)
-{
-    // The speed field goes up or down by one, with no bound; a field that is
-    // not a number stays as it is.
-    const auto speed = parseNumber(m_session.keyer.cw.Speed);
-    if (!speed)
-        return;
-    m_session.keyer.cw.Speed = formatNumber(*speed + delta);
 }
 
 } // namespace pal

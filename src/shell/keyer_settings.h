@@ -1,7 +1,6 @@
 #pragma once
 // The settings of the voice keyer (wave2.txt) and of the CW keyer (CW.txt),
-// read when the station setup loads, and the keyer state shared by the
-// keyer windows and the logging windows for the whole run.
+// read when the station setup loads and kept for the whole run.
 
 #include <QByteArray>
 #include <QString>
@@ -69,22 +68,13 @@ QByteArray formatCwSettings(const CwSettingsRecord &record);
 bool SavePhoneSettings(const QString &workDir, const PhoneSettingsRecord &record);
 bool SaveCwSettings(const QString &workDir, const CwSettingsRecord &record);
 
-// The keyers' settings and state for the whole run.
+// The keyers' settings for the whole run. What the keyers do at run time
+// (the CW buffer, the repeats, keyboard CW) is the keyers' own state.
 struct KeyerSettings {
     PhoneSettingsRecord phone;
     CwSettingsRecord cw;
 
     quint8 CwKeyingOption = 0;  // the CW keying option in effect (see CwSettingsRecord::KeyingOption)
-    quint8 KeyboardCwMode = 0;  // 1 while keyboard CW mode is on
-    QString CwBuffer;           // CW characters still to be sent, taken from the left
-    quint8 CwSending = 0;       // 1 while a port line is being keyed
-    quint8 CwRepeatOn = 0;      // 1 while the F1 CW message repeats
-    quint8 PhoneRepeatOn = 0;   // 1 while the F1 voice message repeats
-    QString CwCallWildcard;     // the call field, for "$"
-    QString CwRstWildcard;      // the report sent, for "*"
-    QString CwCountyWildcard;   // the county sent, upper-cased, for "^"
-    quint8 WKVersion = 0;       // 0 while the WinKeyer is closed, else its firmware version
-    qint32 WKStatus = 0;        // last WinKeyer status; above 0 while it is busy
 
     KeyerLoadResult loadPhone(const QString &workDir) { return LoadPhoneSettings(workDir, phone); }
     // Reads CW.txt and puts its keying option in effect (when the file got

@@ -1,11 +1,13 @@
-// The program's services behind the logging window: the keyer keys change
-// the session's keyer settings, and the county and report windows open from
-// the menus with what the window holds and give back what they change.
+// The program's parts behind the logging window: the keyer keys change the
+// keyers' state and the CW speed of the keyer settings, and the county and
+// report windows open from the menus with what the window holds and give
+// back what they change.
 
-#include "window_fixture.h"
+#include "logwindow/window_fixture.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
-#include "logwindow/ui/program_services.h"
+#include "app/program.h"
+#include "support/fake_devices.h"
 #include "platform/registry.h"
 #include "records/ui/county_edit.h"
 #include "records/ui/de_cabrillo_in.h"
@@ -32,8 +34,9 @@ private slots:
     void keyerStateIsTheSessions()
     {
         Station s(LogWindowVariant::OutOfState);
-        ProgramServices services(*s.session);
+        KeyerStatePorts services(s.session->keyer);
         KeyerSettings &k = s.session->keyer;
+        KeyerState &state = services.state;
         k.cw.Speed = QStringLiteral("13");
         services.cwSpeedUp();
         services.cwSpeedUp();
@@ -45,20 +48,20 @@ private slots:
         QCOMPARE(k.cw.Speed, QString("fast"));
 
         services.setKeyboardCwMode(true);
-        QCOMPARE(k.KeyboardCwMode, quint8(1));
+        QCOMPARE(state.KeyboardCwMode, quint8(1));
         services.appendToCwBuffer(QLatin1Char('C'));
         services.appendToCwBuffer(QLatin1Char('Q'));
         services.appendToCwBuffer(QLatin1Char('X'));
         QVERIFY(services.removeLastCwChar());
-        QCOMPARE(k.CwBuffer, QStringLiteral("CQ"));
+        QCOMPARE(state.CwBuffer, QStringLiteral("CQ"));
         services.clearCwBuffer();
-        QVERIFY(k.CwBuffer.isEmpty());
+        QVERIFY(state.CwBuffer.isEmpty());
         QVERIFY(!services.removeLastCwChar());
-        k.CwRepeatOn = 1;
+        state.CwRepeatOn = 1;
         QVERIFY(services.cwRepeatOn());
         services.endCwRepeat();
-        QCOMPARE(k.CwRepeatOn, quint8(0));
-        k.CwSending = 1;
+        QCOMPARE(state.CwRepeatOn, quint8(0));
+        state.CwSending = 1;
         QVERIFY(services.cwSending());
     }
 
@@ -68,7 +71,9 @@ private slots:
         s.session->station().CurrentMode = QStringLiteral("CW");
         s.session->keyer.CwKeyingOption = 1;
         s.session->keyer.cw.Speed = QStringLiteral("20");
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         Outfrm w(*s.session, &services);
         services.setWindow(&w);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
@@ -90,7 +95,9 @@ private slots:
     {
         QFETCH(bool, inState);
         Station s(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState);
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &services);
         services.setWindow(w.get());
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
@@ -121,7 +128,9 @@ private slots:
     {
         Station s(LogWindowVariant::OutOfState);
         s.writeLog({{"K1AA", "", "Bellhaven", "CW", "40"}});
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         Outfrm w(*s.session, &services);
         services.setWindow(&w);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
@@ -160,7 +169,9 @@ private slots:
         Station s(LogWindowVariant::InState);
         s.session->prefs.IsRover = 1;
         s.session->station().OwnCounty = QStringLiteral("Ashbury");
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         Infrm w(*s.session, &services);
         services.setWindow(&w);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
@@ -185,7 +196,7 @@ private slots:
         w.mnuChangeCounty->trigger();
         QCOMPARE(s.session->station().OwnCounty, QStringLiteral("Blackwater"));
         QCOMPARE(w.Label25->text(), QStringLiteral("Blackwater"));
-        QCOMPARE(s.session->roverCounties.entries(), QStringList({"Blackwater", "Brannock"}));
+        QCOMPARE(program.roverCounties.entries(), QStringList({"Blackwater", "Brannock"}));
         QVERIFY(s.tree.read(QStringLiteral("work/QSOpref.txt")).contains("\"Blackwater\""));
 
         // Opened again: the rover dialog still holds its list.
@@ -216,7 +227,9 @@ private slots:
                     {"W8XX", "OH", "", "CW", "40"},
                     {"DL1AA", "Germany", "", "CW", "20"},
                     {"N0KM/M", "KM", "Bellhaven", "CW", "20"}});
-        ProgramServices services(*s.session);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
         Infrm w(*s.session, &services);
         services.setWindow(&w);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);

@@ -1,0 +1,46 @@
+#pragma once
+// What lives from the end of the setup to the end of the run, wired in one
+// place: the keyers' ports, the rover's county line, the dispatcher Form1
+// and the window router, and the logging window they serve.
+
+#include "app/program_services.h"
+#include "keying/keyer_state.h"
+#include "logwindow/ui/log_window_base.h"
+#include "records/county_tools.h"
+#include "spots/form1.h"
+
+#include <QPointer>
+
+namespace pal {
+
+class Devices;
+class Session;
+
+class Program {
+public:
+    Program(Session &session, Devices &devices);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    Session &session;
+    Devices &devices;
+    // The keyers' state behind the CW and voice ports.
+    KeyerStatePorts keyers;
+    // The counties of a rover's county line; entry 0 is the county sent.
+    RoverCountyList roverCounties;
+    // Hands rig, spot and keyer calls to the logging window in use.
+    Form1 form1;
+    // The logging window's way to the tool windows and the keyers.
+    ProgramServices services;
+
+    // Opens the logging window that suits the station (its load asks about
+    // the log before it shows) and makes it the router's window.
+    LogWindowBase *openLoggingWindow();
+
+private:
+    // Closed before the parts it uses go.
+    QPointer<LogWindowBase> m_window;
+};
+
+} // namespace pal

@@ -1,0 +1,44 @@
+#pragma once
+// The window router: the logging window's way to the program's tool windows,
+// the keyers' ports, the scheduler and the rover's county line. The county
+// tools, the rate graph and the submission dialog open here; windows that do
+// not exist in this program stay inert.
+
+#include "logwindow/log_window_services.h"
+
+#include <QPointer>
+
+namespace pal {
+
+class LogWindowBase;
+class Session;
+class frmCountyChangeRover;
+
+class ProgramServices : public LogWindowServices {
+public:
+    ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
+                    RoverCountyList &roverCounties);
+    ~ProgramServices() override;
+
+    void setWindow(LogWindowBase *window) { m_window = window; }
+
+    void show(ToolWindow w) override;
+    void unload(ToolWindow w) override;
+
+    CwKeyerPort &cwKeyer() override { return m_cw; }
+    VoiceKeyerPort &voiceKeyer() override { return m_voice; }
+    Scheduler &scheduler() override { return m_scheduler; }
+    const RoverCountyList &roverCounties() const override { return m_roverCounties; }
+
+private:
+    Session &m_session;
+    CwKeyerPort &m_cw;
+    VoiceKeyerPort &m_voice;
+    Scheduler &m_scheduler;
+    RoverCountyList &m_roverCounties;
+    QPointer<LogWindowBase> m_window;
+    // The single rover window, kept while the logging window (its parent) lives.
+    QPointer<frmCountyChangeRover> m_rover;
+};
+
+} // namespace pal

@@ -59,8 +59,23 @@ public:
 
     // The band map for the current band: its scale, and the spot labels on
     // it. Drawn by the spot area; nothing to draw without it.
-    virtual void SetBandMapScale() {}
-    virtual void DisplayBandMapLabels() {}
+    class BandMapPort {
+    public:
+        virtual ~BandMapPort() = default;
+        virtual void SetBandMapScale() = 0;
+        virtual void DisplayBandMapLabels() = 0;
+    };
+    void setBandMap(BandMapPort *port) { m_bandMap = port; }
+    virtual void SetBandMapScale()
+    {
+        if (m_bandMap)
+            m_bandMap->SetBandMapScale();
+    }
+    virtual void DisplayBandMapLabels()
+    {
+        if (m_bandMap)
+            m_bandMap->DisplayBandMapLabels();
+    }
     // Redraws the band-map labels when the band map is shown.
     void RefreshBandMap();
 
@@ -216,6 +231,7 @@ private:
     // The record number of the contact list's selected row, 0 for none.
     int selectedContact() const;
     bool m_syncing = false; // the window is showing the core's entry line
+    BandMapPort *m_bandMap = nullptr;
     void buildCommonControls();
     void buildMenus();
     void connectMenus();

@@ -38,12 +38,15 @@ SpotAreaView::SpotAreaView(LogWindowBase &window, SpotBoard &board, const Clock 
     m_view->setMetrics(QSizeF(window.lblDXSpot[0]->size()), QSizeF(window.lblFreqSpot[0]->size()),
                        window.lblDXSpot[0]->font());
     window.lblDX->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128);"));
+    window.setBandMap(this);
 }
 
 SpotAreaView::~SpotAreaView()
 {
-    if (m_window)
+    if (m_window) {
+        m_window->setBandMap(nullptr);
         m_board.setBandMapShown(false);
+    }
 }
 
 SpotAreaMode SpotAreaView::mode() const

@@ -5,6 +5,7 @@
 // BandMapView on the window's strip.
 
 #include "spots/spot_area.h"
+#include "logwindow/ui/log_window_base.h"
 #include "spots/ui/band_map_view.h"
 
 #include <QObject>
@@ -13,10 +14,9 @@
 namespace pal {
 
 class Clock;
-class LogWindowBase;
 class SpotBoard;
 
-class SpotAreaView : public QObject {
+class SpotAreaView : public QObject, public LogWindowBase::BandMapPort {
     Q_OBJECT
 public:
     SpotAreaView(LogWindowBase &window, SpotBoard &board, const Clock &clock, BandMapView::Hooks hooks,
@@ -30,8 +30,8 @@ public:
 
     // The band map's drawing pass and scale (they do nothing while it is
     // hidden).
-    void DisplayBandMapLabels();
-    void SetBandMapScale();
+    void DisplayBandMapLabels() override;
+    void SetBandMapScale() override;
 
     BandMapView *bandMap() const { return m_view; }
     LogWindowBase *window() const { return m_window; }

@@ -3,8 +3,14 @@
 #include "platform/devices.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
+#include "logwindow/ui/log_window_base.h"
+#include "rig/rig_tuner.h"
+#include "spots/agw_source.h"
 #include "spots/telnet_source.h"
+#include "spots/tnc_source.h"
 #include "spots/ui/packet_spotfrm.h"
+#include "spots/ui/spectrum_map.h"
+#include "spots/ui/spot_area_view.h"
 
 #include <QApplication>
 
@@ -14,6 +20,7 @@ SpotSystem::SpotSystem(Session &session, Devices &devices, std::function<RigTune
     : QObject(parent),
       m_session(session),
       m_country(session.countries),
+      m_ports(session.registry),
       m_board(
           session.clock, [this]() -> SpotListDisplay * { return m_list.data(); },
           [this](const QString &call) { return m_country(call); }),
@@ -22,6 +29,11 @@ SpotSystem::SpotSystem(Session &session, Devices &devices, std::function<RigTune
 {
     m_service.setHooks(this);
     m_service.addSource(std::make_unique<TelnetSource>(m_service, devices));
+    m_service.addSource(std::make_unique<TncSource>(m_service, devices, m_ports, session.dialogs,
+                                                    [this] { showWindow(); }));
+    m_service.addSource(std::make_unique<AgwSource>(
+        m_service, devices, session.dialogs, [this] { return m_session.station().OwnCall; },
+        [this] { return AgwEngineAddress::load(m_session.registry); }, [this] { showWindow(); }));
 }
 
 SpotSystem::~SpotSystem()
@@ -37,6 +49,48 @@ void SpotSystem::attachSpotList(QTreeWidget *list, SpotDisplay &target)
         list, target, [this] { return m_session.prefs.RigType; },
         [this]() -> RigTuner * { return m_tuner ? m_tuner() : nullptr; }, this);
     PacketResize();
+}
+
+void SpotSystem::attachSpotArea(LogWindowBase &window, SpotDisplay &callField)
+{
+    m_callField = &callField;
+    attachSpotList(window.txtDX, callField);
+    connect(window.txtDX, &QTreeWidget::itemDoubleClicked, this, [this, w = &window] { showSpectrumMap(w); });
+    delete m_area.data();
+    auto tune = [this](float mhz) {
+        if (RigTuner *t = m_tuner ? m_tuner() : nullptr)
+            t->ChangeFrequency(mhz);
+    };
+    BandMapView::Hooks hooks;
+    hooks.band = [this] { return m_session.station().CurrentBand; };
+    hooks.utcOffset = [this] { return double(m_session.station().UtcOffset); };
+    hooks.windowHeight = [w = &window] { return double(w->frameGeometry().height()); };
+    hooks.tune = tune;
+    hooks.takeCall = [&callField](const QString &call) {
+        callField.showSpottedCall(call);
+        callField.moveOnFromCall();
+    };
+    hooks.dupeLine = [w = &window](const QString &text) { w->lblDupe->setText(text); };
+    hooks.openSpotWindow = [this, w = &window] { showWindow(w); };
+    hooks.openSpectrumMap = [this, w = &window] { showSpectrumMap(w); };
+    m_area = new SpotAreaView(window, m_board, m_session.clock, std::move(hooks), this);
+    PacketResize();
+}
+
+void SpotSystem::showSpectrumMap(QWidget *parent)
+{
+    SpectrumMap::Hooks hooks;
+    hooks.tune = [this](float mhz) {
+        if (RigTuner *t = m_tuner ? m_tuner() : nullptr)
+            t->ChangeFrequency(mhz);
+    };
+    hooks.takeCall = [this](const QString &call) {
+        if (m_callField)
+            m_callField->showSpottedCall(call);
+    };
+    hooks.utcOffset = [this] { return double(m_session.station().UtcOffset); };
+    SpectrumMap map(m_board, m_session.clock, std::move(hooks), parent);
+    map.exec();
 }
 
 void SpotSystem::showWindow(QWidget *parent)
@@ -65,6 +119,10 @@ void SpotSystem::SavePref() { m_session.SaveQsoPrefs(); }
 
 void SpotSystem::PacketResize()
 {
+    if (m_area) {
+        m_area->PacketResize(m_service.settings().optList, m_service.settings().SpotSource);
+        return;
+    }
     if (!m_list)
         return;
     const QString &source = m_service.settings().SpotSource;
@@ -75,6 +133,8 @@ void SpotSystem::PacketResize()
 
 void SpotSystem::DisplayBandMapLabels()
 {
+    if (m_area)
+        m_area->DisplayBandMapLabels();
     if (m_list)
         m_list->DisplayBandMapLabels();
 }

@@ -249,6 +249,8 @@ private slots:
         QCOMPARE(w.Text2->text(), QStringLiteral("Ukraine"));
         QCOMPARE(w.Text2->selectionStart(), 1);
         QCOMPARE(w.Text2->selectedText(), QStringLiteral("kraine"));
+        // The caret stays after the typed start, which the box keeps in view.
+        QCOMPARE(w.Text2->cursorPosition(), 1);
         QCOMPARE(w.Text3->text(), QStringLiteral("-30.52"));
         QCOMPARE(w.Text4->text(), QStringLiteral("50.45"));
         QCOMPARE(w.Text7->text(), QStringLiteral("EU"));

@@ -95,6 +95,12 @@ private slots:
         QCOMPARE(textColor(dialog.workedLabel()), QColor(255, 0, 0));
         QCOMPARE(textColor(dialog.remainingLabel()), QColor(0, 0, 255));
         verifyCentred(&dialog);
+        // Every text whole in our fonts.
+        for (QLabel *l : {dialog.workedLabel(), dialog.remainingLabel()})
+            QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                     qPrintable(l->text()));
+        for (QPushButton *b : {dialog.workedButton(), dialog.remainingButton(), dialog.doneButton()})
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 8 <= b->width(), qPrintable(b->text()));
 
         f.dialogs.colors = {std::nullopt, std::nullopt};
         dialog.workedButton()->click();

@@ -14,12 +14,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace pal {
 
@@ -102,6 +107,7 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
     ListView1->viewport()->installEventFilter(this);
     connectEntry();
     installKeyPreview();
+    watchDialogs();
 }
 
 LogWindowBase::~LogWindowBase() = default;
@@ -578,6 +584,16 @@ void LogWindowBase::scaleControls(double rx, double ry, double fontFactor, bool 
             f.setPointSizeF(qMax(1.0, f.pointSizeF() * fontFactor));
         c->setFont(f);
     }
+    if (fonts) {
+        // The menus follow the controls.
+        QFont f = menuBar()->font();
+        if (f.pointSizeF() > 0) {
+            f.setPointSizeF(qMax(1.0, f.pointSizeF() * fontFactor));
+            menuBar()->setFont(f);
+            for (QMenu *m : menuBar()->findChildren<QMenu *>())
+                m->setFont(f);
+        }
+    }
 }
 
 void LogWindowBase::scaleColumns(QTreeWidget *list, double factor)
@@ -647,6 +663,7 @@ void LogWindowBase::ApplyFormSize()
     FitListHeights();
     scaleColumns(ListView1, p / 100);
     scaleColumns(txtDX, p / 100);
+    fitTexts();
     setVisible(wasVisible);
 }
 
@@ -668,6 +685,7 @@ void LogWindowBase::FitToScreen()
     const double ky = before.height() > 0 ? double(height()) / before.height() : 1.0;
     scaleControls(kx, ky, 1.0, false);
     scaleColumns(txtDX, kx);
+    fitTexts();
     FitListHeights();
     setVisible(wasVisible);
 }
@@ -732,6 +750,7 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
                                                         : QStringLiteral("rgb(0,192,192)");
         lblDialog->setStyleSheet(
             QStringLiteral("background-color: %1; color: black; border: 1px solid black;").arg(background));
+        fitDialogText();
     }
     if (parts & LogWindowCore::Score) {
         lblTotCon->setText(v.lblTotCon);
@@ -772,6 +791,7 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
         for (QWidget *w : {static_cast<QWidget *>(lblPostConTime), static_cast<QWidget *>(txtPostConTime),
                            static_cast<QWidget *>(lblPostConDate), static_cast<QWidget *>(txtPostConDate)})
             w->setVisible(core.PostContestVisible);
+        fitDialogText();
     }
     if (parts & LogWindowCore::EntryCaptions) {
         Label19->setText(v.Label19);
@@ -803,7 +823,182 @@ void LogWindowBase::showContactRows()
     for (const QStringList &row : core.view.contactRows)
         items.append(new QTreeWidgetItem(row));
     ListView1->addTopLevelItems(items);
+    fitColumnsToText(ListView1);
     ListView1->setUpdatesEnabled(true);
+}
+
+void LogWindowBase::fitTexts()
+{
+    // Nothing reaches past the window's right edge. (The client area has
+    // the window's width; it is not laid out while the window is hidden.)
+    const int right = width() - 1;
+    for (QWidget *c : m_controls) {
+        QRect g = c->geometry();
+        if (g.right() > right && g.left() < right) {
+            g.setRight(right);
+            c->setGeometry(g);
+        }
+    }
+    for (QWidget *c : m_controls) {
+        auto *label = qobject_cast<QLabel *>(c);
+        if (!label || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        // A caption wider than its room in our fonts gets a smaller font.
+        const int room = textRoom(label);
+        QFont f = label->font();
+        const double smallest = f.pointSizeF() * 0.6;
+        while (QFontMetrics(f).horizontalAdvance(label->text()) > room && f.pointSizeF() - 0.25 >= smallest)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (f != label->font())
+            label->setFont(f);
+    }
+    for (QLineEdit *e : {txtPostConTime, txtPostConDate})
+        fitEntryToSample(e, e == txtPostConDate ? QStringLiteral("2026/12/31") : QStringLiteral("23:59"));
+    fitDialogText();
+    fitColumnsToText(ListView1);
+}
+
+void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)
+{
+    // A box too narrow for what it holds widens into free room on its right,
+    // else takes a smaller font.
+    // What the box adds around its text: its size hint is 17 "x" wide.
+    const int frame = e->sizeHint().width() - QFontMetrics(e->font()).horizontalAdvance(QLatin1Char('x')) * 17 + 2;
+    QRect g = e->geometry();
+    const int need = QFontMetrics(e->font()).horizontalAdvance(sample) + frame;
+    if (need <= g.width())
+        return;
+    int limit = width() - 1;
+    for (QWidget *c : m_controls) {
+        const QRect b = c->geometry();
+        if (c == e || c == lblDialog || c->isHidden() || b.left() <= g.left() || b.bottom() < g.top()
+            || b.top() > g.bottom())
+            continue;
+        limit = qMin(limit, b.left() - 2);
+    }
+    g.setWidth(qMin(qMax(g.width(), need), limit - g.left() + 1));
+    e->setGeometry(g);
+    QFont f = e->font();
+    const double smallest = f.pointSizeF() * 0.6;
+    while (QFontMetrics(f).horizontalAdvance(sample) + frame > g.width() && f.pointSizeF() - 0.25 >= smallest)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    if (f != e->font())
+        e->setFont(f);
+}
+
+void LogWindowBase::fitDialogText()
+{
+    // While the post-contest boxes stand on the message line, the message
+    // keeps to the part above them, in a smaller font when it must.
+    const QRect d = lblDialog->geometry();
+    int covered = 0;
+    if (core.PostContestVisible) {
+        const int top = qMin(lblPostConTime->y(), txtPostConTime->y());
+        if (top > d.top() && top <= d.bottom())
+            covered = d.bottom() - top + 1;
+    }
+    lblDialog->setContentsMargins(0, 0, 0, covered);
+    // The font the layout gave the message, unless it is the one this made.
+    if (!m_dialogFitted || lblDialog->font() != m_dialogFittedFont)
+        m_dialogBaseFont = lblDialog->font();
+    QFont f = m_dialogBaseFont;
+    const QRect room = lblDialog->contentsRect();
+    const double smallest = f.pointSizeF() * 0.5;
+    auto fits = [&](const QFont &font) {
+        return QFontMetrics(font)
+                   .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | lblDialog->alignment(),
+                                 lblDialog->text())
+                   .height()
+               <= room.height();
+    };
+    while (!fits(f) && f.pointSizeF() - 0.25 >= smallest)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    lblDialog->setFont(f);
+    m_dialogFittedFont = f;
+    m_dialogFitted = true;
+}
+
+int LogWindowBase::textRoom(const QLabel *label) const
+{
+    const QRect r = label->geometry();
+    int left = r.left();
+    int right = r.right();
+    // Buttons laid over a caption (the "On" button, "Last 20") take their
+    // share of it.
+    for (QWidget *c : m_controls) {
+        const QRect b = c->geometry();
+        if (c == label || c->isHidden() || !qobject_cast<QPushButton *>(c) || !r.intersects(b))
+            continue;
+        if (b.center().x() >= r.center().x())
+            right = qMin(right, b.left() - 6);
+        else
+            left = qMax(left, b.right() + 6);
+    }
+    const int frame = 2 * label->frameWidth() + 2 * qMax(0, label->margin());
+    if (label->alignment() & Qt::AlignHCenter) {
+        // Centred on the caption: the text's half must fit on each side.
+        const int centre = r.center().x();
+        return 2 * qMin(right - centre, centre - left) - frame;
+    }
+    if (label->alignment() & Qt::AlignRight)
+        return right - r.left() - frame;
+    return right - r.left() - frame;
+}
+
+void LogWindowBase::fitColumnsToText(QTreeWidget *list)
+{
+    // The design widths were made for narrower fonts: a column too narrow
+    // for its heading or its texts widens by what it lacks, taken from the
+    // columns that have room to spare while the list has no room left.
+    // Rows are measured by their longest texts only, so a list of every
+    // contact costs one pass over the texts and a few measurements.
+    const QFontMetrics fm(list->font());
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 1;
+    constexpr int Candidates = 8;
+    const int rows = list->topLevelItemCount();
+    const int columns = list->columnCount();
+    std::vector<int> width(size_t(columns), 0), need(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        if (list->isColumnHidden(c) || list->columnWidth(c) == 0)
+            continue;
+        std::vector<QString> longest; // the longest texts by length, longest first
+        for (int r = 0; r < rows; ++r) {
+            const QString text = list->topLevelItem(r)->text(c);
+            if (int(longest.size()) == Candidates && text.size() <= longest.back().size())
+                continue;
+            auto at = std::find_if(longest.begin(), longest.end(),
+                                   [&](const QString &t) { return t.size() < text.size(); });
+            longest.insert(at, text);
+            if (int(longest.size()) > Candidates)
+                longest.pop_back();
+        }
+        int n = list->header()->sectionSizeHint(c);
+        for (const QString &t : longest)
+            n = qMax(n, fm.horizontalAdvance(t) + margin);
+        width[size_t(c)] = list->columnWidth(c);
+        need[size_t(c)] = n;
+    }
+    int lacking = 0, spare = 0, total = 0;
+    for (int c = 0; c < columns; ++c) {
+        lacking += qMax(0, need[size_t(c)] - width[size_t(c)]);
+        spare += qMax(0, width[size_t(c)] - need[size_t(c)]);
+        total += width[size_t(c)];
+    }
+    if (lacking == 0)
+        return;
+    const int room = qMax(0, list->viewport()->width() - total);
+    const int take = qMin(spare, qMax(0, lacking - room));
+    for (int c = 0; c < columns; ++c) {
+        int &w = width[size_t(c)];
+        const int n = need[size_t(c)];
+        if (w == 0)
+            continue;
+        if (n > w)
+            w = n;
+        else if (take > 0 && spare > 0)
+            w -= int(qint64(w - n) * take / spare);
+        list->setColumnWidth(c, w);
+    }
 }
 
 int LogWindowBase::selectedContact() const
@@ -898,7 +1093,12 @@ void LogWindowBase::showEntry()
         e->setMaxLength(qMax(core.fieldMaxLength(EntryField(i)), int(t.text.size())));
         if (e->text() != t.text)
             e->setText(t.text);
-        showSelection(e, t);
+        // Only the field with the focus shows its selection, so one field
+        // looks active; the others keep their caret.
+        if (EntryField(i) == core.focus())
+            showSelection(e, t);
+        else
+            e->setCursorPosition(t.selStart);
     }
 }
 
@@ -951,6 +1151,8 @@ bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
         core.ListView1_LostFocus(selectedContact());
     if (e->type() == QEvent::KeyPress)
         return previewKey(watched, static_cast<QKeyEvent *>(e));
+    if (e->type() == QEvent::FocusIn && fieldOf(watched) != EntryField::None)
+        m_lastEntryField = fieldOf(watched);
     if (e->type() == QEvent::FocusIn && !m_syncing)
         core.fieldFocused(fieldOf(watched));
     return QMainWindow::eventFilter(watched, e);
@@ -1037,11 +1239,68 @@ bool LogWindowBase::keyboardCommand(QKeyEvent *e)
 }
 
 
+namespace {
+// Sees every window of the program close: when a dialog or tool window goes
+// and leaves no window of ours active, the logging window takes the keys
+// back (without a window manager nobody else would give it the focus).
+class WindowCloseWatcher : public QObject {
+public:
+    WindowCloseWatcher(LogWindowBase *window, std::function<void()> onClose)
+        : QObject(window), m_window(window), m_onClose(std::move(onClose))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && w != m_window && type != Qt::Popup && type != Qt::ToolTip && m_window->isVisible())
+                QTimer::singleShot(0, m_window, m_onClose);
+        }
+        return false;
+    }
+
+private:
+    LogWindowBase *m_window;
+    std::function<void()> m_onClose;
+};
+} // namespace
+
+void LogWindowBase::watchDialogs()
+{
+    new WindowCloseWatcher(this, [this] { restoreEntryFocus(); });
+}
+
 bool LogWindowBase::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         RefreshBandMap();
+        // Qt gives the focus back after this event; then see where it went.
+        QTimer::singleShot(0, this, &LogWindowBase::restoreEntryFocus);
+    }
     return QMainWindow::event(e);
+}
+
+void LogWindowBase::restoreEntryFocus()
+{
+    // Back from a dialog or another window: the keys go to the entry field
+    // that last had the focus (normally the call field), not to the button
+    // or list that opened the dialog.
+    QWidget *active = QApplication::activeWindow();
+    if (!isVisible() || QApplication::activeModalWidget() || (active && active != this))
+        return;
+    if (!active)
+        activateWindow();
+    if (fieldOf(QApplication::focusWidget()) != EntryField::None)
+        return;
+    QLineEdit *target = entryEdit(m_lastEntryField);
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = txtCall;
+    if (target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void LogWindowBase::closeEvent(QCloseEvent *e)

@@ -232,6 +232,10 @@ private:
     int selectedContact() const;
     bool m_syncing = false; // the window is showing the core's entry line
     BandMapPort *m_bandMap = nullptr;
+    // The entry field that had the focus last, for the return from a dialog.
+    EntryField m_lastEntryField = EntryField::txtCall;
+    void restoreEntryFocus();
+    void watchDialogs();
     void buildCommonControls();
     void buildMenus();
     void connectMenus();
@@ -240,6 +244,16 @@ private:
     void showView(LogWindowCore::Parts parts);
     void scaleControls(double rx, double ry, double fontFactor, bool fonts);
     void scaleColumns(QTreeWidget *list, double factor);
+    void fitColumnsToText(QTreeWidget *list);
+    // After a layout: controls kept inside the window, captions that do not
+    // fit in our fonts made smaller, contact columns widened to their texts.
+    void fitTexts();
+    int textRoom(const QLabel *label) const;
+    void fitEntryToSample(QLineEdit *e, const QString &sample);
+    void fitDialogText();
+    bool m_dialogFitted = false;
+    QFont m_dialogBaseFont;
+    QFont m_dialogFittedFont;
     // What the frame adds to the window's size (nothing before it is shown).
     QSize frameMargins() const;
 };

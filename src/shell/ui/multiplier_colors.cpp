@@ -63,6 +63,9 @@ MultiplierColorDialog::MultiplierColorDialog(QsoPrefs &prefs, Dialogs &dialogs, 
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 
     ScaleCentredToScreen(this, true);
+    for (QWidget *c : {static_cast<QWidget *>(m_workedLabel), static_cast<QWidget *>(m_remainingLabel),
+                       static_cast<QWidget *>(m_workedButton), static_cast<QWidget *>(m_remainingButton)})
+        shrinkFontToFit(c);
     setTextColor(m_workedLabel, m_prefs.WorkedColor);
     setTextColor(m_remainingLabel, m_prefs.RemainingColor);
 }

@@ -408,7 +408,9 @@ bool StationSetupWindow::completeCountry(int &key)
             continue;
         const QString rest = row->CountryName.mid(prefix.size());
         Text2->setText(prefix + rest);
-        Text2->setSelection(prefix.size(), rest.size());
+        // The completion is selected from its end back to the caret, so the
+        // box keeps the typed start in view however long the name is.
+        Text2->setSelection(int(prefix.size() + rest.size()), -int(rest.size()));
         Text3->setText(fieldNumber(row->CountryLongitude));
         Text4->setText(fieldNumber(row->CountryLatitude));
         Text7->setText(row->CountryContinent);

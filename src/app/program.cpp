@@ -12,8 +12,21 @@ Program::Program(Session &s, Devices &d)
       devices(d),
       keyers(s.keyer),
       form1(s.prefs),
-      services(s, keyers, keyers, d.scheduler(), roverCounties)
+      services(s, keyers, keyers, d.scheduler(), roverCounties),
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
 {
+    services.setRig(&rig);
+}
+
+RigController::Links Program::rigLinks()
+{
+    RigController::Links links;
+    links.BandFreqConversion = [this](float &f) { form1.BandFreqConversion(f); };
+    links.ModeSelection = [this](QString &m) { form1.ModeSelection(m); };
+    links.SavePref = [this] { session.SaveQsoPrefs(); };
+    links.storedRigType = [this] { return session.prefs.RigType; };
+    links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
+    return links;
 }
 
 Program::~Program() { delete m_window.data(); }

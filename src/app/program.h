@@ -1,12 +1,13 @@
 #pragma once
 // What lives from the end of the setup to the end of the run, wired in one
-// place: the keyers' ports, the rover's county line, the dispatcher Form1
-// and the window router, and the logging window they serve.
+// place: the keyers' ports, the rover's county line, the dispatcher Form1,
+// the window router, the rig link, and the logging window they serve.
 
 #include "app/program_services.h"
 #include "keying/keyer_state.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
+#include "rig/rig_controller.h"
 #include "spots/form1.h"
 
 #include <QPointer>
@@ -33,12 +34,15 @@ public:
     Form1 form1;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
+    // The CAT link to the radio, polling whether or not its window is shown.
+    RigController rig;
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.
     LogWindowBase *openLoggingWindow();
 
 private:
+    RigController::Links rigLinks();
     // Closed before the parts it uses go.
     QPointer<LogWindowBase> m_window;
 };

@@ -8,6 +8,9 @@
 #include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
+#include "platform/devices/qt_serial_port.h"
+#include "rig/rig_controller.h"
+#include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -18,7 +21,26 @@ ProgramServices::ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPo
 {
 }
 
-ProgramServices::~ProgramServices() = default;
+ProgramServices::~ProgramServices() { delete m_rigWindow.data(); }
+
+RigControlfrm *ProgramServices::rigWindow()
+{
+    if (!m_rig)
+        return nullptr;
+    if (!m_rigWindow) {
+        m_rigWindow = new RigControlfrm(*m_rig, m_session.dialogs);
+        m_rigWindow->presentPorts = [] { return QtSerialPort::presentPorts(); };
+    }
+    return m_rigWindow;
+}
+
+void ProgramServices::startRigPolling()
+{
+    if (!m_rig)
+        return;
+    rigWindow(); // the window exists from the first use of rig control on
+    m_rig->Command1_Click();
+}
 
 void ProgramServices::show(ToolWindow w)
 {
@@ -27,6 +49,13 @@ void ProgramServices::show(ToolWindow w)
         return;
     LogWindowCore &core = window->core;
     switch (w) {
+    case ToolWindow::RigControlfrm:
+        if (RigControlfrm *rig = rigWindow()) {
+            rig->show();
+            rig->raise();
+            rig->activateWindow();
+        }
+        break;
     case ToolWindow::DECabrilloIn: {
         MultiplierCounts mults;
         mults.countiesWorked = core.view.workedCounties.size();
@@ -81,6 +110,13 @@ void ProgramServices::unload(ToolWindow w)
 {
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
+    if (w == ToolWindow::RigControlfrm) {
+        // The end of the run: a polled Yaesu gets its closing bytes, the port closes.
+        if (m_rig)
+            m_rig->shutdown();
+        if (m_rigWindow)
+            m_rigWindow->deleteLater();
+    }
 }
 
 } // namespace pal

@@ -11,6 +11,8 @@
 namespace pal {
 
 class LogWindowBase;
+class RigControlfrm;
+class RigController;
 class Session;
 class frmCountyChangeRover;
 
@@ -21,9 +23,13 @@ public:
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
+    void setRig(RigController *rig) { m_rig = rig; }
+    // The rig window, made on first use and kept (hidden) after.
+    RigControlfrm *rigWindow();
 
     void show(ToolWindow w) override;
     void unload(ToolWindow w) override;
+    void startRigPolling() override;
 
     CwKeyerPort &cwKeyer() override { return m_cw; }
     VoiceKeyerPort &voiceKeyer() override { return m_voice; }
@@ -39,6 +45,8 @@ private:
     QPointer<LogWindowBase> m_window;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
+    RigController *m_rig = nullptr;
+    QPointer<RigControlfrm> m_rigWindow;
 };
 
 } // namespace pal

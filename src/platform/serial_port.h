@@ -43,6 +43,13 @@ public:
     virtual qint64 bytesAvailable() const = 0;
     // Drops what has been received and not read yet.
     virtual void clearInput() = 0;
+    // Waits at most `ms` for the queued bytes to leave (only where the
+    // program ends anyway); true when none are left.
+    virtual bool waitForWritten(int ms)
+    {
+        Q_UNUSED(ms);
+        return bytesToWrite() == 0;
+    }
 
 signals:
     void readyRead();

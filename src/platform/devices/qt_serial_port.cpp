@@ -1,0 +1,219 @@
+#include "platform/devices/qt_serial_port.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace pal {
+
+namespace {
+
+StatusCode codeOf(QSerialPort::SerialPortError e)
+{
+    switch (e) {
+    case QSerialPort::NoError:
+        return StatusCode::Ok;
+    case QSerialPort::DeviceNotFoundError:
+        return StatusCode::NoSuchDevice;
+    case QSerialPort::PermissionError:
+        return StatusCode::PermissionDenied;
+    case QSerialPort::OpenError:
+        return StatusCode::DeviceBusy;
+    case QSerialPort::NotOpenError:
+        return StatusCode::NotOpen;
+    case QSerialPort::TimeoutError:
+        return StatusCode::Timeout;
+    case QSerialPort::UnsupportedOperationError:
+        return StatusCode::InvalidArgument;
+    default:
+        return StatusCode::IoError;
+    }
+}
+
+QSerialPort::Parity parityOf(char p)
+{
+    switch (p) {
+    case 'E':
+        return QSerialPort::EvenParity;
+    case 'O':
+        return QSerialPort::OddParity;
+    case 'M':
+        return QSerialPort::MarkParity;
+    case 'S':
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
+QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSerialPort(this))
+{
+    connect(m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        const bool fatal = e == QSerialPort::ResourceError || e == QSerialPort::WriteError
+            || e == QSerialPort::ReadError;
+        if (!fatal || !m_port->isOpen())
+            return;
+        // Unplugged or gone: close, so that nothing spins on a dead device.
+        const Status status(StatusCode::IoError,
+                            QStringLiteral("%1: %2").arg(m_device, m_port->errorString()));
+        m_port->clearError();
+        m_port->close();
+        emit failed(status);
+    });
+}
+
+QtSerialPort::~QtSerialPort() { close(); }
+
+QStringList QtSerialPort::presentPorts()
+{
+    QStringList list;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        list << info.systemLocation();
+    list.sort();
+    return list;
+}
+
+Status QtSerialPort::lastError(const QString &what) const
+{
+    return Status(codeOf(m_port->error()),
+                  QStringLiteral("%1 %2: %3").arg(what, m_device, m_port->errorString()));
+}
+
+Status QtSerialPort::open(const SerialSettings &s)
+{
+    close();
+    m_device = s.device;
+    if (s.device.isEmpty())
+        return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial device is set for this port."));
+    m_port->setPortName(s.device);
+    m_port->clearError();
+    if (!m_port->open(QIODevice::ReadWrite))
+        return lastError(QStringLiteral("Cannot open"));
+
+    // First the lines: the open raised them.
+    Status lines = Status::success();
+    const bool dtr = m_port->setDataTerminalReady(false);
+    const bool rts = m_port->setRequestToSend(false);
+    if (!dtr || !rts) {
+        lines = Status::warning(QStringLiteral("%1 has no modem lines to set (%2).").arg(s.device, m_port->errorString()));
+        m_port->clearError();
+    }
+
+    QSerialPort::DataBits bits = QSerialPort::Data8;
+    switch (s.dataBits) {
+    case 5: bits = QSerialPort::Data5; break;
+    case 6: bits = QSerialPort::Data6; break;
+    case 7: bits = QSerialPort::Data7; break;
+    default: bits = QSerialPort::Data8; break;
+    }
+    const QSerialPort::StopBits stop = s.stopBits == 2 ? QSerialPort::TwoStop
+        : s.stopBits == 3                              ? QSerialPort::OneAndHalfStop
+                                                       : QSerialPort::OneStop;
+    if (!m_port->setBaudRate(s.baud) || !m_port->setDataBits(bits) || !m_port->setParity(parityOf(s.parity))
+        || !m_port->setStopBits(stop)
+        || !m_port->setFlowControl(s.hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl)) {
+        const Status failure = lastError(QStringLiteral("Cannot set up"));
+        m_port->close();
+        return failure;
+    }
+    return lines;
+}
+
+void QtSerialPort::close()
+{
+    if (!m_port->isOpen())
+        return;
+    // The kernel waits for queued output when a tty closes: drop what is
+    // held up (only then: on a pseudo-terminal the flush would also drop
+    // what the other end has not read yet).
+    if (bytesToWrite() > 0)
+        m_port->clear(QSerialPort::Output);
+    m_port->close();
+}
+
+bool QtSerialPort::waitForWritten(int ms)
+{
+    if (!m_port->isOpen())
+        return true;
+    QElapsedTimer t;
+    t.start();
+    while (m_port->bytesToWrite() > 0 && t.elapsed() < ms) {
+        if (!m_port->waitForBytesWritten(int(ms - t.elapsed())))
+            break;
+    }
+    if (m_port->bytesToWrite() > 0)
+        return false;
+    // The bytes Qt handed over may still sit in the driver's queue.
+    int queued = 0;
+    while (::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0 && t.elapsed() < ms)
+        QThread::msleep(5);
+    return queued == 0;
+}
+
+bool QtSerialPort::isOpen() const { return m_port->isOpen(); }
+
+Status QtSerialPort::setDtr(bool on)
+{
+    if (!m_port->isOpen())
+        return Status(StatusCode::NotOpen, QStringLiteral("The port is not open."));
+    if (m_port->setDataTerminalReady(on))
+        return Status::success();
+    const Status s = Status::warning(QStringLiteral("Cannot set DTR on %1: %2").arg(m_device, m_port->errorString()));
+    m_port->clearError();
+    return s;
+}
+
+Status QtSerialPort::setRts(bool on)
+{
+    if (!m_port->isOpen())
+        return Status(StatusCode::NotOpen, QStringLiteral("The port is not open."));
+    if (m_port->setRequestToSend(on))
+        return Status::success();
+    const Status s = Status::warning(QStringLiteral("Cannot set RTS on %1: %2").arg(m_device, m_port->errorString()));
+    m_port->clearError();
+    return s;
+}
+
+qint64 QtSerialPort::write(const QByteArray &data)
+{
+    if (!m_port->isOpen())
+        return -1;
+    return m_port->write(data);
+}
+
+qint64 QtSerialPort::bytesToWrite() const
+{
+    if (!m_port->isOpen())
+        return 0;
+    qint64 n = m_port->bytesToWrite();
+    int queued = 0;
+    if (::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0)
+        n += queued;
+    return n;
+}
+
+QByteArray QtSerialPort::readAll()
+{
+    if (!m_port->isOpen())
+        return {};
+    return m_port->readAll();
+}
+
+qint64 QtSerialPort::bytesAvailable() const { return m_port->isOpen() ? m_port->bytesAvailable() : 0; }
+
+void QtSerialPort::clearInput()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->readAll();
+    m_port->clear(QSerialPort::Input);
+}
+
+} // namespace pal

@@ -1,0 +1,42 @@
+#pragma once
+// The serial port on QSerialPort. DTR and RTS go low in the same call that
+// opens the port (Linux raises them on open); a device without modem lines
+// (a pseudo-terminal) gives a warning, not a failure. Closing drops what is
+// still queued, so that a port held up by its handshake never blocks.
+
+#include "platform/serial_port.h"
+
+#include <QStringList>
+
+class QSerialPort;
+
+namespace pal {
+
+class QtSerialPort : public SerialPort {
+    Q_OBJECT
+public:
+    explicit QtSerialPort(QObject *parent = nullptr);
+    ~QtSerialPort() override;
+
+    // The serial devices present on this machine ("/dev/ttyUSB0", ...).
+    static QStringList presentPorts();
+
+    Status open(const SerialSettings &settings) override;
+    void close() override;
+    bool isOpen() const override;
+    Status setDtr(bool on) override;
+    Status setRts(bool on) override;
+    qint64 write(const QByteArray &data) override;
+    qint64 bytesToWrite() const override;
+    QByteArray readAll() override;
+    qint64 bytesAvailable() const override;
+    void clearInput() override;
+    bool waitForWritten(int ms) override;
+
+private:
+    Status lastError(const QString &what) const;
+    QSerialPort *m_port;
+    QString m_device;
+};
+
+} // namespace pal

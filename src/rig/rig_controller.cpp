@@ -1,0 +1,464 @@
+#include "rig/rig_controller.h"
+
+#include "platform/dialogs.h"
+
+#include <QtGlobal>
+
+namespace pal {
+
+using namespace rig;
+
+namespace {
+
+constexpr qsizetype MaxGathered = 4096;   // bytes kept while no frame ends
+constexpr int DrainLimitMs = 2000;        // longest wait for the output to drain
+constexpr int DrainStepMs = 5;
+constexpr int ReopenEveryMs = 2000;       // quiet retries of a port that failed
+constexpr int ClosingDrainMs = 250;       // the Yaesu closing bytes at the end of the run
+
+} // namespace
+
+const QString &RigController::invalidCommTitle()
+{
+    static const QString t = QStringLiteral("Invalid Comm Settings.");
+    return t;
+}
+
+const QString &RigController::invalidCommText()
+{
+    static const QString t = QStringLiteral(
+        "The comm port that you selected for rig interface is either in use, invalid or the settings that you "
+        "have selected are invalid.  Please select another combination or choose None for your rig selection.");
+    return t;
+}
+
+RigController::RigController(Devices &devices, Dialogs &dialogs, Registry &registry, QString workDir, Links links,
+                             QObject *parent)
+    : QObject(parent),
+      m_devices(devices),
+      m_dialogs(dialogs),
+      m_portMap(registry),
+      m_workDir(std::move(workDir)),
+      m_links(std::move(links)),
+      m_scheduler(devices.scheduler())
+{
+    if (m_links.storedRigType)
+        m_settings.RigType = m_links.storedRigType();
+    m_settings.PortSettings = m_settings.buildPortSettings();
+}
+
+RigController::~RigController()
+{
+    shutdown();
+    if (m_commandTimer)
+        m_scheduler.cancel(m_commandTimer);
+}
+
+void RigController::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    RigSettingsRecord read = m_settings;
+    const RigSettingsLoad load = ReadRigSettings(m_workDir, read);
+    if (load.outcome == RigSettingsLoad::Read) {
+        m_settings = read;
+        if (m_links.setStoredRigType)
+            m_links.setStoredRigType(m_settings.RigType);
+    } else if (load.outcome == RigSettingsLoad::Invalid) {
+        m_dialogs.message(load.message + QStringLiteral("\n\nThe rig settings of that file were not used; "
+                                                        "the default settings stand."),
+                          QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    }
+    m_reading.RigVfoCode = 10;
+    emit settingsChanged();
+}
+
+RadioType RigController::radioType() const
+{
+    return radioTypeFromName(m_settings.RigType).value_or(RadioType::None);
+}
+
+QString RigController::portDevice() const { return m_portMap.serialDevice(m_settings.CommPortNumber); }
+
+bool RigController::setPortDevice(const QString &device, QString *error)
+{
+    return m_portMap.setSerialDevice(m_settings.CommPortNumber, device, error);
+}
+
+void RigController::Command1_Click()
+{
+    ensureLoaded();
+    const bool none = m_settings.RigType == QLatin1String("None");
+    const bool known = radioTypeFromName(m_settings.RigType).has_value();
+    if (!none) {
+        m_reading.RigModeText.clear();
+        emit pollingStarted();
+    }
+    m_settings.PortSettings = m_settings.buildPortSettings();
+    if (none)
+        return;
+    stopTimer();
+    m_lastReopen = 0;
+    // A fresh start polls first: a reply tick right after the port opened
+    // would only read what was left from before.
+    m_replyDue = 0;
+    const bool pegasus = radioType() == RadioType::TenTecPegasus && known;
+    bool open = pegasus;
+    if (!pegasus)
+        open = OpenRigPort();
+    if (open) {
+        m_polling = true;
+        tmrGetData_Timer();
+        StartPollTimer();
+        emit pollingChanged(true);
+    } else {
+        m_polling = false;
+        emit pollingChanged(false);
+    }
+}
+
+void RigController::Command2_Click()
+{
+    stopTimer();
+    const bool was = m_polling;
+    m_polling = false;
+    closePort();
+    emit pollingStopped();
+    if (was)
+        emit pollingChanged(false);
+}
+
+void RigController::cmdDone_Click()
+{
+    if (m_settings.RigType != QLatin1String("None"))
+        Command1_Click();
+    m_settings.PortSettings = m_settings.buildPortSettings();
+    if (m_links.setStoredRigType)
+        m_links.setStoredRigType(m_settings.RigType);
+    if (m_links.SavePref)
+        m_links.SavePref();
+    WriteRigSettings(m_workDir, m_settings);
+}
+
+void RigController::List1_Click(const QString &typeName)
+{
+    Command2_Click();
+    m_settings.RigType = typeName;
+    applyPreset(radioTypeFromName(typeName).value_or(RadioType::None), m_settings);
+    emit settingsChanged();
+}
+
+void RigController::setModeBy(int modeBy)
+{
+    m_settings.ModeBy = qint16(modeBy);
+    m_reading.RigModeText.clear();
+    emit modeForgotten();
+}
+
+void RigController::shutdown()
+{
+    if (m_polling && isBinaryYaesu(radioType()) && m_port && m_port->isOpen()) {
+        // The program ends here: a short bounded wait lets the bytes go out.
+        m_port->write(QByteArray("\x00\x00\x00\x00\x80", 5));
+        m_port->waitForWritten(ClosingDrainMs);
+    }
+    stopTimer();
+    m_polling = false;
+    m_commands.clear();
+    closePort();
+}
+
+void RigController::ChangeFrequency(float qChangeFreq)
+{
+    // The frequency commands of each radio type go out through queueCommands().
+    Q_UNUSED(qChangeFreq);
+}
+
+void RigController::ChangeMode(const QString &mode)
+{
+    // The mode commands of each radio type go out through queueCommands().
+    Q_UNUSED(mode);
+}
+
+Status RigController::openPort()
+{
+    if (!m_port) {
+        m_port = m_devices.makeSerialPort();
+        if (m_port) {
+            connect(m_port.get(), &SerialPort::failed, this, [](const Status &status) {
+                qWarning("Rig port: %s", qPrintable(status.message()));
+            });
+        }
+    }
+    if (!m_port)
+        return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
+    const RigTypeRow &row = rigTypeRow(radioType());
+    SerialSettings s;
+    s.device = portDevice();
+    s.baud = m_settings.BaudText.trimmed().toInt();
+    s.parity = m_settings.ParityLetter.isEmpty() ? 'N' : m_settings.ParityLetter.at(0).toLatin1();
+    s.dataBits = m_settings.DataBitsText.toInt();
+    s.stopBits = m_settings.StopBitsText.toInt();
+    s.hardwareFlow = row.rtsCts;
+    // The driver opens with DTR and RTS low.
+    Status status = m_port->open(s);
+    if (status.isWarning())
+        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
+    if (!status.ok())
+        return status;
+    Status line;
+    if (m_settings.PortPower == QLatin1String("R"))
+        line = m_port->setRts(true);
+    else if (m_settings.PortPower == QLatin1String("D"))
+        line = m_port->setDtr(true);
+    if (line.isWarning())
+        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
+    else if (!line.ok())
+        return line;
+    m_rxBuffer.clear();
+    m_port->clearInput();
+    if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
+        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+    if (radioType() == RadioType::TenTecOrion && !writeBytes(QByteArrayLiteral("X\r")))
+        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+    return status;
+}
+
+bool RigController::OpenRigPort()
+{
+    closePort();
+    const Status status = openPort();
+    if (status.ok())
+        return true;
+    qWarning("Rig port %s: %s", qPrintable(portDevice()), qPrintable(status.message()));
+    closePort();
+    m_dialogs.beep();
+    m_dialogs.message(invalidCommText(), invalidCommTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    emit showWindowRequested();
+    return false;
+}
+
+bool RigController::reopenQuietly()
+{
+    // A port that failed while polling (the radio unplugged or switched off)
+    // is tried again now and then, without a message, so polling resumes by
+    // itself once the radio is back.
+    const qint64 now = m_scheduler.nowMs();
+    if (m_lastReopen != 0 && now - m_lastReopen < ReopenEveryMs)
+        return false;
+    m_lastReopen = now == 0 ? 1 : now;
+    if (openPort().ok())
+        return true;
+    closePort();
+    return false;
+}
+
+void RigController::StartPollTimer()
+{
+    if (const auto ms = rig::pollIntervalMs(m_settings.PollRate))
+        m_intervalMs = *ms;
+    stopTimer();
+    m_timer = m_scheduler.every(m_intervalMs, [this] { tmrGetData_Timer(); });
+}
+
+void RigController::stopTimer()
+{
+    if (m_timer)
+        m_scheduler.cancel(m_timer);
+    m_timer = 0;
+}
+
+void RigController::closePort()
+{
+    if (m_port && m_port->isOpen())
+        m_port->close();
+    m_rxBuffer.clear();
+}
+
+void RigController::tmrGetData_Timer()
+{
+    if (m_replyDue == 0) {
+        if (pollTick()) {
+            m_replyDue = 1;
+        }
+    } else {
+        replyTick();
+    }
+}
+
+bool RigController::writeBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    return m_port && m_port->isOpen() && m_port->write(bytes) == bytes.size();
+}
+
+bool RigController::pollTick()
+{
+    const RadioType type = radioType();
+    if (type == RadioType::TenTecPegasus)
+        return true;
+    if ((!m_port || !m_port->isOpen()) && !reopenQuietly())
+        return false;
+    const RigTypeRow &row = rigTypeRow(type);
+    if (row.framing == Framing::FixedLength) {
+        // Binary replies carry no marks: what is left over belongs to no poll.
+        m_rxBuffer.clear();
+        m_port->clearInput();
+    }
+    if (m_port->bytesToWrite() > 0)
+        return true;
+    return sendPoll(row);
+}
+
+bool RigController::sendPoll(const RigTypeRow &row)
+{
+    const QString &freq = m_settings.FreqPollText;
+    const QString &mode = m_settings.ModePollText;
+    auto encode = [&](const QString &text) -> std::optional<QByteArray> {
+        if (row.encoding == PollEncoding::HexBytes)
+            return hexPairsToBytes(text, row.hexBytes);
+        return text.toLatin1();
+    };
+    auto passes = [&](const QString &text) { return text.size() >= row.minPollLength; };
+
+    switch (row.scheme) {
+    case PollScheme::Nothing:
+        return true;
+    case PollScheme::BothText:
+    case PollScheme::BothTextCR: {
+        QByteArray out;
+        const QByteArray end = row.scheme == PollScheme::BothTextCR ? QByteArrayLiteral("\r") : QByteArray();
+        if (passes(freq))
+            out += freq.toLatin1() + end;
+        if (passes(mode))
+            out += mode.toLatin1() + end;
+        return writeBytes(out);
+    }
+    case PollScheme::Alternate: {
+        const bool freqDue = m_freqPolledLast == 0;
+        const QString &text = freqDue ? freq : mode;
+        if (passes(text)) {
+            const auto bytes = encode(text);
+            if (!bytes || !writeBytes(*bytes))
+                return false;
+        }
+        m_freqPolledLast = freqDue ? 1 : 0;
+        return true;
+    }
+    case PollScheme::FreqOnly: {
+        if (!passes(freq))
+            return true;
+        const auto bytes = encode(freq);
+        return bytes && writeBytes(*bytes);
+    }
+    case PollScheme::Other: {
+        QByteArray out;
+        for (const QString *text : {&freq, &mode}) {
+            if (text->isEmpty())
+                continue;
+            if (m_settings.ConvertToHex != 0) {
+                if (const auto bytes = HexTextToBytes(*text))
+                    out += *bytes;
+            } else {
+                out += text->toLatin1();
+            }
+        }
+        return writeBytes(out);
+    }
+    }
+    return true;
+}
+
+void RigController::replyTick()
+{
+    const RadioType type = radioType();
+    const bool pegasus = type == RadioType::TenTecPegasus;
+    QByteArray raw;
+    if (!pegasus) {
+        if (!m_port || !m_port->isOpen())
+            return; // the phase stays; the next tick tries again
+        raw = m_port->readAll();
+    }
+    if (pegasus || !raw.isEmpty()) {
+        const RigTypeRow &row = rigTypeRow(type);
+        m_rxBuffer += raw;
+        if (m_rxBuffer.size() > MaxGathered)
+            m_rxBuffer.remove(0, m_rxBuffer.size() - MaxGathered);
+        const QList<QByteArray> frames = cutFrames(row, m_rxBuffer);
+        if (row.decode) {
+            const DecodeContext context{type, m_settings.FreqPollText, m_settings.ModePollText,
+                                        m_freqPolledLast == 1};
+            for (const QByteArray &frame : frames)
+                row.decode(frame, context, m_reading);
+        }
+        if (pegasus && readPegasus)
+            readPegasus(m_reading);
+        if (m_settings.ModeBy == 2 && modeFromFrequency)
+            modeFromFrequency(m_reading);
+        emit replyReceived(raw);
+        if (m_settings.UseFrequency == 1 && m_links.BandFreqConversion) {
+            float f = m_reading.RigFrequency;
+            m_links.BandFreqConversion(f);
+        }
+        if (m_settings.ModeBy != 3 && m_links.ModeSelection) {
+            QString m = m_reading.RigModeText;
+            m_links.ModeSelection(m);
+        }
+    }
+    m_replyDue = 0;
+}
+
+void RigController::queueCommands(const QList<RigCommand> &commands)
+{
+    for (const RigCommand &c : commands)
+        m_commands.push_back(c);
+    if (!m_commandRunning && !m_commands.empty()) {
+        m_commandRunning = true;
+        stopTimer(); // polling pauses while the radio is commanded
+        runNextCommand();
+    }
+}
+
+void RigController::waitDrain(qint64 deadline, std::function<void()> then)
+{
+    if (!m_port || !m_port->isOpen() || m_port->bytesToWrite() == 0 || m_scheduler.nowMs() >= deadline) {
+        then();
+        return;
+    }
+    m_commandTimer = m_scheduler.after(DrainStepMs, [this, deadline, then] {
+        m_commandTimer = 0;
+        waitDrain(deadline, then);
+    });
+}
+
+void RigController::runNextCommand()
+{
+    if (m_commands.empty()) {
+        finishCommands();
+        return;
+    }
+    const RigCommand command = m_commands.front();
+    m_commands.pop_front();
+    waitDrain(m_scheduler.nowMs() + DrainLimitMs, [this, command] {
+        auto send = [this, command] {
+            m_commandTimer = 0;
+            writeBytes(command.bytes);
+            waitDrain(m_scheduler.nowMs() + DrainLimitMs, [this] { runNextCommand(); });
+        };
+        if (command.delayMs > 0)
+            m_commandTimer = m_scheduler.after(command.delayMs, send);
+        else
+            send();
+    });
+}
+
+void RigController::finishCommands()
+{
+    m_commandRunning = false;
+    if (m_polling)
+        StartPollTimer();
+}
+
+} // namespace pal

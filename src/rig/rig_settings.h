@@ -1,0 +1,84 @@
+#pragma once
+// The rig interface settings (RigCntrl.txt) and the presets of the radio types.
+
+#include "rig/rig_decoders.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pal::rig {
+
+// The 14 values of RigCntrl.txt, in file order. The one-character fields keep
+// their first character; BaudText is written padded to five characters.
+struct RigSettingsRecord {
+    static constexpr const char *FileName = "RigCntrl.txt";
+    static constexpr int ValueCount = 14;
+
+    QString BaudText = QStringLiteral("56000");  // without trailing blanks
+    QString ParityLetter = QStringLiteral("N");  // "O", "N", "E"
+    QString DataBitsText = QStringLiteral("8");  // "7", "8"
+    QString StopBitsText = QStringLiteral("1");  // "1", "2"
+    QString ModePollText;
+    QString FreqPollText;
+    QString PortSettings = QStringLiteral("56000,N,8,1");
+    quint8 CommPortNumber = 1;                   // 1 to 10
+    QString PortPower = QStringLiteral("N");     // "N", "R", "D"
+    QString PollRate = QStringLiteral("M");      // "F", "M", "S", "R"
+    QString RigType = QStringLiteral("None");
+    qint16 ConvertToHex = 0;                     // 0, 1
+    qint16 UseFrequency = 1;                     // 0, 1
+    qint16 ModeBy = 1;                           // 1 Rig, 2 Frequency, 3 Don't Use
+
+    bool operator==(const RigSettingsRecord &) const = default;
+
+    // "4800,N,8,2" from the four serial fields.
+    QString buildPortSettings() const;
+};
+
+// Values offered by the window, in option order.
+const QStringList &baudValues();        // "1200" ... "56000"
+inline constexpr int CommPortCount = 10;
+
+// Poll timer interval of a poll-rate letter; nothing for another letter.
+std::optional<int> pollIntervalMs(const QString &pollRate);
+
+struct RigSettingsLoad {
+    enum Outcome { Read, Missing, Invalid } outcome = Missing;
+    QString message; // for Invalid: what is wrong, for the operator
+};
+
+// The file's bytes as the program writes them.
+QByteArray formatRigSettings(const RigSettingsRecord &record);
+// Reads all 14 values and checks them as a whole: `record` changes only when
+// every value is present and within its range.
+RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &record);
+RigSettingsLoad ReadRigSettings(const QString &workDir, RigSettingsRecord &record);
+bool WriteRigSettings(const QString &workDir, const RigSettingsRecord &record);
+
+// What choosing a type in the list fills in. Empty optionals keep the
+// window's selection.
+struct RigPreset {
+    std::optional<QString> baud;
+    std::optional<QString> dataBits;
+    std::optional<QString> stopBits;
+    std::optional<QString> parity;
+    QString freqPoll;
+    QString modePoll;
+    bool convertToHex = false;
+    bool icomNote = false;
+};
+RigPreset rigPreset(RadioType type);
+// Applies a type's preset: the strings are emptied and the hex box cleared
+// first, then the preset's values go in. Port, power and poll rate stay.
+void applyPreset(RadioType type, RigSettingsRecord &record);
+
+// The rig window's frequency caption: "###.####0" (14.025 shows 14.02500,
+// 0.5 shows .50000).
+QString formatRigFrequency(float mhz);
+
+// The note to Icom users, shown for the Icom types.
+QString icomNoteText();
+
+} // namespace pal::rig

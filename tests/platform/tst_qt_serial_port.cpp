@@ -1,0 +1,128 @@
+// The serial port on QSerialPort against a socat pseudo-terminal pair: it
+// opens with a warning (no modem lines), moves bytes both ways, and reports
+// a missing device and a lost peer.
+
+#include "../rig/peers.h"
+#include "platform/devices/qt_serial_port.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace pal;
+using namespace pal::test;
+
+class TestQtSerialPort : public QObject {
+    Q_OBJECT
+private slots:
+    void aPseudoTerminalOpensWithAWarning()
+    {
+        PAL_REQUIRE_PEERS("socat");
+        Peers peers;
+        QString a, b;
+        QVERIFY(peers.ptyPair(a, b));
+        QtSerialPort port;
+        SerialSettings s;
+        s.device = b;
+        s.baud = 4800;
+        s.stopBits = 2;
+        const Status opened = port.open(s);
+        QVERIFY(opened.ok());
+        QVERIFY(opened.isWarning());
+        QVERIFY(port.isOpen());
+        QVERIFY(port.setRts(true).isWarning());
+        QVERIFY(port.setDtr(true).isWarning());
+
+        const int far = ::open(a.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(far >= 0);
+        termios raw{};
+        tcgetattr(far, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(far, TCSANOW, &raw);
+        QCOMPARE(port.write("FA;"), qint64(3));
+        QTRY_COMPARE(port.bytesToWrite(), qint64(0));
+        char buf[16] = {};
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const ssize_t n = ::read(far, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            else if (n < 0 && errno != EAGAIN)
+                qWarning("read: %s", strerror(errno));
+            return got.size() >= 3;
+        }(), 3000);
+        QCOMPARE(got, QByteArray("FA;"));
+        QSignalSpy ready(&port, &SerialPort::readyRead);
+        QCOMPARE(::write(far, "FA00014025000;", 14), ssize_t(14));
+        QVERIFY(ready.wait(2000));
+        QTRY_COMPARE(port.bytesAvailable(), qint64(14));
+        QCOMPARE(port.readAll(), QByteArray("FA00014025000;"));
+        // The last bytes before the end of the run go out before the close.
+        QCOMPARE(port.write(QByteArray("\x00\x00\x00\x00\x80", 5)), qint64(5));
+        QVERIFY(port.waitForWritten(1000));
+        port.close();
+        got.clear();
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const ssize_t n = ::read(far, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            return got.size() >= 5;
+        }(), 3000);
+        QCOMPARE(got, QByteArray("\x00\x00\x00\x00\x80", 5));
+        ::close(far);
+        QVERIFY(!port.isOpen());
+        QCOMPARE(port.write("x"), qint64(-1));
+    }
+
+    void everyBaudRateOfTheRigWindowOpens()
+    {
+        PAL_REQUIRE_PEERS("socat");
+        Peers peers;
+        QString a, b;
+        QVERIFY(peers.ptyPair(a, b));
+        QtSerialPort port;
+        for (int baud : {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 56000}) {
+            SerialSettings s;
+            s.device = b;
+            s.baud = baud;
+            QVERIFY2(port.open(s).ok(), qPrintable(QString::number(baud)));
+            port.close();
+        }
+    }
+
+    void aMissingDeviceFails()
+    {
+        QTemporaryDir dir;
+        QtSerialPort port;
+        SerialSettings s;
+        s.device = dir.path() + QStringLiteral("/ttyNone");
+        const Status st = port.open(s);
+        QVERIFY(!st.ok());
+        QCOMPARE(st.code(), StatusCode::NoSuchDevice);
+        QVERIFY(!port.isOpen());
+        s.device.clear();
+        QCOMPARE(port.open(s).code(), StatusCode::NoSuchDevice);
+    }
+
+    void aLostPeerClosesThePort()
+    {
+        PAL_REQUIRE_PEERS("socat");
+        auto peers = std::make_unique<Peers>();
+        QString a, b;
+        QVERIFY(peers->ptyPair(a, b));
+        QtSerialPort port;
+        SerialSettings s;
+        s.device = b;
+        QVERIFY(port.open(s).ok());
+        QSignalSpy failed(&port, &SerialPort::failed);
+        peers.reset();
+        QVERIFY(failed.wait(3000) || !failed.isEmpty());
+        QVERIFY(!port.isOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQtSerialPort)
+#include "tst_qt_serial_port.moc"

@@ -1,0 +1,218 @@
+// The rig setup window over a controller with a fake port: presets in the
+// controls, the replies shown, the buttons, and that hiding stops nothing.
+
+#include "rig/rig_controller.h"
+#include "rig/ui/rig_controlfrm.h"
+#include "support/fake_devices.h"
+#include "support/fakes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+struct Fixture {
+    TempTree tree;
+    FakeDevices devices;
+    FakeDialogs dialogs;
+    Registry registry{tree.root + "/reg"};
+    QString stored = "None";
+    QList<float> freqs;
+    RigController rig{devices, dialogs, registry, tree.work(), links()};
+    RigControlfrm window{rig, dialogs};
+
+    RigController::Links links()
+    {
+        RigController::Links l;
+        l.BandFreqConversion = [this](float &f) { freqs << f; };
+        l.ModeSelection = [](QString &) {};
+        l.SavePref = [] {};
+        l.storedRigType = [this] { return stored; };
+        l.setStoredRigType = [this](const QString &t) { stored = t; };
+        return l;
+    }
+    void choose(const QString &name)
+    {
+        window.List1->setCurrentRow(int(rig::radioTypeNames().indexOf(name)));
+    }
+    FakeSerialPort *port() { return devices.serialPorts.back(); }
+    void tick() { devices.clock.advance(rig.pollIntervalMs()); }
+};
+
+} // namespace
+
+class TestRigWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsShowWithNoRowSelected()
+    {
+        Fixture f;
+        QVERIFY(f.window.optBaud.back()->isChecked()); // 56
+        QVERIFY(f.window.optParityNone->isChecked());
+        QVERIFY(f.window.optData8->isChecked());
+        QVERIFY(f.window.optStop1->isChecked());
+        QVERIFY(f.window.optComm.front()->isChecked());
+        QVERIFY(f.window.optPowerNone->isChecked());
+        QVERIFY(f.window.optPollMed->isChecked());
+        QVERIFY(f.window.OptRig->isChecked());
+        QVERIFY(f.window.chkFrequency->isChecked());
+        QVERIFY(!f.window.chkConvToHex->isChecked());
+        QVERIFY(!f.window.chkConvToHex->isEnabled());
+        QCOMPARE(f.window.List1->currentRow(), 0); // "None", the stored type
+        QVERIFY(!f.window.Command2->isEnabled());
+        QVERIFY(f.window.Label2->isHidden());
+        QCOMPARE(f.window.cboDevice->currentText(), QStringLiteral("/dev/ttyS0"));
+    }
+
+    void choosingATypeFillsItsPreset()
+    {
+        Fixture f;
+        f.choose("Icom");
+        QCOMPARE(f.window.txtFreq->text(), QStringLiteral("FE FE 64 E0 03 FD"));
+        QVERIFY(f.window.optBaud[0]->isChecked());
+        QVERIFY(f.window.chkConvToHex->isChecked());
+        QVERIFY(f.window.ChkConvHex->isChecked());
+        QVERIFY(f.window.Label10->isVisibleTo(&f.window));
+        f.choose("Ten Tec Omni VI");
+        QVERIFY(!f.window.Label10->isVisibleTo(&f.window));
+        f.choose("Other");
+        QVERIFY(f.window.chkConvToHex->isEnabled());
+        QCOMPARE(f.window.txtFreq->text(), QString());
+        QCOMPARE(f.rig.settings().RigType, QStringLiteral("Other"));
+    }
+
+    void optionsAndStringsEndATest()
+    {
+        Fixture f;
+        f.choose("Kenwood");
+        f.window.Command1->click();
+        QVERIFY(f.rig.isPolling());
+        QVERIFY(f.window.Command2->isEnabled());
+        QVERIFY(f.window.Label2->isVisibleTo(&f.window));
+        QCOMPARE(f.window.lblFreq->text(), QStringLiteral("No Response"));
+        f.window.optBaud[3]->click();
+        QVERIFY(!f.rig.isPolling());
+        QCOMPARE(f.rig.settings().BaudText, QStringLiteral("9600"));
+        QCOMPARE(f.window.lblFreq->text(), QString());
+        f.window.Command1->click();
+        QCOMPARE(f.port()->settings.baud, 9600);
+        f.window.optComm[2]->click();
+        QCOMPARE(f.rig.settings().CommPortNumber, quint8(3));
+        QCOMPARE(f.window.cboDevice->currentText(), QStringLiteral("/dev/ttyS2"));
+        f.window.Command1->click();
+        f.window.show();
+        f.window.txtMode->setFocus();
+        QTRY_VERIFY(!f.rig.isPolling());
+        f.window.txtMode->setText("MD;X");
+        QCOMPARE(f.rig.settings().ModePollText, QStringLiteral("MD;X"));
+    }
+
+    void aTypedDeviceIsTheOneOpened()
+    {
+        Fixture f;
+        f.choose("Kenwood");
+        f.window.cboDevice->setEditText("/tmp/radio-pty");
+        emit f.window.cboDevice->lineEdit()->editingFinished();
+        QCOMPARE(f.rig.portDevice(), QStringLiteral("/tmp/radio-pty"));
+        f.window.Command1->click();
+        QCOMPARE(f.port()->settings.device, QStringLiteral("/tmp/radio-pty"));
+    }
+
+    void repliesShowWhileVisible()
+    {
+        Fixture f;
+        f.choose("Kenwood");
+        f.window.show();
+        f.window.Command1->click();
+        f.port()->receive("FA00014025000;MD3;");
+        f.tick();
+        QCOMPARE(f.window.lblFreq->text(), QStringLiteral("14.02500"));
+        QCOMPARE(f.window.lblMode->text(), QStringLiteral("CW"));
+        QCOMPARE(f.window.lblUnProcess->text(), QStringLiteral("FA00014025000;MD3;"));
+        f.window.ChkConvHex->setChecked(true);
+        f.tick();
+        f.port()->receive(QByteArray::fromHex("FEFEE064FBFD"));
+        f.tick();
+        QCOMPARE(f.window.lblUnProcess->text(), QStringLiteral("FE FE E0 64 FB FD "));
+        f.window.Command4->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("FE FE E0 64 FB FD "));
+
+        // Hidden: nothing changes on screen, the logging window is still told.
+        f.window.hide();
+        f.tick();
+        f.port()->receive("FA00007030000;");
+        f.tick();
+        QCOMPARE(f.window.lblFreq->text(), QStringLiteral("14.02500"));
+        QCOMPARE(f.freqs.back(), 7.03f);
+        QVERIFY(f.rig.isPolling());
+    }
+
+    void modeChoiceShowsNoResponse()
+    {
+        Fixture f;
+        f.choose("Kenwood");
+        f.window.show();
+        f.window.Command1->click();
+        f.port()->receive("MD3;");
+        f.tick();
+        QCOMPARE(f.window.lblMode->text(), QStringLiteral("CW"));
+        f.window.OptFreq->click();
+        QCOMPARE(f.window.lblMode->text(), QStringLiteral("No Response"));
+        QCOMPARE(f.rig.settings().ModeBy, qint16(2));
+        QVERIFY(f.rig.isPolling());
+    }
+
+    void changeFrequencyNeedsPolling()
+    {
+        Fixture f;
+        int opened = 0;
+        f.window.openFrequencyTest = [&] { ++opened; };
+        f.window.Command3->click();
+        QCOMPARE(f.dialogs.titles(), QStringList({"You must be polling your rig to test this function."}));
+        QCOMPARE(opened, 0);
+        f.choose("Kenwood");
+        f.window.Command1->click();
+        f.window.Command3->click();
+        QCOMPARE(opened, 1);
+    }
+
+    void doneHidesAndKeepsPolling()
+    {
+        Fixture f;
+        f.window.show();
+        f.choose("Kenwood");
+        f.window.cmdDone->click();
+        QVERIFY(f.window.isHidden());
+        QVERIFY(f.rig.isPolling());
+        QCOMPARE(f.stored, QStringLiteral("Kenwood"));
+        f.window.show();
+        f.window.close();
+        QVERIFY(f.rig.isPolling());
+    }
+
+    void screenshot()
+    {
+        Fixture f;
+        f.choose("Icom");
+        f.window.show();
+        f.window.Command1->click();
+        f.port()->receive(QByteArray::fromHex("FEFEE0640300500214 00FD"));
+        f.tick();
+        const QString path = QStringLiteral(PAL_BINARY_DIR "/rig_window.png");
+        QVERIFY(f.window.grab().save(path));
+    }
+};
+
+QTEST_MAIN(TestRigWindow)
+#include "tst_rig_window.moc"

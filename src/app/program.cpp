@@ -13,9 +13,11 @@ Program::Program(Session &s, Devices &d)
       keyers(s.keyer),
       form1(s.prefs),
       services(s, keyers, keyers, d.scheduler(), roverCounties),
-      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks())
+      rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
+      spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
     services.setRig(&rig);
+    services.setSpotting(&spotting);
 }
 
 RigController::Links Program::rigLinks()
@@ -36,6 +38,7 @@ LogWindowBase *Program::openLoggingWindow()
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);
+        spotting.attachSpotArea(*w, w->core);
     });
     return m_window;
 }

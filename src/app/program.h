@@ -9,6 +9,7 @@
 #include "records/county_tools.h"
 #include "rig/rig_controller.h"
 #include "spots/form1.h"
+#include "spots/ui/spot_system.h"
 
 #include <QPointer>
 
@@ -36,6 +37,8 @@ public:
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.
     RigController rig;
+    // DX spots: the sources, the ring and the spot source window.
+    SpotSystem spotting;
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.

@@ -12,6 +12,7 @@
 #include "rig/rig_controller.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
+#include "spots/ui/spot_system.h"
 
 namespace pal {
 
@@ -101,6 +102,14 @@ void ProgramServices::show(ToolWindow w)
     case ToolWindow::DEEditInfrm:
         ShowContactEditor(m_session, core, window);
         break;
+    case ToolWindow::PacketSpotfrm:
+        if (m_spotting)
+            m_spotting->showWindow(window);
+        break;
+    case ToolWindow::SpectrumMap:
+        if (m_spotting)
+            m_spotting->showSpectrumMap(window);
+        break;
     default:
         break; // windows this program does not have
     }
@@ -117,6 +126,8 @@ void ProgramServices::unload(ToolWindow w)
         if (m_rigWindow)
             m_rigWindow->deleteLater();
     }
+    if (w == ToolWindow::PacketSpotfrm && m_spotting)
+        m_spotting->unloadWindow();
 }
 
 } // namespace pal

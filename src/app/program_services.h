@@ -15,6 +15,7 @@ class RigControlfrm;
 class RigController;
 class Session;
 class frmCountyChangeRover;
+class SpotSystem;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -26,6 +27,8 @@ public:
     void setRig(RigController *rig) { m_rig = rig; }
     // The rig window, made on first use and kept (hidden) after.
     RigControlfrm *rigWindow();
+    // The spotting subsystem whose source window the DX spotting item opens.
+    void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
 
     void show(ToolWindow w) override;
     void unload(ToolWindow w) override;
@@ -43,6 +46,7 @@ private:
     Scheduler &m_scheduler;
     RoverCountyList &m_roverCounties;
     QPointer<LogWindowBase> m_window;
+    SpotSystem *m_spotting = nullptr;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
     RigController *m_rig = nullptr;

@@ -78,24 +78,22 @@ QString AgwSource::unableLogText()
 
 AgwSource::AgwSource(SpotSourceHost &host, Devices &devices, Dialogs &dialogs, std::function<QString()> ownCall,
                      std::function<AgwEngineAddress()> address, std::function<void()> showWindow, QObject *parent)
-    : SpotSource(host, parent), m_dialogs(dialogs), m_ownCall(std::move(ownCall)), m_address(std::move(address)),
-      m_showWindow(std::move(showWindow)),
-      m_link(std::make_unique<AgwLink>(devices.makeTcpStream(), devices.scheduler()))
+    : SpotSource(host, parent), m_devices(devices), m_dialogs(dialogs), m_ownCall(std::move(ownCall)),
+      m_address(std::move(address)), m_showWindow(std::move(showWindow))
 {
-    connect(m_link.get(), &AgwLink::registered, this, &AgwSource::onRegistered);
-    connect(m_link.get(), &AgwLink::refused, this, &AgwSource::onRefused);
-    connect(m_link.get(), &AgwLink::lost, this, &AgwSource::onLost);
 }
 
 AgwSource::~AgwSource()
 {
+    if (!m_link)
+        return;
     // The window's unload: a link that is up is asked to end.
     if (!m_connectedCall.isEmpty())
         m_link->putData(m_connectedCall, {}, 'd');
     m_link->close();
 }
 
-bool AgwSource::isOpen() const { return m_link->state() != AgwLink::State::Closed; }
+bool AgwSource::isOpen() const { return m_link && m_link->state() != AgwLink::State::Closed; }
 
 void AgwSource::open(SpotSourceSettings &)
 {
@@ -106,6 +104,12 @@ void AgwSource::open(SpotSourceSettings &)
         // Nothing is open, so nothing says it listens.
         host().openFailed();
         return;
+    }
+    if (!m_link) {
+        m_link = std::make_unique<AgwLink>(m_devices.makeTcpStream(), m_devices.scheduler());
+        connect(m_link.get(), &AgwLink::registered, this, &AgwSource::onRegistered);
+        connect(m_link.get(), &AgwLink::refused, this, &AgwSource::onRefused);
+        connect(m_link.get(), &AgwLink::lost, this, &AgwSource::onLost);
     }
     m_opened = true;
     m_connectedCall.clear();
@@ -160,6 +164,8 @@ void AgwSource::setCaption(const QString &caption)
 void AgwSource::poll()
 {
     // Every frame that has arrived, so a busy channel never builds a backlog.
+    if (!m_link)
+        return;
     for (const AgwReceived &f : m_link->takeFrames())
         handleFrame(f);
 }
@@ -214,8 +220,9 @@ void AgwSource::handleFrame(const AgwReceived &frame)
 
 void AgwSource::send(const QString &text)
 {
+    const bool registered = m_link && m_link->isRegistered();
     if (text.startsWith(QLatin1Char(':'))) {
-        if (!m_link->isRegistered())
+        if (!registered)
             return;
         const QChar letter = text.size() > 1 ? text.at(1).toUpper() : QChar();
         const QString argument = trimBlanks(text.mid(2));
@@ -233,7 +240,7 @@ void AgwSource::send(const QString &text)
         }
         return;
     }
-    if (!m_connectedCall.isEmpty() && m_link->isRegistered()) {
+    if (!m_connectedCall.isEmpty() && registered) {
         m_link->putData(m_connectedCall, text.toLatin1() + '\r', 'D');
         return;
     }

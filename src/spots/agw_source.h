@@ -74,7 +74,8 @@ public:
     const QString &connectedCall() const { return m_connectedCall; }
     // The spot source window's caption; empty while it keeps its own.
     const QString &caption() const { return m_caption; }
-    AgwLink &link() { return *m_link; }
+    // The link to the engine (made on the first open); nullptr before.
+    AgwLink *link() { return m_link.get(); }
 
 signals:
     void captionChanged(const QString &caption);
@@ -85,6 +86,7 @@ private:
     void onLost(const QString &reason);
     void setCaption(const QString &caption);
 
+    Devices &m_devices;
     Dialogs &m_dialogs;
     std::function<QString()> m_ownCall;
     std::function<AgwEngineAddress()> m_address;

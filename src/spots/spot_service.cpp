@@ -48,7 +48,10 @@ void SpotService::loadOnce()
     if (!load.ok)
         return;
     m_settings.listDxOnly = false; // selecting the saved source unticks it
-    if (m_settings.SpotPort < 1 || m_settings.SpotPort > 10)
+    // A serial port number outside 1 to 10 keeps the TNC closed; it does not
+    // concern the other sources (a file saved without a TNC open holds 0).
+    const bool badPort = m_settings.SpotPort < 1 || m_settings.SpotPort > 10;
+    if (badPort && sameText(m_settings.SpotSource, "TNC"))
         return;
     if (!m_settings.SpotSource.isEmpty() && !sameText(m_settings.SpotSource, "None"))
         openPort();

@@ -78,6 +78,11 @@ void TelnetSource::close()
         m_devices.scheduler().cancel(m_connectLimit);
         m_connectLimit = 0;
     }
+    if (m_drain) {
+        m_devices.scheduler().cancel(m_drain);
+        m_drain = 0;
+    }
+    m_queue.clear();
     if (m_stream) {
         m_stream->disconnect(this);
         m_stream->close();
@@ -141,26 +146,43 @@ void TelnetSource::onData()
         return;
     const QString text = bytesToText(m_telnet.filter(m_stream->readAll()));
     const QStringList lines = m_lines.feed(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        if (i == 0 && m_shown > 0) {
+    for (const QString &line : lines) {
+        m_queue.push_back({line, m_shown});
+        m_shown = 0;
+    }
+    drain();
+}
+
+void TelnetSource::drain()
+{
+    for (int n = 0; n < LinesPerTurn && !m_queue.empty(); ++n) {
+        const Queued q = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (q.shown > 0) {
             // The start of this line is already in the log (a prompt).
-            const QString rest = line.mid(m_shown);
-            m_shown = 0;
-            if (isSpotText(line)) {
+            const QString rest = q.line.mid(q.shown);
+            if (isSpotText(q.line)) {
                 host().appendLog(rest);
                 host().trimLog();
-                const auto spot = parseClusterSpotLine(line);
-                host().handOffSpot(spot->kHz, spot->call, line);
+                const auto spot = parseClusterSpotLine(q.line);
+                host().handOffSpot(spot->kHz, spot->call, q.line);
             } else if (!host().listDxOnly()) {
                 host().appendLog(rest);
                 host().trimLog();
             }
-            continue;
+        } else {
+            host().deliverLine(q.line);
         }
-        host().deliverLine(line);
-        if (!m_stream) // the host closed us meanwhile
+        if (!m_stream) // closed meanwhile
             return;
+    }
+    if (!m_queue.empty()) {
+        if (!m_drain)
+            m_drain = m_devices.scheduler().after(0, [this] {
+                m_drain = 0;
+                drain();
+            });
+        return;
     }
     showPending();
 }
@@ -191,6 +213,11 @@ void TelnetSource::onFailed(const Status &status)
 
 void TelnetSource::onHangUp()
 {
+    // Lines still waiting for their turn are handled before the closing line.
+    while (!m_queue.empty() && m_stream)
+        drain();
+    if (!m_stream)
+        return;
     // What the cluster sent last, even without a line end, is kept.
     QString rest = m_lines.pending().mid(m_shown);
     QString text;

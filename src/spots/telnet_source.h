@@ -9,6 +9,7 @@
 #include "spots/cluster_line.h"
 #include "spots/spot_source.h"
 
+#include <deque>
 #include <memory>
 
 namespace pal {
@@ -23,6 +24,9 @@ class TelnetSource : public SpotSource {
     Q_OBJECT
 public:
     static constexpr int ConnectLimitMs = 30000;
+    // Lines handled in one go; more wait for the next turn of the event
+    // loop, so a flood of text never holds the window.
+    static constexpr int LinesPerTurn = 200;
 
     TelnetSource(SpotSourceHost &host, Devices &devices, QObject *parent = nullptr);
     ~TelnetSource() override;
@@ -36,6 +40,7 @@ public:
 
 private:
     void onData();
+    void drain();
     void onFailed(const Status &status);
     void onHangUp();
     void showPending();
@@ -46,6 +51,12 @@ private:
     TelnetFilter m_telnet;
     LineAssembler m_lines;
     qsizetype m_shown = 0; // characters of the pending line already in the log
+    struct Queued {
+        QString line;
+        qsizetype shown = 0; // characters already in the log (a prompt)
+    };
+    std::deque<Queued> m_queue;
+    Scheduler::TimerId m_drain = 0;
     Scheduler::TimerId m_connectLimit = 0;
 };
 

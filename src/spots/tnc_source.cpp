@@ -50,6 +50,8 @@ void TncSource::open(SpotSourceSettings &settings)
 {
     close();
     m_warnings.clear();
+    // The ticked serial options become the port's settings.
+    settings.collectSerialSettings();
     const auto serial = tncSerialSettings(settings.commSettings(), settings.SpotHandshaking,
                                           m_ports.serialDevice(settings.SpotPort));
     if (!serial) {

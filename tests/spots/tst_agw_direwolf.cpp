@@ -61,7 +61,7 @@ private slots:
         QVERIFY(service.receiveLog().contains(AgwSource::Registered));
         // Frames heard before the engine has answered the port query may
         // never reach a new client.
-        QTRY_VERIFY_WITH_TIMEOUT(agw->link().portsKnown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(agw->link()->portsKnown(), 5000);
 
         const QString spot =
             QStringLiteral("DX de K1ABC:     14025.0  W1AW         cq test                   1200Z");

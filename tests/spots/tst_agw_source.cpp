@@ -85,7 +85,7 @@ private slots:
         f.service.openPort();
         QCOMPARE(f.dialogs.titles(), QStringList{AgwSource::CallRequiredTitle});
         QCOMPARE(f.hooks.beeps, 1);
-        QVERIFY(!f.tcp()->connecting);
+        QVERIFY(f.devices.tcpStreams.empty()); // no connection is tried
         // Nothing is open, so the Listening indicator does not claim it.
         QVERIFY(!f.service.listening());
         QVERIFY(!f.service.polling());
@@ -148,7 +148,7 @@ private slots:
         f.tcp()->receive(in);
         f.ticks(1);
         QCOMPARE(f.display.rows.size(), 25);
-        QCOMPARE(f.agw->link().waiting(), 0);
+        QCOMPARE(f.agw->link()->waiting(), 0);
     }
 
     void monitoredChatterIsShownWithItsHeaderWhileDxOnlyIsOff()

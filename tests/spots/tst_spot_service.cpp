@@ -87,6 +87,7 @@ private slots:
     void connectTimeLimit();
     void enterWithNothingOpenOpensFirst();
     void logStaysBounded();
+    void hangUpHandlesWaitingLinesFirst();
     void idleTickRedrawsBandMap();
     void firstShowingOpensSavedSource();
     void doneSavesAndLaysOut();
@@ -273,10 +274,28 @@ void TstSpotService::logStaysBounded()
                      .toLatin1() +
                  "\r\n";
     rig.stream().receive(burst);
+    // A flood is handled a share at a time, between the window's events.
+    QCOMPARE(rig.display.calls.size(), TelnetSource::LinesPerTurn);
+    rig.devices.clock.advance(0);
     QCOMPARE(rig.display.calls.size(), 600);
     QVERIFY(rig.service.receiveLog().size() <= 10000);
     QCOMPARE(rig.board.ring()[49].SpotCall, QStringLiteral("JA599A"));
     QCOMPARE(rig.board.ring()[0].SpotCall, QStringLiteral("JA550A"));
+}
+
+void TstSpotService::hangUpHandlesWaitingLinesFirst()
+{
+    Rig rig;
+    rig.connect();
+    QByteArray burst;
+    for (int i = 0; i < 300; ++i)
+        burst += spotLine(QStringLiteral("K1AA"), QString::number(14000 + i), QStringLiteral("JA%1A").arg(i)).toLatin1() +
+                 "\r\n";
+    rig.stream().receive(burst);
+    rig.stream().hangUp();
+    QCOMPARE(rig.display.calls.size(), 300);
+    QVERIFY(rig.service.receiveLog().endsWith(QStringLiteral("** Connection closed by the cluster **\r\n\r\n** Port Closed **")));
+    QCOMPARE(rig.devices.clock.pending(), 0);
 }
 
 void TstSpotService::idleTickRedrawsBandMap()
@@ -310,6 +329,19 @@ void TstSpotService::firstShowingOpensSavedSource()
     QCOMPARE(rig.stream().port, quint16(8000));
     rig.service.loadOnce();
     QCOMPARE(rig.devices.tcpStreams.size(), size_t(1));
+
+    // A file written without a TNC open holds port 0: the Telnet source still
+    // opens at the next start; a TNC with port 0 stays closed.
+    Rig telnet;
+    saved.SpotPort = 0;
+    QVERIFY(SaveSpotSettings(telnet.tree.work(), saved));
+    telnet.service.loadOnce();
+    QCOMPARE(telnet.devices.tcpStreams.size(), size_t(1));
+    Rig tnc;
+    saved.SpotSource = QStringLiteral("TNC");
+    QVERIFY(SaveSpotSettings(tnc.tree.work(), saved));
+    tnc.service.loadOnce();
+    QVERIFY(!tnc.service.listening());
 }
 
 void TstSpotService::doneSavesAndLaysOut()

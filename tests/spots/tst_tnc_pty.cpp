@@ -58,13 +58,10 @@ private slots:
         service.addSource(std::move(source));
         SpotSourceSettings &s = service.settings();
         s.SpotSource = QStringLiteral("TNC");
-        s.SpotBaud = QStringLiteral("9600");
-        s.SpotParity = QStringLiteral("N");
-        s.SpotDataBits = QStringLiteral("8");
-        s.SpotStopBits = QStringLiteral("1");
-        s.SpotPort = 3;
-        s.SpotPower = QStringLiteral("D");
-        s.SpotHandshaking = 1;
+        s.serial.baud = QStringLiteral("9600");
+        s.serial.port = 3;
+        s.serial.power = QStringLiteral("D");
+        s.serial.handshaking = 1;
         service.openPort();
         QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
         QVERIFY(service.polling());

@@ -20,13 +20,13 @@ struct TncFixture : SpotFixture {
         service.addSource(std::move(source));
         SpotSourceSettings &s = service.settings();
         s.SpotSource = QStringLiteral("TNC");
-        s.SpotBaud = QStringLiteral("9600");
-        s.SpotParity = QStringLiteral("N");
-        s.SpotDataBits = QStringLiteral("8");
-        s.SpotStopBits = QStringLiteral("1");
-        s.SpotPort = 2;
-        s.SpotPower = QStringLiteral("N");
-        s.SpotHandshaking = 1;
+        s.serial.baud = QStringLiteral("9600");
+        s.serial.parity = QStringLiteral("N");
+        s.serial.dataBits = QStringLiteral("8");
+        s.serial.stopBits = QStringLiteral("1");
+        s.serial.port = 2;
+        s.serial.power = QStringLiteral("N");
+        s.serial.handshaking = 1;
     }
     FakeSerialPort *port() { return devices.serialPorts.empty() ? nullptr : devices.serialPorts.back(); }
 };
@@ -40,6 +40,8 @@ private slots:
     {
         TncFixture f;
         QVERIFY(f.ports.setSerialDevice(2, QStringLiteral("/dev/ttyUSB7")));
+        // A baud read from the file that matches no option is used as it is.
+        f.service.settings().serial.baud.clear();
         f.service.settings().SpotBaud = QStringLiteral("4800 ");
         f.service.openPort();
         QVERIFY(f.port());
@@ -75,8 +77,8 @@ private slots:
         QFETCH(bool, dtr);
         QFETCH(bool, hardwareFlow);
         TncFixture f;
-        f.service.settings().SpotHandshaking = quint8(handshaking);
-        f.service.settings().SpotPower = power;
+        f.service.settings().serial.handshaking = handshaking;
+        f.service.settings().serial.power = power;
         f.service.openPort();
         QCOMPARE(f.port()->rts, rts);
         QCOMPARE(f.port()->dtr, dtr);
@@ -100,7 +102,7 @@ private slots:
             f.service.closePort();
             f.port()->openStatus = Status(StatusCode::DeviceBusy, QStringLiteral("busy"));
         } else {
-            f.service.settings().SpotParity = QStringLiteral("X");
+            f.service.settings().serial.parity = QStringLiteral("X");
         }
         f.service.openPort();
         QCOMPARE(f.dialogs.titles(), QStringList{TncSource::FailTitle});

@@ -1,6 +1,7 @@
 #include "spots/ui/packet_spotfrm.h"
 
 #include "shell/same_text.h"
+#include "spots/receive_log_view.h"
 #include "spots/spot_service.h"
 
 #include <QButtonGroup>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace pal {
@@ -240,6 +243,7 @@ void PacketSpotfrm::wire()
             [this](const QString &t) { m_service.settings().telnetHost = t; });
     connect(txtTelnetPort, &QLineEdit::textChanged, this,
             [this](const QString &t) { m_service.settings().telnetPort = t; });
+    connect(txtSent, &QLineEdit::textChanged, this, &PacketSpotfrm::txtSent_Change);
     const QList<QRadioButton *> serial = findChildren<QRadioButton *>();
     for (QRadioButton *o : serial) {
         if (o == OptList || o == OptBand)
@@ -361,24 +365,37 @@ void PacketSpotfrm::serialOptionClicked()
 
 void PacketSpotfrm::scheduleLogRefresh()
 {
-    // A burst of received lines redraws the log once, when the events are
-    // done, instead of once a line.
+    // A burst of received lines updates the log once, after a short while,
+    // instead of once a line.
     if (m_logDirty)
         return;
     m_logDirty = true;
-    QTimer::singleShot(0, this, &PacketSpotfrm::refreshLog);
+    QTimer::singleShot(LogRefreshMs, this, &PacketSpotfrm::refreshLog);
 }
 
 void PacketSpotfrm::refreshLog()
 {
     m_logDirty = false;
     const QString &log = m_service.receiveLog();
-    if (txtUnProcessed->toPlainText() != log) {
-        // The log's CR LF ends show as one line break each.
-        QString shown = log;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        txtUnProcessed->setPlainText(shown);
+    if (log != m_shownLog) {
+        // Only the change is applied: lines added at the end and the part a
+        // trim cut from the start.
+        const LogViewUpdate u = planLogView(m_shownLog, log);
+        if (u.reset) {
+            txtUnProcessed->setPlainText(u.text);
+        } else {
+            QTextCursor c(txtUnProcessed->document());
+            if (u.dropShown > 0) {
+                c.setPosition(0);
+                c.setPosition(u.dropShown, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            }
+            if (!u.append.isEmpty()) {
+                c.movePosition(QTextCursor::End);
+                c.insertText(u.append);
+            }
+        }
+        m_shownLog = log;
         m_logScroll = true;
     }
     if (m_logScroll) {
@@ -429,6 +446,20 @@ void PacketSpotfrm::txtSent_Enter()
 {
     const QString text = txtSent->text();
     m_service.sendLine(text);
+    txtSent->clear();
+}
+
+// Long input to the packet engine goes out in pieces at word breaks, as the
+// operator types.
+void PacketSpotfrm::txtSent_Change()
+{
+    const QString text = txtSent->text();
+    if (!m_service.polling() || !sameText(m_service.settings().SpotSource, "AGW Packet Engine"))
+        return;
+    if (text.size() <= 70 || !text.endsWith(QLatin1Char(' ')))
+        return;
+    if (SpotSource *src = m_service.currentSource())
+        src->send(text.chopped(1));
     txtSent->clear();
 }
 

@@ -41,6 +41,7 @@ public:
     void cmdDone_Click();
     void List1_Click(int row);
     void txtSent_Enter();
+    void txtSent_Change();
     void Form_Activate();
 
     // Controls (named as the window's parts).
@@ -81,7 +82,10 @@ private:
     void collectSerialChoice();
     bool formKeyDown(QKeyEvent *event);
 
+    static constexpr int LogRefreshMs = 50;
+
     SpotService &m_service;
+    QString m_shownLog; // the receive log as the view last showed it
     std::function<QString()> m_lastLoggedCall;
     bool m_settingsLoading = false;
     bool m_logDirty = false;

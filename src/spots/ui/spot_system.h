@@ -8,6 +8,7 @@
 #include "spots/spot_country.h"
 #include "platform/port_map.h"
 #include "spots/spot_service.h"
+#include "spots/ui/packet_spotfrm.h"
 #include "spots/ui/spot_area_view.h"
 #include "spots/ui/spot_list_view.h"
 
@@ -23,9 +24,6 @@ class QWidget;
 namespace pal {
 
 class Devices;
-
-
-class PacketSpotfrm;
 class RigTuner;
 class Session;
 
@@ -36,6 +34,9 @@ public:
     SpotSystem(Session &session, Devices &devices, std::function<RigTuner *()> tuner = {},
                QObject *parent = nullptr);
     ~SpotSystem() override;
+
+    // The rig tuner in use for spot clicks (rig control wires it).
+    void setTuner(std::function<RigTuner *()> tuner) { m_tuner = std::move(tuner); }
 
     SpotBoard &board() { return m_board; }
     SpotService &service() { return m_service; }

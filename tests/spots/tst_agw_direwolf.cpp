@@ -1,12 +1,13 @@
 // The AGW Packet Engine source against a real engine: direwolf, headless, on
 // loopback. A spot line carried by a packet the engine hears reaches the
-// spot list.
+// logging window's spot list.
 
+#include "logwindow/window_fixture.h"
 #include "platform/devices/qt_devices.h"
 #include "spots/agw_source.h"
 #include "spots/spot_board.h"
 #include "spots/spot_service.h"
-#include "spots/ui/spot_list_view.h"
+#include "spots/ui/spot_system.h"
 #include "support/direwolf_peer.h"
 #include "support/fakes.h"
 
@@ -17,46 +18,38 @@
 using namespace pal;
 using namespace pal::test;
 
-namespace {
-
-class CallField : public SpotDisplay {
-public:
-    QString call;
-    void showSpottedCall(const QString &c) override { call = c; }
-    void moveOnFromCall() override {}
-};
-
-} // namespace
-
 class TestAgwDirewolf : public QObject {
     Q_OBJECT
 private slots:
-    void aHeardSpotReachesTheSpotList()
+    void aHeardSpotReachesTheLoggingWindowsSpotList()
     {
         PAL_REQUIRE_DIREWOLF();
         DirewolfPeer engine;
         const QString why = engine.start();
         QVERIFY2(why.isEmpty(), qPrintable(why));
 
-        QtDevices devices;
-        FakeDialogs dialogs;
-        FakeClock clock;
-        TempTree tree;
-        QTreeWidget list;
-        list.setColumnCount(8);
-        CallField field;
-        SpotListView view(&list, field, [] { return QStringLiteral("None"); }, [] { return nullptr; });
-        SpotBoard board(clock, [&]() -> SpotListDisplay * { return &view; }, [](const QString &) { return QString(); });
-        SpotService service(devices.scheduler(), board, tree.work());
+        OnAirStation s(false);
+        s.session->registry = Registry(s.tree.root);
+        s.session->station().OwnCall = QStringLiteral("K9XYZ");
         AgwEngineAddress address;
         address.port = engine.agwPort();
-        auto source = std::make_unique<AgwSource>(
-            service, devices, dialogs, [] { return QStringLiteral("K9XYZ"); }, [&] { return address; }, [] {});
-        AgwSource *agw = source.get();
-        service.addSource(std::move(source));
+        QVERIFY(address.save(s.session->registry));
+        auto w = makeLoggingWindow(*s.session, false, &s.services);
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w->Form_Load();
+        w->show();
+        QtDevices devices;
+        SpotSystem spotting(*s.session, devices);
+        spotting.attachSpotArea(*w, w->core);
+        SpotService &service = spotting.service();
         service.settings().SpotSource = QStringLiteral("AGW Packet Engine");
+        service.settings().optList = true;
+        spotting.spotArea()->PacketResize(true, service.settings().SpotSource);
+        QVERIFY(!w->txtDX->isHidden());
 
+        const size_t boxes = s.dialogs.shown.size();
         service.openPort();
+        auto *agw = static_cast<AgwSource *>(service.source(QStringLiteral("AGW Packet Engine")));
         QTRY_VERIFY_WITH_TIMEOUT(service.polling(), 5000);
         QVERIFY(service.receiveLog().contains(AgwSource::Registered));
         // Frames heard before the engine has answered the port query may
@@ -64,15 +57,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(agw->link()->portsKnown(), 5000);
 
         const QString spot =
-            QStringLiteral("DX de K1ABC:     14025.0  W1AW         cq test                   1200Z");
+            QStringLiteral("DX de K1ABC:     14025.0  JA1XYZ       cq test                   1200Z");
         const QString sent = engine.inject(QStringLiteral("K1ABC>DX:") + spot);
         QVERIFY2(sent.isEmpty(), qPrintable(sent));
-        QTRY_COMPARE_WITH_TIMEOUT(list.topLevelItemCount(), 1, 10000);
-        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("W1AW"));
-        QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("14.025"));
-        QCOMPARE(board.ring().newest().SpotCall, QStringLiteral("W1AW"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->txtDX->topLevelItemCount(), 1, 10000);
+        QCOMPARE(w->txtDX->topLevelItem(0)->text(0), QStringLiteral("JA1XYZ"));
+        QCOMPARE(w->txtDX->topLevelItem(0)->text(1), QStringLiteral("14.025"));
+        QCOMPARE(w->txtDX->topLevelItem(0)->text(2), QStringLiteral("Japan"));
+        QCOMPARE(spotting.board().ring().newest().SpotCall, QStringLiteral("JA1XYZ"));
         QVERIFY(service.receiveLog().contains(spot));
-        QVERIFY(dialogs.shown.empty());
+        QCOMPARE(s.dialogs.shown.size(), boxes);
 
         // Close Port ends the use of the engine.
         service.closePort();

@@ -8,7 +8,7 @@ App::App(QString workDir, FolderBases bases, Dialogs &dialogs, const Clock &cloc
     : QObject(parent),
       m_startup(std::move(workDir), std::move(bases), dialogs, clock,
                 [this](Session &session) {
-                    m_program = std::make_unique<Program>(session, m_devices);
+                    m_program = std::make_unique<Program>(session, m_devices, &m_keyLines);
                     m_program->openLoggingWindow();
                 })
 {

@@ -3,6 +3,7 @@
 // the setup on the program's long-lived parts with the logging window.
 
 #include "app/program.h"
+#include "platform/devices/key_lines.h"
 #include "platform/devices/qt_devices.h"
 #include "shell/ui/startup.h"
 
@@ -29,6 +30,7 @@ public:
 
 private:
     QtDevices m_devices;
+    RealKeyLineFactory m_keyLines;
     Startup m_startup;
     std::unique_ptr<Program> m_program;
 };

@@ -7,17 +7,25 @@
 
 namespace pal {
 
-Program::Program(Session &s, Devices &d)
+Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     : session(s),
       devices(d),
       keyers(s.keyer),
       form1(s.prefs),
-      services(s, keyers, keyers, d.scheduler(), roverCounties),
+      ports(s.registry),
+      cwTarget(form1),
+      cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
+      services(s, cw, keyers, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
       spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
     services.setRig(&rig);
     services.setSpotting(&spotting);
+    cw.setTarget(&cwTarget);
+    cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
+    // A keying port that does not open: the CW keyer settings come up so that
+    // the operator can choose another.
+    QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
 }
 
 RigController::Links Program::rigLinks()

@@ -3,8 +3,11 @@
 // place: the keyers' ports, the rover's county line, the dispatcher Form1,
 // the window router, the rig link, and the logging window they serve.
 
+#include "app/cw_keyer_wiring.h"
 #include "app/program_services.h"
+#include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
+#include "platform/port_map.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
 #include "rig/rig_controller.h"
@@ -20,7 +23,8 @@ class Session;
 
 class Program {
 public:
-    Program(Session &session, Devices &devices);
+    // `keyLines` makes the CW keying lines; without it no line opens.
+    Program(Session &session, Devices &devices, KeyLineFactory *keyLines = nullptr);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -33,6 +37,12 @@ public:
     RoverCountyList roverCounties;
     // Hands rig, spot and keyer calls to the logging window in use.
     Form1 form1;
+    // CW: the keying lines, the port map, the engine and its view of the
+    // logging window in use.
+    NoKeyLines noKeyLines;
+    PortMap ports;
+    RoutedKeyerTarget cwTarget;
+    CwEngine cw;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.

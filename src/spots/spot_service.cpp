@@ -86,8 +86,12 @@ void SpotService::closePort()
     m_log += ClosedMarker;
     emit logChanged();
     trimLog();
+    // The serial port and the socket close whatever the source; the packet
+    // engine only when it is the source.
+    SpotSource *current = currentSource();
     for (auto &[name, src] : m_sources)
-        src->close();
+        if (src->isOpen() || src.get() == current)
+            src->close();
     setPolling(false);
 }
 
@@ -171,7 +175,7 @@ void SpotService::handOffSpot(const QString &kHz, const QString &call, const QSt
     m_labelCounter = 0;
     if (line.size() < 3)
         return;
-    m_board.BandMapSpots(call, kHz, line.mid(3).trimmed());
+    m_board.BandMapSpots(call, kHz, trimBlanks(line.mid(3)));
 }
 
 void SpotService::setPolling(bool on)

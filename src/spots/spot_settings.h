@@ -1,8 +1,9 @@
 #pragma once
 // The spot source settings and PackSpot.txt: fourteen values, one a line.
-// Part lives in members that change only when a source is opened (the serial
-// settings of the last TNC open), part in the window's controls; both are
-// here so the spot service, its window and the sources share one record.
+// Some values are members that change only when a source is opened (the
+// serial settings of the last TNC open), the others the state of the
+// window's controls; both are here so the spot service, its window and the
+// sources share one record.
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,8 @@
 // call, then sends spot lines split across writes and several in one write;
 // the operator opens the source in the spot source window, logs in from the
 // send line, and every spot lands once, in order, on the logging window's
-// spot list. A click on a row picks the spot.
+// spot list; the cluster's hang-up closes the source. A click on a row
+// picks the spot.
 
 #include "logwindow/window_fixture.h"
 #include "platform/devices/qt_devices.h"
@@ -73,8 +74,12 @@ private:
     }
     void sendNext()
     {
-        if (m_chunks.isEmpty() || !m_peer)
+        if (!m_peer)
             return;
+        if (m_chunks.isEmpty()) {
+            m_peer->disconnectFromHost(); // the cluster hangs up when done
+            return;
+        }
         m_peer->write(m_chunks.takeFirst());
         m_peer->flush();
         QTimer::singleShot(2, this, [this] { sendNext(); });
@@ -151,6 +156,11 @@ void TstTelnetLoopback::spotsReachTheSpotList()
     QCOMPARE(spotting.board().ring()[0].SpotCall, QStringLiteral("JA10ABC"));
     QVERIFY(spotting.service().receiveLog().contains(QStringLiteral("Hello K1ABC, this is the cluster\r\n")));
     QVERIFY(!spotting.service().receiveLog().contains(QChar(0xff)));
+    // The cluster hung up after its last line: shown, and the source closed.
+    QTRY_VERIFY(!spotting.service().listening());
+    QVERIFY(spotting.service().receiveLog().endsWith(
+        QStringLiteral("** Connection closed by the cluster **\r\n\r\n** Port Closed **")));
+    QVERIFY(!f.Label4->isVisible());
 
     // A click on a row: the radio is tuned to it and its call is in the call field.
     QTreeWidgetItem *row = w->txtDX->topLevelItem(3);

@@ -479,6 +479,13 @@ void PacketSpotfrm::showEvent(QShowEvent *event)
     Form_Activate();
 }
 
+bool PacketSpotfrm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
 bool PacketSpotfrm::formKeyDown(QKeyEvent *event)
 {
     const bool esc = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;

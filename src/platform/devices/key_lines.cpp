@@ -1,0 +1,187 @@
+#include "platform/devices/key_lines.h"
+
+#include "platform/devices/key_up_guard.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace pal {
+
+namespace {
+
+Status errnoStatus(int err, const QString &device)
+{
+    const QString text = QStringLiteral("%1: %2").arg(device, QString::fromLocal8Bit(strerror(err)));
+    switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return {StatusCode::NoSuchDevice, text};
+    case EBUSY:
+        return {StatusCode::DeviceBusy, text};
+    case EACCES:
+    case EPERM:
+        return {StatusCode::PermissionDenied, text};
+    default:
+        return {StatusCode::IoError, text};
+    }
+}
+
+// The errors of a device that has no modem lines at all.
+bool noModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP; }
+
+} // namespace
+
+// --- parallel port ---
+
+Status PpdevParallelPort::open(const QString &device)
+{
+    close();
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errnoStatus(errno, device);
+    if (ioctl(fd, PPCLAIM) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return errnoStatus(err, device);
+    }
+    m_fd = fd;
+    m_control = 0;
+    return {};
+}
+
+void PpdevParallelPort::close()
+{
+    if (m_fd < 0)
+        return;
+    ioctl(m_fd, PPRELEASE);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+Status PpdevParallelPort::writeControl(quint8 value)
+{
+    if (m_fd < 0)
+        return {StatusCode::NotOpen, QStringLiteral("The parallel port is not open.")};
+    unsigned char v = value;
+    if (ioctl(m_fd, PPWCONTROL, &v) != 0)
+        return errnoStatus(errno, QStringLiteral("parallel port"));
+    m_control = value;
+    return {};
+}
+
+// --- serial line ---
+
+int SerialKeyLine::systemModemIoctl(int fd, unsigned long request, int *bits)
+{
+    return ioctl(fd, request, bits);
+}
+
+SerialKeyLine::SerialKeyLine(KeyLineKind kind, QString device, ModemIoctl ioctlFn)
+    : m_kind(kind), m_device(std::move(device)), m_ioctl(ioctlFn)
+{
+}
+
+Status SerialKeyLine::modem(unsigned long request, int bits)
+{
+    if (m_ioctl(m_fd, request, &bits) == 0)
+        return {};
+    const int err = errno;
+    if (noModemLines(err)) {
+        m_unsupported = true;
+        return Status::warning(QStringLiteral("%1 cannot carry the keying line.").arg(m_device));
+    }
+    return errnoStatus(err, m_device);
+}
+
+Status SerialKeyLine::open()
+{
+    close();
+    const int fd = ::open(m_device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errnoStatus(errno, m_device);
+    m_fd = fd;
+    m_unsupported = false;
+    // Opening raises DTR and RTS on most drivers: both go idle at once.
+    const Status st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+    if (!st.ok()) {
+        ::close(m_fd);
+        m_fd = -1;
+        return st;
+    }
+    m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
+    return st;
+}
+
+void SerialKeyLine::close()
+{
+    if (m_fd < 0)
+        return;
+    if (!m_unsupported)
+        modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+    keyupguard::remove(m_guardSlot);
+    m_guardSlot = -1;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+Status SerialKeyLine::setDown(bool down)
+{
+    if (m_fd < 0)
+        return {StatusCode::NotOpen, QStringLiteral("%1 is not open.").arg(m_device)};
+    if (m_unsupported)
+        return Status::warning(QStringLiteral("%1 cannot carry the keying line.").arg(m_device));
+    const int bit = m_kind == KeyLineKind::SerialDtr ? TIOCM_DTR : TIOCM_RTS;
+    return modem(down ? TIOCMBIS : TIOCMBIC, bit);
+}
+
+// --- parallel line ---
+
+ParallelKeyLine::ParallelKeyLine(QString device, std::unique_ptr<ParallelPort> port)
+    : m_device(std::move(device)), m_port(port ? std::move(port) : std::make_unique<PpdevParallelPort>())
+{
+}
+
+Status ParallelKeyLine::open()
+{
+    Status st = m_port->open(m_device);
+    if (!st.ok())
+        return st;
+    st = m_port->writeControl(ParallelKeyUp);
+    if (!st.ok()) {
+        m_port->close();
+        return st;
+    }
+    if (auto *ppdev = dynamic_cast<PpdevParallelPort *>(m_port.get()))
+        m_guardSlot = keyupguard::add(ppdev->fd(), keyupguard::LineType::Parallel);
+    return st;
+}
+
+void ParallelKeyLine::close()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->writeControl(ParallelKeyUp);
+    keyupguard::remove(m_guardSlot);
+    m_guardSlot = -1;
+    m_port->close();
+}
+
+Status ParallelKeyLine::setDown(bool down)
+{
+    return m_port->writeControl(down ? ParallelKeyDown : ParallelKeyUp);
+}
+
+std::unique_ptr<KeyLine> RealKeyLineFactory::makeKeyLine(KeyLineKind kind, const QString &device)
+{
+    if (kind == KeyLineKind::Parallel)
+        return std::make_unique<ParallelKeyLine>(device);
+    return std::make_unique<SerialKeyLine>(kind, device, m_modemIoctl);
+}
+
+} // namespace pal

@@ -1,0 +1,92 @@
+#pragma once
+// The real keying and push-to-talk lines: a serial port's RTS or DTR line set
+// with TIOCMBIS/TIOCMBIC on the raw descriptor (no serial driver object, so
+// the keying thread may write it), and a parallel port's control register
+// through Linux ppdev. Every open line is listed with the key-up guard, so a
+// signal that ends the program drops it.
+
+#include "keying/key_line.h"
+#include "platform/devices/key_up_guard.h"
+#include "platform/parallel_port.h"
+
+#include <memory>
+
+namespace pal {
+
+// The parallel port's control register through ppdev (/dev/parportN).
+class PpdevParallelPort : public ParallelPort {
+public:
+    ~PpdevParallelPort() override { close(); }
+    Status open(const QString &device) override;
+    void close() override;
+    bool isOpen() const override { return m_fd >= 0; }
+    Status writeControl(quint8 value) override;
+    quint8 control() const override { return m_control; }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    quint8 m_control = 0;
+};
+
+class SerialKeyLine : public KeyLine {
+public:
+    // The modem-line call: ioctl(fd, TIOCMBIS or TIOCMBIC, &bits). Tests put
+    // a recorder here, as a pseudo-terminal carries no modem lines.
+    using ModemIoctl = keyupguard::ModemIoctl;
+    static int systemModemIoctl(int fd, unsigned long request, int *bits);
+
+    SerialKeyLine(KeyLineKind kind, QString device, ModemIoctl ioctlFn = &systemModemIoctl);
+    ~SerialKeyLine() override { close(); }
+
+    Status open() override;
+    void close() override;
+    bool isOpen() const override { return m_fd >= 0; }
+    Status setDown(bool down) override;
+    KeyLineKind kind() const override { return m_kind; }
+    QString device() const override { return m_device; }
+
+private:
+    Status modem(unsigned long request, int bits);
+
+    const KeyLineKind m_kind;
+    const QString m_device;
+    ModemIoctl m_ioctl;
+    int m_fd = -1;
+    int m_guardSlot = -1;
+    bool m_unsupported = false; // the device carries no modem lines
+};
+
+class ParallelKeyLine : public KeyLine {
+public:
+    // `port` is the control register's driver (ppdev when null; tests give
+    // a recording one).
+    explicit ParallelKeyLine(QString device, std::unique_ptr<ParallelPort> port = nullptr);
+    ~ParallelKeyLine() override { close(); }
+
+    Status open() override;
+    void close() override;
+    bool isOpen() const override { return m_port->isOpen(); }
+    Status setDown(bool down) override;
+    KeyLineKind kind() const override { return KeyLineKind::Parallel; }
+    QString device() const override { return m_device; }
+
+private:
+    const QString m_device;
+    std::unique_ptr<ParallelPort> m_port;
+    int m_guardSlot = -1;
+};
+
+class RealKeyLineFactory : public KeyLineFactory {
+public:
+    explicit RealKeyLineFactory(SerialKeyLine::ModemIoctl modemIoctl = &SerialKeyLine::systemModemIoctl)
+        : m_modemIoctl(modemIoctl)
+    {
+    }
+    std::unique_ptr<KeyLine> makeKeyLine(KeyLineKind kind, const QString &device) override;
+
+private:
+    SerialKeyLine::ModemIoctl m_modemIoctl;
+};
+
+} // namespace pal

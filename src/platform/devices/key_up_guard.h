@@ -1,0 +1,23 @@
+#pragma once
+// The last line of defence against a transmitter left keyed: every open
+// keying or push-to-talk line is listed here by its file descriptor, and a
+// SIGINT, SIGTERM or SIGHUP puts all of them up (raw ioctl, async-signal-safe)
+// before the signal takes its usual course.
+
+namespace pal::keyupguard {
+
+enum class LineType { Serial = 1, Parallel = 2 };
+// The call that clears a serial port's modem lines (ioctl by default).
+using ModemIoctl = int (*)(int fd, unsigned long request, int *bits);
+
+// Lists an open line; returns its slot (-1 when all slots are taken). The
+// first call installs the signal handlers.
+int add(int fd, LineType type, ModemIoctl modemIoctl = nullptr);
+// Takes a line off the list (before its descriptor closes).
+void remove(int slot);
+// Installs the handlers (harmless to call more than once).
+void installSignalHandlers();
+// Puts every listed line up now; what the signal handler does.
+void dropAll();
+
+} // namespace pal::keyupguard

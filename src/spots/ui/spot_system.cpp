@@ -9,6 +9,7 @@
 #include "spots/telnet_source.h"
 #include "spots/tnc_source.h"
 #include "spots/ui/packet_spotfrm.h"
+#include "spots/spot_help.h"
 #include "spots/ui/spectrum_map.h"
 #include "spots/ui/spot_area_view.h"
 
@@ -106,6 +107,15 @@ void SpotSystem::showWindow(QWidget *parent)
         // The load opens the saved source before the window is drawn.
         m_service.loadOnce();
         m_window->showSettings();
+        // The saved source's help, unless opening it wrote the log anew.
+        if (m_service.receiveLog().isEmpty())
+            m_service.replaceLog(spotSourceHelp(m_service.settings().SpotSource));
+        // The packet engine's link shows in the caption.
+        if (auto *agw = qobject_cast<AgwSource *>(m_service.source(QStringLiteral("AGW Packet Engine")))) {
+            connect(agw, &AgwSource::captionChanged, m_window.data(), &QWidget::setWindowTitle);
+            if (!agw->caption().isEmpty())
+                m_window->setWindowTitle(agw->caption());
+        }
     }
     m_window->show();
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace pal {
 
@@ -54,20 +55,29 @@ void ScaleSpotWindowToScreen(QWidget *window)
     const double park = 75000 / twipsX;
 
     // Controls first (inside frames too: their places scale with the frame).
-    const auto children = window->findChildren<QWidget *>();
-    for (QWidget *w : children) {
+    // Every font is taken before any is set, so a frame's new font does not
+    // reach its options before they are scaled themselves.
+    struct Control {
+        QWidget *widget;
+        QRectF rect;
+        QFont font;
+    };
+    std::vector<Control> controls;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
         // The designed controls sit on the window or in a frame; the parts of
         // a compound control (a list's viewport, a scroll bar) follow it.
         if (!scalable(w) || w->isWindow() ||
             (w->parentWidget() != window && !qobject_cast<QGroupBox *>(w->parentWidget())))
             continue;
-        w->setGeometry(scaleSpotControl(QRectF(w->geometry()), s, park).toRect());
-        QFont f = w->font();
-        if (f.pointSizeF() > 0)
-            f.setPointSizeF(f.pointSizeF() * s.font);
-        else if (f.pixelSize() > 0)
-            f.setPixelSize(std::max(1, int(f.pixelSize() * s.font + 0.5)));
-        w->setFont(f);
+        controls.push_back({w, scaleSpotControl(QRectF(w->geometry()), s, park), w->font()});
+    }
+    for (Control &c : controls) {
+        c.widget->setGeometry(c.rect.toRect());
+        if (c.font.pointSizeF() > 0)
+            c.font.setPointSizeF(c.font.pointSizeF() * s.font);
+        else if (c.font.pixelSize() > 0)
+            c.font.setPixelSize(std::max(1, int(c.font.pixelSize() * s.font + 0.5)));
+        c.widget->setFont(c.font);
     }
     const QSize size(int(window->width() * s.sx + 0.5), int(window->height() * s.sy + 0.5));
     if (window->minimumSize() == window->maximumSize())

@@ -3,6 +3,7 @@
 // band map shows the current band's spots and its clicks reach the rig, the
 // call field, the spot source window and the spectrum map.
 
+#include "app/program.h"
 #include "logwindow/window_fixture.h"
 #include "rig/rig_tuner.h"
 #include "spots/ui/packet_spotfrm.h"
@@ -11,6 +12,7 @@
 #include "support/fake_devices.h"
 #include "support/screens.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,6 +188,51 @@ private slots:
         QVERIFY(row);
         emit w->txtDX->itemDoubleClicked(row, 0);
         QVERIFY(sawMap);
+    }
+
+    void theProgramOpensTheSpectrumMapAndRedrawsOnABandChange()
+    {
+        OnAirStation s(false);
+        s.session->station().CurrentBand = QStringLiteral("20");
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        auto w = makeLoggingWindow(*s.session, false, &program.services);
+        program.services.setWindow(w.get());
+        program.form1.setLoggingWindow(&w->core);
+        program.spotting.attachSpotArea(*w, w->core);
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w->Form_Load();
+        w->show();
+        SpotSystem &spotting = program.spotting;
+        spotting.spotArea()->PacketResize(false, QStringLiteral("Telnet"));
+        spotting.board().BandMapSpots(QStringLiteral("W1AW"), QStringLiteral("14025.0"), record("14025.0", "W1AW"));
+        spotting.board().BandMapSpots(QStringLiteral("DL1AA"), QStringLiteral("7010.0"), record("7010.0", "DL1AA"));
+        BandMapView *map = spotting.spotArea()->bandMap();
+        QCOMPARE(map->layout().labels.size(), 1);
+        QCOMPARE(map->layout().labels[0].text, QStringLiteral("W1"));
+
+        // The band menu: the band map follows the new band.
+        w->bandItems[2]->trigger(); // 40 m
+        QCOMPARE(s.session->station().CurrentBand, QStringLiteral("40"));
+        QCOMPARE(map->layout().labels.size(), 1);
+        QCOMPARE(map->layout().labels[0].text, QStringLiteral("DL1"));
+        QCOMPARE(map->layout().ticks[0].text, QStringLiteral("7.000"));
+
+        // Ctrl+B and the menu item show the spectrum map modally.
+        for (int way = 0; way < 2; ++way) {
+            bool sawMap = false;
+            QTimer::singleShot(0, [&sawMap] {
+                if (auto *m = qobject_cast<SpectrumMap *>(QApplication::activeModalWidget())) {
+                    sawMap = m->windowTitle() == QLatin1String(" HF Spectrum Map") && m->layout().labels.size() == 2;
+                    m->close();
+                }
+            });
+            if (way == 0)
+                QTest::keyClick(w->txtCall, Qt::Key_B, Qt::ControlModifier);
+            else
+                w->mnuSpectrumMap->trigger();
+            QVERIFY(sawMap);
+        }
     }
 };
 

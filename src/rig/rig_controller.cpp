@@ -63,6 +63,7 @@ void RigController::ensureLoaded()
     const RigSettingsLoad load = ReadRigSettings(m_workDir, read);
     if (load.outcome == RigSettingsLoad::Read) {
         m_settings = read;
+        m_fileRead = true;
         if (m_links.setStoredRigType)
             m_links.setStoredRigType(m_settings.RigType);
     } else if (load.outcome == RigSettingsLoad::Invalid) {
@@ -90,7 +91,6 @@ void RigController::Command1_Click()
 {
     ensureLoaded();
     const bool none = m_settings.RigType == QLatin1String("None");
-    const bool known = radioTypeFromName(m_settings.RigType).has_value();
     if (!none) {
         m_reading.RigModeText.clear();
         emit pollingStarted();
@@ -103,14 +103,16 @@ void RigController::Command1_Click()
     // A fresh start polls first: a reply tick right after the port opened
     // would only read what was left from before.
     m_replyDue = 0;
-    const bool pegasus = radioType() == RadioType::TenTecPegasus && known;
+    const bool pegasus = radioType() == RadioType::TenTecPegasus;
     bool open = pegasus;
     if (!pegasus)
         open = OpenRigPort();
     if (open) {
         m_polling = true;
-        tmrGetData_Timer();
-        StartPollTimer();
+        if (!m_commandRunning) { // otherwise polling resumes after the commands
+            tmrGetData_Timer();
+            StartPollTimer();
+        }
         emit pollingChanged(true);
     } else {
         m_polling = false;

@@ -42,6 +42,8 @@ public:
     // Reads RigCntrl.txt once, on first use (the window's load).
     void ensureLoaded();
     bool isLoaded() const { return m_loaded; }
+    // True when the load took its settings from RigCntrl.txt.
+    bool settingsFileRead() const { return m_fileRead; }
 
     // "Test": starts polling with the current settings (and restarts it when
     // already on). Called at start-up when RigType is not "None".
@@ -140,6 +142,7 @@ private:
     Scheduler &m_scheduler;
 
     bool m_loaded = false;
+    bool m_fileRead = false;
     rig::RigSettingsRecord m_settings;
     rig::RigReading m_reading;
     quint8 m_replyDue = 0;

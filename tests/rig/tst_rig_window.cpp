@@ -75,6 +75,38 @@ private slots:
         QCOMPARE(f.window.cboDevice->currentText(), QStringLiteral("/dev/ttyS0"));
     }
 
+    void theStoredSettingsShow()
+    {
+        TempTree t;
+        t.write("work/RigCntrl.txt", "\"9600 \"\r\n\"E\"\r\n\"7\"\r\n\"2\"\r\n\"\"\r\n\"00 00 00 00 10\"\r\n"
+                                     "\"9600,E,7,2\"\r\n4\r\n\"R\"\r\n\"S\"\r\n\"Yaesu 757 GX II\"\r\n1\r\n0\r\n2\r\n");
+        FakeDevices devices;
+        FakeDialogs dialogs;
+        Registry registry(t.root + "/reg");
+        QString stored = "None";
+        RigController::Links links;
+        links.storedRigType = [&] { return stored; };
+        links.setStoredRigType = [&](const QString &s) { stored = s; };
+        RigController rig(devices, dialogs, registry, t.work(), links);
+        RigControlfrm w(rig, dialogs);
+        QCOMPARE(w.List1->currentItem()->text(), QStringLiteral("Yaesu 757 GX II"));
+        QVERIFY(w.optBaud[3]->isChecked());
+        QVERIFY(w.optParityEven->isChecked());
+        QVERIFY(w.optData7->isChecked());
+        QVERIFY(w.optStop2->isChecked());
+        QVERIFY(w.optComm[3]->isChecked());
+        QVERIFY(w.optPowerRTS->isChecked());
+        QVERIFY(w.optPollSlow->isChecked());
+        QCOMPARE(w.txtFreq->text(), QStringLiteral("00 00 00 00 10"));
+        QVERIFY(w.chkConvToHex->isChecked());
+        QVERIFY(!w.chkConvToHex->isEnabled());
+        QVERIFY(!w.chkFrequency->isChecked());
+        QVERIFY(w.OptFreq->isChecked());
+        QCOMPARE(w.lblMode->text(), QStringLiteral("No Response"));
+        QCOMPARE(w.cboDevice->currentText(), QStringLiteral("/dev/ttyS3"));
+        QCOMPARE(stored, QStringLiteral("Yaesu 757 GX II"));
+    }
+
     void choosingATypeFillsItsPreset()
     {
         Fixture f;

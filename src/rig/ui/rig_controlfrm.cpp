@@ -48,6 +48,9 @@ RigControlfrm::RigControlfrm(RigController &rig, Dialogs &dialogs, QWidget *pare
     m_settingsLoading = false;
     showSettings();
     Label10->setVisible(m_rig.settings().RigType == QLatin1String("Icom"));
+    // The stored mode choice, taken like a click on it, forgets the mode.
+    if (m_rig.settingsFileRead() && !m_rig.isPolling())
+        lblMode->setText(NoResponse);
 
     connect(&m_rig, &RigController::pollingStarted, this, [this] {
         lblMode->setText(NoResponse);

@@ -122,7 +122,18 @@ QByteArray TelnetFilter::filter(const QByteArray &bytes)
     return out;
 }
 
-QString bytesToText(const QByteArray &bytes) { return QString::fromLatin1(bytes); }
+QString bytesToText(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto c = quint8(b);
+        if ((c < 0x20 && c != '\r' && c != '\n' && c != '\t') || c == 0x7f)
+            continue;
+        out.append(QChar(c));
+    }
+    return out;
+}
 
 namespace receive_log {
 

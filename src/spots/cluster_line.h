@@ -65,7 +65,9 @@ private:
     enum class State { Data, Iac, Option, Sub, SubIac } m_state = State::Data;
 };
 
-// Received bytes as text: one byte per character (Latin-1).
+// Received bytes as text: one byte per character (Latin-1). Control
+// characters other than CR, LF and TAB (the bell some clusters ring with a
+// spot, NUL) are left out.
 QString bytesToText(const QByteArray &bytes);
 
 namespace receive_log {

@@ -19,6 +19,7 @@ private slots:
     void overlongLineIsCut();
     void telnetNegotiationRemoved_data();
     void telnetNegotiationRemoved();
+    void controlCharactersLeftOut();
     void trimKeepsLast9000();
     void duplicateSearchLooksAtTail();
 };
@@ -43,6 +44,14 @@ void TstClusterLine::parse_data()
     QTest::newRow("three-digit kHz") << "DX de G4ABC:       144.3  ON4XYZ       ms                       1848Z"
                                      << true << "144.3" << "ON4XYZ"
                                      << "de G4ABC:       144.3  ON4XYZ       ms                       1848Z";
+    QTest::newRow("160 m, four digits") << "DX de W1XX:       1830.5  VP2MAA       559                      0412Z"
+                                        << true << "1830.5" << "VP2MAA"
+                                        << "de W1XX:       1830.5  VP2MAA       559                      0412Z";
+    QTest::newRow("2 m in kHz, six digits") << "DX de DL1AB:    144300.0  OK1ABC       tropo JO60>JN79         1850Z JO60"
+                                            << true << "144300.0" << "OK1ABC"
+                                            << "de DL1AB:    144300.0  OK1ABC       tropo JO60>JN79         1850Z JO60";
+    QTest::newRow("two decimals") << "DX de N2XX:     28025.00  ZS6ABC       up 1" << true << "28025.00" << "ZS6ABC"
+                                  << "de N2XX:     28025.00  ZS6ABC       up 1";
     QTest::newRow("lower-case mark and comment")
         << "dx de k1abc:     21025.0  w1aw/kh6     tnx qso                  1849Z" << true << "21025.0" << "w1aw/kh6"
         << "de k1abc:     21025.0  w1aw/kh6     tnx qso                  1849Z";
@@ -162,6 +171,13 @@ void TstClusterLine::telnetNegotiationRemoved()
     for (const QByteArray &r : reads)
         out += f.filter(r);
     QTEST(out, "text");
+}
+
+void TstClusterLine::controlCharactersLeftOut()
+{
+    QCOMPARE(bytesToText(QByteArray("DX de K1A:\x07\x07 ok\x00\x7f\r\n\tend", 23)),
+             QStringLiteral("DX de K1A: ok\r\n\tend"));
+    QCOMPARE(bytesToText(QByteArray("Caf\xe9")), QStringLiteral("Caf\u00e9")); // one byte, one character
 }
 
 void TstClusterLine::trimKeepsLast9000()

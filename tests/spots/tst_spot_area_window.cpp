@@ -218,6 +218,17 @@ private slots:
         QCOMPARE(map->layout().labels[0].text, QStringLiteral("DL1"));
         QCOMPARE(map->layout().ticks[0].text, QStringLiteral("7.000"));
 
+        // With no spot for 360 ticks the shown band map is redrawn, so the
+        // colours follow the spots' ages.
+        QCOMPARE(map->layout().labels[0].colour, mapRgb(255, 255, 128));
+        s.clock.advance(700);
+        spotting.service().setPolling(true);
+        devices.clock.advance(360 * SpotService::TickMs);
+        QCOMPARE(map->layout().labels[0].colour, mapRgb(255, 255, 128));
+        devices.clock.advance(SpotService::TickMs);
+        QCOMPARE(map->layout().labels[0].colour, mapRgb(255, 255, 255));
+        spotting.service().setPolling(false);
+
         // Ctrl+B and the menu item show the spectrum map modally.
         for (int way = 0; way < 2; ++way) {
             bool sawMap = false;

@@ -64,6 +64,8 @@ public:
 
 } // namespace
 
+void benchRigTuning(); // rig_bench.cpp
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -187,5 +189,7 @@ int main(int argc, char *argv[])
         std::printf("  LookupPrefix       %8.3f us (one call typed, %d prefixes)\n", lookup * 1000.0 / perRun,
                     session.countries.CountryCount());
     }
+
+    benchRigTuning();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "rig/rig_controller.h"
 
 #include "platform/dialogs.h"
+#include "rig/pegasus_files.h"
 
 #include <QtGlobal>
 
@@ -37,6 +38,7 @@ RigController::RigController(Devices &devices, Dialogs &dialogs, Registry &regis
     : QObject(parent),
       m_devices(devices),
       m_dialogs(dialogs),
+      m_registry(registry),
       m_portMap(registry),
       m_workDir(std::move(workDir)),
       m_links(std::move(links)),
@@ -45,6 +47,12 @@ RigController::RigController(Devices &devices, Dialogs &dialogs, Registry &regis
     if (m_links.storedRigType)
         m_settings.RigType = m_links.storedRigType();
     m_settings.PortSettings = m_settings.buildPortSettings();
+    readPegasus = [this](RigReading &reading) {
+        ReadPegasusFile(pegasusFolder(), reading.RigFrequency, reading.RigModeText);
+    };
+    modeFromFrequency = [](RigReading &reading) {
+        reading.RigModeText = ModeFromFrequency(reading.RigFrequency, reading.RigModeText);
+    };
 }
 
 RigController::~RigController()
@@ -72,6 +80,7 @@ void RigController::ensureLoaded()
                           QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     }
     m_reading.RigVfoCode = 10;
+    m_bandPlan = LoadBandPlan(m_workDir);
     emit settingsChanged();
 }
 
@@ -122,6 +131,8 @@ void RigController::Command1_Click()
 
 void RigController::Command2_Click()
 {
+    // Commands still waiting belong to the polling that ends here.
+    dropCommands();
     stopTimer();
     const bool was = m_polling;
     m_polling = false;
@@ -167,20 +178,64 @@ void RigController::shutdown()
     }
     stopTimer();
     m_polling = false;
-    m_commands.clear();
+    dropCommands();
     closePort();
+}
+
+QString RigController::pegasusFolder() const { return PegasusFolder(m_registry); }
+
+bool RigController::setPegasusFolder(const QString &folder, QString *error)
+{
+    return SetPegasusFolder(m_registry, folder, error);
+}
+
+CommandContext RigController::commandContext() const
+{
+    return {m_settings.RigType, m_settings.FreqPollText, m_settings.ModePollText, m_reading.RigVfoCode};
+}
+
+void RigController::showTuningErrors(const QList<TuningError> &errors)
+{
+    for (const TuningError &e : errors)
+        m_dialogs.message(e.text, e.title, Dialogs::Buttons::Ok, Dialogs::Icon::None);
 }
 
 void RigController::ChangeFrequency(float qChangeFreq)
 {
-    // The frequency commands of each radio type go out through queueCommands().
-    Q_UNUSED(qChangeFreq);
+    if (!m_polling)
+        return;
+    ensureLoaded();
+    // Reply bytes not decoded yet belong to a poll from before the change.
+    if (m_port && m_port->isOpen())
+        m_port->readAll();
+    m_rxBuffer.clear();
+
+    const TuningPlan plan = PlanFrequencyChange(commandContext(), m_bandPlan, qChangeFreq, [this, qChangeFreq] {
+        QString error;
+        if (!WritePegasusFile(pegasusFolder(), qChangeFreq, m_reading.RigModeText, &error))
+            qWarning("Pegasus exchange file: %s", qPrintable(error));
+        return Status::success();
+    });
+    showTuningErrors(plan.errors);
+    if (!plan.errors.isEmpty() && plan.commands.isEmpty())
+        return;
+    replaceCommands(plan.commands);
+}
+
+void RigController::ChangeMode(float qChangeFrequency, QString &ModeToChangeTo)
+{
+    ensureLoaded();
+    const TuningPlan plan = PlanModeChange(commandContext(), m_bandPlan, qChangeFrequency, ModeToChangeTo);
+    ModeToChangeTo = plan.mode;
+    showTuningErrors(plan.errors);
+    if (!plan.commands.isEmpty())
+        queueCommands(plan.commands);
 }
 
 void RigController::ChangeMode(const QString &mode)
 {
-    // The mode commands of each radio type go out through queueCommands().
-    Q_UNUSED(mode);
+    QString m = mode;
+    ChangeMode(0, m);
 }
 
 Status RigController::openPort()
@@ -423,6 +478,24 @@ void RigController::queueCommands(const QList<RigCommand> &commands)
     }
 }
 
+void RigController::dropCommands()
+{
+    if (m_commandTimer)
+        m_scheduler.cancel(m_commandTimer);
+    m_commandTimer = 0;
+    m_commands.clear();
+    m_commandRunning = false;
+    ++m_commandGeneration;
+}
+
+void RigController::replaceCommands(const QList<RigCommand> &commands)
+{
+    dropCommands();
+    queueCommands(commands);
+    if (!m_commandRunning)
+        finishCommands();
+}
+
 void RigController::waitDrain(qint64 deadline, std::function<void()> then)
 {
     if (!m_port || !m_port->isOpen() || m_port->bytesToWrite() == 0 || m_scheduler.nowMs() >= deadline) {
@@ -446,7 +519,22 @@ void RigController::runNextCommand()
     waitDrain(m_scheduler.nowMs() + DrainLimitMs, [this, command] {
         auto send = [this, command] {
             m_commandTimer = 0;
-            writeBytes(command.bytes);
+            Status sent;
+            if (command.action)
+                sent = command.action();
+            else if (!m_port || !m_port->isOpen())
+                sent = Status(StatusCode::NotOpen, QStringLiteral("The rig port is not open."));
+            else if (!writeBytes(command.bytes))
+                sent = Status(StatusCode::IoError, QStringLiteral("The rig port did not take the command."));
+            if (!sent.ok() && !command.errorTitle.isEmpty()) {
+                // The box runs its own event loop: a change asked for meanwhile
+                // replaces this sequence, which then ends here.
+                const quint64 generation = m_commandGeneration;
+                m_dialogs.message(sent.message() + command.errorSuffix, command.errorTitle, Dialogs::Buttons::Ok,
+                                  Dialogs::Icon::None);
+                if (generation != m_commandGeneration)
+                    return;
+            }
             waitDrain(m_scheduler.nowMs() + DrainLimitMs, [this] { runNextCommand(); });
         };
         if (command.delayMs > 0)
@@ -459,8 +547,15 @@ void RigController::runNextCommand()
 void RigController::finishCommands()
 {
     m_commandRunning = false;
-    if (m_polling)
-        StartPollTimer();
+    if (!m_polling)
+        return;
+    // A port that failed during the commands cannot be polled: polling ends,
+    // so that the window does not claim it goes on.
+    if (radioType() != RadioType::TenTecPegasus && (!m_port || !m_port->isOpen())) {
+        Command2_Click();
+        return;
+    }
+    StartPollTimer();
 }
 
 } // namespace pal

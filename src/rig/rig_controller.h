@@ -9,9 +9,11 @@
 #include "platform/port_map.h"
 #include "platform/scheduler.h"
 #include "platform/status.h"
+#include "rig/band_plan.h"
 #include "rig/rig_decoders.h"
 #include "rig/rig_settings.h"
 #include "rig/rig_tuner.h"
+#include "rig/rig_tuning.h"
 
 #include <QObject>
 #include <deque>
@@ -63,8 +65,24 @@ public:
 
     // RigTuner
     bool isPolling() const override { return m_polling; }
+    // Tunes the radio while polling runs (ignored otherwise): the band
+    // plan's mode command, then the frequency command of the radio type,
+    // paced on the command queue; polling pauses meanwhile and resumes. A
+    // call while a change is still waiting replaces it. Boxes "Error Changing
+    // Mode" and "Error Changing Frequency" tell what could not be sent.
     void ChangeFrequency(float qChangeFreq) override;
+    // Puts the radio into a mode ("CW", "USB", ...); with an empty mode, the
+    // band plan's mode for `qChangeFrequency`, which `ModeToChangeTo` then
+    // holds. Nothing for "None" or a type or mode without a command.
+    void ChangeMode(float qChangeFrequency, QString &ModeToChangeTo);
     void ChangeMode(const QString &mode);
+    // BandPlan.txt's Extra-class rows, read at the first use (the window's load).
+    const QList<rig::BandPlanRow> &bandPlan() const { return m_bandPlan; }
+    // The folder of the Pegasus exchange files (a rig setting in the settings store).
+    QString pegasusFolder() const;
+    bool setPegasusFolder(const QString &folder, QString *error = nullptr);
+    // What the command encoders take from the settings and the last reply.
+    rig::CommandContext commandContext() const;
 
     // The settings as the window shows them; the window changes them in
     // place (an option of the serial or polling frames ends a test first).
@@ -87,11 +105,11 @@ public:
     // Commands to the radio, paced: wait for the output to drain (at most
     // 2000 ms), the command's delay, the bytes, the drain wait again. Polling
     // pauses while commands are going out and resumes afterwards.
-    struct RigCommand {
-        QByteArray bytes;
-        int delayMs = 0;
-    };
+    using RigCommand = rig::PacedCommand;
     void queueCommands(const QList<RigCommand> &commands);
+    // Drops the commands not sent yet (the one waiting for its delay
+    // included) and queues these instead.
+    void replaceCommands(const QList<RigCommand> &commands);
     bool commandsPending() const { return !m_commands.empty() || m_commandRunning; }
 
     // Hooks for the radio families that need more than a frame decoder.
@@ -134,8 +152,13 @@ private:
     void finishCommands();
     void waitDrain(qint64 deadline, std::function<void()> then);
 
+    void showTuningErrors(const QList<rig::TuningError> &errors);
+    // Forgets the commands not sent yet, the one waiting for its delay included.
+    void dropCommands();
+
     Devices &m_devices;
     Dialogs &m_dialogs;
+    Registry &m_registry;
     PortMap m_portMap;
     QString m_workDir;
     Links m_links;
@@ -145,6 +168,7 @@ private:
     bool m_fileRead = false;
     rig::RigSettingsRecord m_settings;
     rig::RigReading m_reading;
+    QList<rig::BandPlanRow> m_bandPlan;
     quint8 m_replyDue = 0;
     quint8 m_freqPolledLast = 0;
     QByteArray m_rxBuffer;
@@ -157,6 +181,7 @@ private:
     std::deque<RigCommand> m_commands;
     bool m_commandRunning = false;
     Scheduler::TimerId m_commandTimer = 0;
+    quint64 m_commandGeneration = 0; // changes when the queued commands are replaced
 };
 
 } // namespace pal

@@ -1,5 +1,8 @@
 #include "rig/rig_decoders.h"
 
+#include "rig/tentec_decoders.h"
+#include "rig/yaesu_decoders.h"
+
 #include <array>
 #include <cmath>
 
@@ -20,16 +23,16 @@ const std::array<RigTypeRow, RadioTypeCount> Rows = {{
     {RadioType::Kenwood,       "Kenwood",         PollScheme::BothText,   PollEncoding::Text,     0,  1, Framing::Terminator, ';', 0, false, DecodeKenwood},
     {RadioType::Kenwood2,      "Kenwood 2",       PollScheme::BothText,   PollEncoding::Text,     0,  1, Framing::Terminator, ';', 0, false, DecodeKenwoodIf},
     {RadioType::TenTecOmniVI,  "Ten Tec Omni VI", PollScheme::Alternate,  PollEncoding::HexBytes, 6, 17, Framing::CiV,         0,  0, false, DecodeIcom},
-    {RadioType::TenTecOrion,   "Ten Tec Orion",   PollScheme::BothTextCR, PollEncoding::Text,     0,  1, Framing::Terminator, CR,  0, true,  nullptr},
-    {RadioType::TenTecFntPnl,  "Ten Tec Fnt Pnl", PollScheme::Alternate,  PollEncoding::HexBytes, 3,  7, Framing::None,        0,  0, true,  nullptr},
+    {RadioType::TenTecOrion,   "Ten Tec Orion",   PollScheme::BothTextCR, PollEncoding::Text,     0,  1, Framing::Terminator, CR,  0, true,  DecodeOrion},
+    {RadioType::TenTecFntPnl,  "Ten Tec Fnt Pnl", PollScheme::Alternate,  PollEncoding::HexBytes, 3,  7, Framing::None,        0,  0, true,  DecodeTenTecFrontPanel},
     {RadioType::TenTecPegasus, "Ten Tec Pegasus", PollScheme::Nothing,    PollEncoding::Text,     0,  1, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu,         "Yaesu",           PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu757GXII,  "Yaesu 757 GX II", PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu890,      "Yaesu 890",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu920,      "Yaesu 920",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu990,      "Yaesu 990",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu1000D,    "Yaesu 1000 D",    PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
-    {RadioType::Yaesu1000,     "Yaesu 1000",      PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::None,        0,  0, false, nullptr},
+    {RadioType::Yaesu,         "Yaesu",           PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0,  5, false, DecodeYaesu},
+    {RadioType::Yaesu757GXII,  "Yaesu 757 GX II", PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 75, false, DecodeYaesu},
+    {RadioType::Yaesu890,      "Yaesu 890",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 19, false, DecodeYaesu},
+    {RadioType::Yaesu920,      "Yaesu 920",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 28, false, DecodeYaesu},
+    {RadioType::Yaesu990,      "Yaesu 990",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 16, false, DecodeYaesu},
+    {RadioType::Yaesu1000D,    "Yaesu 1000 D",    PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 16, false, DecodeYaesu},
+    {RadioType::Yaesu1000,     "Yaesu 1000",      PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 16, false, DecodeYaesu},
     {RadioType::YaesuFTdx9000, "Yaesu FTdx9000",  PollScheme::Alternate,  PollEncoding::Text,     0,  2, Framing::Terminator, ';', 0, false, DecodeFtdx9000},
     {RadioType::Other,         "Other",           PollScheme::Other,      PollEncoding::Text,     0,  1, Framing::None,        0,  0, false, nullptr},
 }};
@@ -178,16 +181,13 @@ QList<QByteArray> cutFrames(const RigTypeRow &row, QByteArray &buffer)
         break;
     }
     case Framing::FixedLength:
-        if (row.frameLength > 0) {
-            while (buffer.size() >= row.frameLength) {
-                frames << buffer.left(row.frameLength);
-                buffer.remove(0, row.frameLength);
-            }
-        } else {
-            if (!buffer.isEmpty())
-                frames << buffer;
-            buffer.clear();
-        }
+        // One reply per poll, and the input is emptied before each poll: when
+        // more than a reply has arrived, the bytes before the last whole
+        // reply are strays; a shorter input is the reply as far as it came
+        // (its decoder reads only the fields that have arrived).
+        if (!buffer.isEmpty())
+            frames << (row.frameLength > 0 && buffer.size() > row.frameLength ? buffer.right(row.frameLength) : buffer);
+        buffer.clear();
         break;
     }
     return frames;

@@ -71,7 +71,8 @@ enum class Framing {
     None,        // no framing: the whole input of a tick is one frame ("Other", Pegasus)
     Terminator,  // text replies ended by `terminator` (";" or CR)
     CiV,         // FE FE ... FD; bytes before FE FE are skipped
-    FixedLength, // binary replies of `frameLength` bytes with no marks
+    FixedLength, // binary replies of `frameLength` bytes with no marks, one per poll: the last whole
+                 // reply of the input (stray bytes before it dropped), or the input when shorter
 };
 
 // How the poll strings go out on a poll tick.

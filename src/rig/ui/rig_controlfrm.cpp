@@ -179,6 +179,15 @@ void RigControlfrm::build()
     OptFreq = radio(modeByBox, modeByLayout, QStringLiteral("Frequency"));
     OptDont = radio(modeByBox, modeByLayout, QStringLiteral("Don't Use"));
     strings->addWidget(modeByBox, 4, 0, 1, 2);
+    lblPegasusFolder = new QLabel(QStringLiteral("Pegasus folder:"), this);
+    txtPegasusFolder = new QLineEdit(this);
+    strings->addWidget(lblPegasusFolder, 5, 0);
+    strings->addWidget(txtPegasusFolder, 5, 1);
+    connect(txtPegasusFolder, &QLineEdit::editingFinished, this, [this] {
+        const QString folder = txtPegasusFolder->text().trimmed();
+        if (!folder.isEmpty() && folder != m_rig.pegasusFolder())
+            m_rig.setPegasusFolder(folder);
+    });
     top->addLayout(strings, 1, 1);
 
     // What the radio answers.
@@ -317,6 +326,15 @@ void RigControlfrm::showSettings()
         List1->clearSelection();
     m_settingsLoading = false;
     showDevice();
+    showPegasusFolder();
+}
+
+void RigControlfrm::showPegasusFolder()
+{
+    const bool pegasus = m_rig.settings().RigType == QLatin1String("Ten Tec Pegasus");
+    lblPegasusFolder->setVisible(pegasus);
+    txtPegasusFolder->setVisible(pegasus);
+    txtPegasusFolder->setText(m_rig.pegasusFolder());
 }
 
 void RigControlfrm::showDevice()
@@ -339,6 +357,7 @@ void RigControlfrm::List1_Click()
     const QString name = List1->item(row)->text();
     m_rig.List1_Click(name);
     Label10->setVisible(rigPreset(*radioTypeFromName(name)).icomNote);
+    showPegasusFolder();
 }
 
 void RigControlfrm::optionChosen()

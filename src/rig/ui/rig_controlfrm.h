@@ -49,6 +49,9 @@ public:
     QRadioButton *optPollFast = nullptr, *optPollMed = nullptr, *optPollSlow = nullptr, *optReallySlow = nullptr;
     QLineEdit *txtFreq = nullptr;
     QLineEdit *txtMode = nullptr;
+    // The folder of the Pegasus exchange files, shown for "Ten Tec Pegasus".
+    QLabel *lblPegasusFolder = nullptr;
+    QLineEdit *txtPegasusFolder = nullptr;
     QCheckBox *chkConvToHex = nullptr;
     QCheckBox *ChkConvHex = nullptr;
     QCheckBox *chkFrequency = nullptr;
@@ -74,6 +77,7 @@ private:
     void List1_Click();
     void optionChosen();
     void showReply(const QByteArray &raw);
+    void showPegasusFolder();
 
     RigController &m_rig;
     Dialogs &m_dialogs;

@@ -132,7 +132,7 @@ private slots:
         BandMapView view(strip, b.board, b.clock,
                          {[&] { return band; }, [] { return 0.0; }, [] { return 1200.0; }, [&](float f) { tuned = f; },
                           [&](const QString &c) { taken = c; }, [&](const QString &t) { dupe = t; },
-                          [&] { ++spotWindow; }, [&] { ++spectrum; }});
+                          [&] { ++spotWindow; }, [&] { ++spectrum; }, {}, {}, {}});
         view.setMetrics(QSizeF(64, 24), QSizeF(66, 24), QFont(QStringLiteral("MS Serif"), 10));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

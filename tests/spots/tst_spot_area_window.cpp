@@ -210,6 +210,9 @@ private slots:
         BandMapView *map = spotting.spotArea()->bandMap();
         QCOMPARE(map->layout().labels.size(), 1);
         QCOMPARE(map->layout().labels[0].text, QStringLiteral("W1"));
+        // Attached before the window's load, the labels still take the size
+        // the load scaled the window's spot labels to.
+        QCOMPARE(map->layout().labels[0].rect.size(), QSizeF(w->lblDXSpot[0]->size()));
 
         // The band menu: the band map follows the new band.
         w->bandItems[2]->trigger(); // 40 m

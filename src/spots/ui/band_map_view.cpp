@@ -41,11 +41,11 @@ bool BandMapView::shown() const
 BandMapGeometry BandMapView::geometry() const
 {
     BandMapGeometry g;
-    g.x1 = m_labelSize.width() / 2;
-    g.x2 = width() - m_labelSize.width() / 2;
+    g.labelSize = labelSize();
+    g.tickSize = tickSize();
+    g.x1 = g.labelSize.width() / 2;
+    g.x2 = width() - g.labelSize.width() / 2;
     g.y = height() / 2.0;
-    g.labelSize = m_labelSize;
-    g.tickSize = m_tickSize;
     g.windowHeight = m_hooks.windowHeight ? m_hooks.windowHeight() : (window() ? window()->frameGeometry().height() : 0);
     return g;
 }
@@ -89,7 +89,7 @@ void BandMapView::paintEvent(QPaintEvent *)
     const BandMapGeometry g = geometry();
     p.setPen(Qt::white);
     p.drawLine(QPointF(g.x1, g.y), QPointF(g.x2, g.y));
-    p.setFont(m_font);
+    p.setFont(font());
     for (const MapTick &t : m_layout.ticks)
         p.drawText(t.rect, Qt::AlignHCenter | Qt::AlignTop, t.text);
     for (auto it = m_layout.labels.crbegin(); it != m_layout.labels.crend(); ++it) {

@@ -30,6 +30,11 @@ public:
         std::function<void(const QString &text)> dupeLine;  // the window's dupe line
         std::function<void()> openSpotWindow;
         std::function<void()> openSpectrumMap;
+        // The sizes and font of the labels and ticks as the window has
+        // scaled them at the time of drawing (else those of setMetrics).
+        std::function<QSizeF()> labelSize;
+        std::function<QSizeF()> tickSize;
+        std::function<QFont()> font;
     };
 
     // Fills `strip`, the logging window's band-map strip, and follows its
@@ -62,6 +67,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    QSizeF labelSize() const { return m_hooks.labelSize ? m_hooks.labelSize() : m_labelSize; }
+    QSizeF tickSize() const { return m_hooks.tickSize ? m_hooks.tickSize() : m_tickSize; }
+    QFont font() const { return m_hooks.font ? m_hooks.font() : m_font; }
+
     SpotBoard &m_board;
     const Clock &m_clock;
     Hooks m_hooks;

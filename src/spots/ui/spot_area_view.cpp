@@ -32,11 +32,14 @@ SpotAreaView::SpotAreaView(LogWindowBase &window, SpotBoard &board, const Clock 
                            QObject *parent)
     : QObject(parent), m_window(&window), m_board(board)
 {
+    // The labels and ticks take the sizes and font the window gives its own
+    // spot labels (they follow its scaling); those stay hidden, the strip
+    // paints.
+    QPointer<LogWindowBase> w(&window);
+    hooks.labelSize = [w] { return w ? QSizeF(w->lblDXSpot[0]->size()) : QSizeF(40, 17); };
+    hooks.tickSize = [w] { return w ? QSizeF(w->lblFreqSpot[0]->size()) : QSizeF(41, 17); };
+    hooks.font = [w] { return w ? w->lblDXSpot[0]->font() : QFont(); };
     m_view = new BandMapView(window.lblDX, board, clock, std::move(hooks));
-    // The labels and ticks take the sizes and font the window gave its own
-    // spot labels; those stay hidden, the strip paints.
-    m_view->setMetrics(QSizeF(window.lblDXSpot[0]->size()), QSizeF(window.lblFreqSpot[0]->size()),
-                       window.lblDXSpot[0]->font());
     window.lblDX->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128);"));
     window.setBandMap(this);
 }

@@ -15,17 +15,26 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       ports(s.registry),
       cwTarget(form1),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
-      services(s, cw, keyers, d.scheduler(), roverCounties),
+      voice(s.keyer, d.makeAudioPlayer(), d.makeAudioPlayer(), keyLines ? *keyLines : noKeyLines, ports,
+            d.scheduler(), s.dialogs, s.folders.WorkDir),
+      services(s, cw, voice, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
       spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
-    services.setRig(&rig);
     services.setSpotting(&spotting);
+    // One keying device open at a time: the CW line and push-to-talk close
+    // each other's port before they open their own.
+    cw.setBeforeLineOpens([this] { voice.closePttPort(); });
+    voice.setBeforePttOpens([this] { cw.closeLine(); });
+    services.setVoice(&voice);
+    // A push-to-talk port that does not open: the voice keyer settings come up.
+    QObject::connect(&voice, &VoiceKeyer::portInvalid, [this] { services.show(ToolWindow::PhoneFrm); });
     cw.setTarget(&cwTarget);
     cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
+    services.setRig(&rig);
 }
 
 RigController::Links Program::rigLinks()

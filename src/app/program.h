@@ -7,6 +7,7 @@
 #include "app/program_services.h"
 #include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
+#include "keying/voice_keyer.h"
 #include "platform/port_map.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
@@ -43,6 +44,8 @@ public:
     PortMap ports;
     RoutedKeyerTarget cwTarget;
     CwEngine cw;
+    // The voice keyer: messages with push-to-talk, and the navigation prompts.
+    VoiceKeyer voice;
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.

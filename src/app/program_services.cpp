@@ -8,8 +8,13 @@
 #include "records/ui/frm_county_change.h"
 #include "records/ui/frm_county_list.h"
 #include "records/ui/graph_qso.h"
+#include "keying/ui/blind_frm.h"
+#include "keying/ui/phone_frm.h"
 #include "platform/devices/qt_serial_port.h"
 #include "rig/rig_controller.h"
+#include "rig/ui/frm_band_plan.h"
+#include "rig/ui/frm_frequency_test.h"
+#include "rig/ui/frm_rig_tune.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
 #include "spots/ui/spot_system.h"
@@ -31,6 +36,12 @@ RigControlfrm *ProgramServices::rigWindow()
     if (!m_rigWindow) {
         m_rigWindow = new RigControlfrm(*m_rig, m_session.dialogs);
         m_rigWindow->presentPorts = [] { return QtSerialPort::presentPorts(); };
+        // "Change Frequency" while polling: the command test window, modal
+        // over the rig window and made afresh each time.
+        m_rigWindow->openFrequencyTest = [this] {
+            frmFrequencyTest test(*m_rig, m_rigWindow);
+            test.exec();
+        };
     }
     return m_rigWindow;
 }
@@ -57,6 +68,19 @@ void ProgramServices::show(ToolWindow w)
             rig->activateWindow();
         }
         break;
+    case ToolWindow::frmRigTune: {
+        if (!m_rig)
+            break;
+        rigWindow(); // tuning goes through the rig window's controller
+        frmRigTune tune(*m_rig, m_scheduler, [this] { return m_session.prefs.RigType; }, window);
+        tune.exec();
+        break;
+    }
+    case ToolWindow::frmBandPlan: {
+        frmBandPlan chart(m_session.folders.WorkDir, m_session.dialogs, window);
+        chart.exec();
+        break;
+    }
     case ToolWindow::DECabrilloIn: {
         MultiplierCounts mults;
         mults.countiesWorked = core.view.workedCounties.size();
@@ -110,13 +134,53 @@ void ProgramServices::show(ToolWindow w)
         if (m_spotting)
             m_spotting->showSpectrumMap(window);
         break;
+    case ToolWindow::PhoneFrm:
+        if (PhoneFrm *phone = phoneWindow(); phone && !phone->isVisible()) {
+            phone->refresh();
+            phone->exec();
+        }
+        break;
+    case ToolWindow::BlindFrm:
+        if (!m_voiceKeyer)
+            break;
+        if (!m_blind)
+            m_blind = new BlindFrm(m_session, *m_voiceKeyer, window);
+        m_blind->show();
+        m_blind->raise();
+        break;
     default:
         break; // windows this program does not have
     }
 }
 
+PhoneFrm *ProgramServices::phoneWindow()
+{
+    if (!m_phone && m_voiceKeyer && m_window)
+        m_phone = new PhoneFrm(m_session.keyer, *m_voiceKeyer, m_session.dialogs, m_session.folders.WorkDir, m_window);
+    return m_phone;
+}
+
+void ProgramServices::showFromShortcut(ToolWindow w)
+{
+    if (w != ToolWindow::PhoneFrm) {
+        show(w);
+        return;
+    }
+    // Ctrl+P: the voice keyer settings without holding up the logging window.
+    if (PhoneFrm *phone = phoneWindow()) {
+        if (!phone->isVisible())
+            phone->refresh();
+        phone->showNormal();
+        phone->raise();
+    }
+}
+
 void ProgramServices::unload(ToolWindow w)
 {
+    if (w == ToolWindow::PhoneFrm && m_phone)
+        m_phone->deleteLater();
+    if (w == ToolWindow::BlindFrm && m_blind)
+        m_blind->deleteLater();
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
     if (w == ToolWindow::RigControlfrm) {

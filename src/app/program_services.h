@@ -15,7 +15,10 @@ class RigControlfrm;
 class RigController;
 class Session;
 class frmCountyChangeRover;
+class BlindFrm;
+class PhoneFrm;
 class SpotSystem;
+class VoiceKeyer;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -30,7 +33,10 @@ public:
     // The spotting subsystem whose source window the DX spotting item opens.
     void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
 
+    void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
+
     void show(ToolWindow w) override;
+    void showFromShortcut(ToolWindow w) override;
     void unload(ToolWindow w) override;
     void startRigPolling() override;
 
@@ -49,6 +55,11 @@ private:
     SpotSystem *m_spotting = nullptr;
     // The single rover window, kept while the logging window (its parent) lives.
     QPointer<frmCountyChangeRover> m_rover;
+    // The voice keyer's windows, made on first use and kept for the run.
+    VoiceKeyer *m_voiceKeyer = nullptr;
+    QPointer<PhoneFrm> m_phone;
+    QPointer<BlindFrm> m_blind;
+    PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };

@@ -558,4 +558,16 @@ void RigController::finishCommands()
     StartPollTimer();
 }
 
+Status RigController::sendRawCommand(const QByteArray &bytes)
+{
+    if (!m_polling)
+        return Status(StatusCode::NotOpen, QStringLiteral("Nothing sent: the rig is not being polled."));
+    if (!m_port || !m_port->isOpen())
+        return Status(StatusCode::NotOpen, QStringLiteral("Nothing sent: the rig port is not open."));
+    if (bytes.isEmpty())
+        return Status(StatusCode::InvalidArgument, QStringLiteral("Nothing sent: the command is empty."));
+    queueCommands({RigCommand(bytes)});
+    return Status::success();
+}
+
 } // namespace pal

@@ -111,6 +111,10 @@ public:
     // included) and queues these instead.
     void replaceCommands(const QList<RigCommand> &commands);
     bool commandsPending() const { return !m_commands.empty() || m_commandRunning; }
+    // A command typed by hand (the command test window): queued like the
+    // other commands, so that it goes out between polls. Refused, with the
+    // reason, while polling is off or the port is not open.
+    Status sendRawCommand(const QByteArray &bytes);
 
     // Hooks for the radio families that need more than a frame decoder.
     std::function<void(rig::RigReading &)> readPegasus;        // reply tick of "Ten Tec Pegasus"

@@ -4,10 +4,15 @@
 
 #include "app/program.h"
 #include "logwindow/window_fixture.h"
+#include "rig/ui/frm_band_plan.h"
+#include "rig/ui/frm_frequency_test.h"
+#include "rig/ui/frm_rig_tune.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "support/fake_devices.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +105,72 @@ private slots:
         QVERIFY(r.program->services.rigWindow()->isVisible());
         QVERIFY(!r.program->services.rigWindow()->Command2->isEnabled());
         r.program->services.rigWindow()->hide();
+    }
+
+    // Ctrl+G: the tuning panel, modal; its band button tunes the radio.
+    void ctrlGOpensTheTuningPanel()
+    {
+        Running r(QStringLiteral("Kenwood"));
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            auto *panel = qobject_cast<frmRigTune *>(QApplication::activeModalWidget());
+            if (!panel)
+                return;
+            opened = panel->objectName();
+            panel->cmdBand[5]->click(); // 20 m
+            panel->cmdDone->click();
+        });
+        QTest::keyClick(r.window->txtCall, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(opened, QStringLiteral("frmRigTune"));
+        QVERIFY(r.window->txtCall->text().isEmpty()); // the Ctrl key's character stays out
+        r.devices.clock.advance(2000);
+        QVERIFY(r.port()->written.contains("FA00014175000;"));
+        QVERIFY(r.program->rig.isPolling());
+    }
+
+    // Ctrl+F and "&Privileges": the chart, opening on Extra.
+    void ctrlFAndPrivilegesOpenTheChart()
+    {
+        Running r(QStringLiteral("Kenwood"));
+        r.s.tree.installData(QStringLiteral("BandPlan.txt"));
+        QStringList titles;
+        auto look = [&] {
+            QTimer::singleShot(0, [&] {
+                auto *chart = qobject_cast<frmBandPlan *>(QApplication::activeModalWidget());
+                if (!chart)
+                    return;
+                titles << chart->Label2->text();
+                chart->Command7->click();
+            });
+        };
+        look();
+        QTest::keyClick(r.window->txtCall, Qt::Key_F, Qt::ControlModifier);
+        look();
+        r.window->mnuPrivileges->trigger();
+        QCOMPARE(titles, (QStringList{"Extra Frequency Privileges", "Extra Frequency Privileges"}));
+    }
+
+    // "Change Frequency" while polling: the command test window, whose raw
+    // command reaches the radio.
+    void changeFrequencyOpensTheTestWindow()
+    {
+        Running r(QStringLiteral("Kenwood"));
+        RigControlfrm *rig = r.program->services.rigWindow();
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto *test = qobject_cast<frmFrequencyTest *>(QApplication::activeModalWidget());
+            if (!test)
+                return;
+            opened = true;
+            test->Text1->setText(QStringLiteral("FA00021025000;"));
+            test->Command1->click();
+            test->close();
+        });
+        rig->Command3->click();
+        QVERIFY(opened);
+        r.devices.clock.advance(1000);
+        QVERIFY(r.port()->written.contains("FA00021025000;"));
+        QVERIFY(r.program->rig.isPolling());
     }
 
     void theEndOfTheRunClosesThePort()

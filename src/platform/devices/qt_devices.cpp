@@ -1,6 +1,7 @@
 #include "platform/devices/qt_devices.h"
 
 #include "platform/devices/key_lines.h"
+#include "platform/devices/qt_audio_player.h"
 #include "platform/devices/qt_serial_port.h"
 #include "platform/devices/qt_tcp_stream.h"
 
@@ -10,6 +11,6 @@ namespace pal {
 std::unique_ptr<SerialPort> QtDevices::makeSerialPort() { return std::make_unique<QtSerialPort>(); }
 std::unique_ptr<TcpStream> QtDevices::makeTcpStream() { return std::make_unique<QtTcpStream>(); }
 std::unique_ptr<ParallelPort> QtDevices::makeParallelPort() { return std::make_unique<PpdevParallelPort>(); }
-std::unique_ptr<AudioPlayer> QtDevices::makeAudioPlayer() { return nullptr; }
+std::unique_ptr<AudioPlayer> QtDevices::makeAudioPlayer() { return std::make_unique<QtAudioPlayer>(); }
 
 } // namespace pal

@@ -1,0 +1,106 @@
+#pragma once
+// The voice keyer: plays the wave file of F1 to F9 on the transmitter with
+// push-to-talk on a serial line (RTS or DTR) and/or the parallel port, drops
+// push-to-talk when playback ends, and repeats F1 after its pause until a key
+// is pressed. It also plays the voice-navigation prompts, on a player of
+// their own that never keys the transmitter.
+//
+// Settings are KeyerSettings::phone (wave2.txt), read at every key, so an
+// edit in the voice keyer window counts at once.
+//
+// Push-to-talk always drops: when playback ends or fails, on stop (Esc), when
+// a message key finds nothing to play, when the keyer is destroyed; real
+// lines also go up on SIGINT/SIGTERM (the devices library's key-up guard).
+
+#include "keying/key_line.h"
+#include "keying/keyer_ports.h"
+#include "platform/audio_player.h"
+#include "platform/scheduler.h"
+#include "shell/keyer_settings.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace pal {
+
+class Dialogs;
+class PortMap;
+
+class VoiceKeyer : public QObject, public VoiceKeyerPort {
+    Q_OBJECT
+public:
+    // `messages` plays the function-key messages, `prompts` the navigation
+    // prompts (from `workDir`).
+    VoiceKeyer(KeyerSettings &keyer, std::unique_ptr<AudioPlayer> messages, std::unique_ptr<AudioPlayer> prompts,
+               KeyLineFactory &lines, const PortMap &ports, Scheduler &scheduler, Dialogs &dialogs,
+               QString workDir, QObject *parent = nullptr);
+    ~VoiceKeyer() override;
+
+    // Runs before the push-to-talk port opens: closes the CW keying line and
+    // the WinKeyer, so that only one keying device is open at a time.
+    void setBeforePttOpens(std::function<void()> fn) { m_beforeOpen = std::move(fn); }
+
+    // --- VoiceKeyerPort ---
+    void fKeyPhone(int keyCode) override;
+    bool voicePlaying() const override;
+    void stopVoice() override;
+    bool phoneRepeatOn() const override { return m_repeatOn; }
+    void endPhoneRepeat() override;
+    void BlindKeyPhone(const QString &name) override;
+
+    // Opens the serial push-to-talk port of the settings (closing the CW
+    // line and the WinKeyer first). A port field of 0 or less does nothing.
+    // A port that cannot be opened is reported once for each value of the
+    // field: the beep and the "Invalid port." box, then portInvalid().
+    Status OpenPttPort();
+    // Puts push-to-talk up and closes its ports (the CW line or the WinKeyer
+    // is about to open).
+    void closePttPort();
+    bool pttOpen() const;
+    // Push-to-talk is keyed now.
+    bool pttDown() const { return m_pttDown; }
+
+    // The navigation prompts of the settings window: "NavDis" for Off,
+    // "NavEn" then "Call" for Call Only, "NavEn" for All Data Fields.
+    void speakNavigationLevel(int level);
+
+    // The message player's file for a key (112 to 120), as the settings hold it.
+    QString messagePath(int keyCode) const;
+
+signals:
+    // The push-to-talk port could not be opened (after its message).
+    void portInvalid();
+    // Push-to-talk went down or up.
+    void pttChanged(bool down);
+
+private:
+    void keyPtt();
+    void releasePtt();
+    void onMessageEnded();
+    void armRepeat();
+    Status openSerialLine();
+    Status openParallelLine();
+
+    KeyerSettings &m_keyer;
+    std::unique_ptr<AudioPlayer> m_messages;
+    std::unique_ptr<AudioPlayer> m_prompts;
+    KeyLineFactory &m_lines;
+    const PortMap &m_ports;
+    Scheduler &m_scheduler;
+    Dialogs &m_dialogs;
+    QString m_workDir;
+    std::function<void()> m_beforeOpen;
+
+    std::unique_ptr<KeyLine> m_serialLine;
+    std::unique_ptr<KeyLine> m_parallelLine;
+    bool m_pttDown = false;
+    bool m_repeatOn = false;
+    Scheduler::TimerId m_repeatTimer = 0;
+    QString m_reportedPort;      // the port field last reported as invalid
+    QString m_reportedWave;      // the wave file last reported as unplayable
+    QString m_promptAfter;       // a prompt to play when the current one ends
+};
+
+} // namespace pal

@@ -1,0 +1,199 @@
+#include "rig/ui/frm_band_plan.h"
+
+#include "platform/dialogs.h"
+#include "shell/ui/form_scaling.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
+
+namespace pal {
+
+using namespace rig;
+
+namespace {
+
+// The window as designed, in twips.
+constexpr double DesignWidth = 9480;
+constexpr double DesignHeight = 6690;
+constexpr double RuleY = 720;
+
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 255, 0);
+const QColor Yellow(255, 255, 0);
+
+QLabel *headerLabel(const QString &text, const QColor &back, const QColor &fore, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Box);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+frmBandPlan::frmBandPlan(const QString &workDir, Dialogs &dialogs, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBandPlan"));
+    setWindowTitle(QStringLiteral("Frequency Privileges"));
+    setModal(true);
+
+    for (int i = 0; i < 6; ++i) {
+        cmdClass[i] = new QPushButton(QString::fromLatin1(LicenceClasses[i].button), this);
+        cmdClass[i]->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        connect(cmdClass[i], &QPushButton::clicked, this, [this, i] {
+            Label2->setText(QString::fromLatin1(LicenceClasses[i].title));
+            DrawPrivileges(QString::fromLatin1(LicenceClasses[i].letter));
+        });
+    }
+    Command7 = new QPushButton(QStringLiteral("Done"), this);
+    Command7->setObjectName(QStringLiteral("Command7"));
+    connect(Command7, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    Label2 = headerLabel(QStringLiteral("Privelages"), Navy, Qt::white, this);
+    Label1 = headerLabel(QStringLiteral("Frequencies Effective"), Navy, Qt::white, this);
+    Label3 = headerLabel(QStringLiteral("CW"), Blue, Qt::white, this);
+    Label4 = headerLabel(QStringLiteral("Phone"), Green, Qt::black, this);
+
+    // The window fills the work area.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(948, 669);
+    place();
+
+    const std::optional<BandPlanFile> file = ReadBandPlanFile(workDir);
+    if (!file) {
+        dialogs.message(QStringLiteral("Band data not available."), QStringLiteral("Band Data Not Available."),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        return;
+    }
+    m_loaded = true;
+    m_rows = file->rows;
+    Label1->setText(QStringLiteral("Frequencies Effective: ") + file->effectiveDate);
+    Label2->setText(QStringLiteral("Extra Frequency Privileges"));
+    DrawPrivileges(QStringLiteral("E"));
+}
+
+double frmBandPlan::fontFactor() const
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double screenTwips = s ? s->geometry().width() * twipsPerPixel(this) : ReferenceWidthTwips;
+    return std::min(1.5, screenTwips / ReferenceWidthTwips);
+}
+
+double frmBandPlan::ruleY() const { return RuleY / DesignHeight * height(); }
+
+void frmBandPlan::place()
+{
+    const double kx = width() / DesignWidth;
+    const double ky = height() / DesignHeight;
+    auto at = [&](QWidget *w, double l, double t, double wd, double h) {
+        w->setGeometry(QRectF(l * kx, t * ky, wd * kx, h * ky).toRect());
+    };
+    const double lefts[] = {120, 1080, 2160, 3240, 4440, 5520};
+    const double widths[] = {855, 975, 975, 1095, 975, 975};
+    for (int i = 0; i < 6; ++i)
+        at(cmdClass[i], lefts[i], 80, widths[i], 300);
+    at(Command7, 4080, 6360, 1215, 300);
+    at(Label2, 6600, 120, 2775, 255);
+    at(Label1, 120, 400, 6375, 300);
+    at(Label3, 6600, 420, 1335, 255);
+    at(Label4, 8040, 420, 1335, 255);
+    const double f = fontFactor();
+    QFont title(QStringLiteral("Arial Narrow"));
+    title.setPointSizeF(8.25 * f);
+    Label2->setFont(title);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9 * f);
+    Label1->setFont(arial);
+}
+
+void frmBandPlan::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    place();
+    if (!m_class.isEmpty())
+        DrawPrivileges(m_class);
+}
+
+void frmBandPlan::DrawPrivileges(const QString &licenceClass)
+{
+    m_class = licenceClass;
+    m_chart = LayoutPrivileges(m_rows, licenceClass, width(), height(), ruleY());
+    update();
+}
+
+QString frmBandPlan::tooltipAt(const QPointF &pos) const
+{
+    for (qsizetype i = m_chart.segments.size() - 1; i >= 0; --i)
+        if (m_chart.segments[i].rect.contains(pos))
+            return m_chart.segments[i].tooltip;
+    for (const ChartBar &bar : m_chart.bars)
+        if (bar.rect.contains(pos) || bar.nameRect.contains(pos))
+            return bar.tooltip;
+    return QString();
+}
+
+bool frmBandPlan::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = tooltipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void frmBandPlan::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    // The rule under the header.
+    p.setPen(Qt::black);
+    const double kx = width() / DesignWidth;
+    p.drawLine(QPointF(120 * kx, ruleY()), QPointF(9360 * kx, ruleY()));
+
+    const double f = fontFactor();
+    QFont nameFont(QStringLiteral("Arial"));
+    nameFont.setPointSizeF(8 * f);
+    nameFont.setBold(true);
+    QFont segFont(QStringLiteral("Arial Narrow"));
+    segFont.setPointSizeF(7 * f);
+
+    for (const ChartBar &bar : m_chart.bars) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::black);
+        p.drawRect(bar.rect);
+        p.setBrush(Yellow);
+        p.drawRect(bar.nameRect);
+        p.setFont(nameFont);
+        p.drawText(bar.nameRect, Qt::AlignCenter, bar.band);
+    }
+    p.setFont(segFont);
+    for (const ChartSegment &seg : m_chart.segments) {
+        p.setPen(Qt::black);
+        p.setBrush(seg.cw ? Blue : Green);
+        p.drawRect(seg.rect);
+        p.setPen(seg.cw ? Qt::white : Qt::black);
+        p.drawText(seg.rect, Qt::AlignCenter, seg.caption);
+    }
+}
+
+} // namespace pal

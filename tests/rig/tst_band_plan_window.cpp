@@ -1,0 +1,108 @@
+// The band privileges chart window: it opens on Extra from BandPlan.txt,
+// the class buttons redraw it, tooltips answer from the chart, and a
+// missing file gives its box. One rendering of the real band plan is saved
+// for a look (band_plan_extra.png in the build folder).
+
+#include "rig/ui/frm_band_plan.h"
+#include "support/fakes.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+const QByteArray Fixture = "\"March 5, 2012\"\r\n"
+                           "\"80\",\"O\",\"PH\",3.5,4\r\n"
+                           "\"80\",\"G\",\"CW\",3.525,3.6\r\n"
+                           "\"80\",\"E\",\"CW\",3.5,3.6\r\n"
+                           "\"80\",\"E\",\"PH\",3.6,4\r\n"
+                           "\"15\",\"O\",\"PH\",21,21.45\r\n"
+                           "\"15\",\"E\",\"CW\",21,21.2\r\n";
+
+} // namespace
+
+class TestBandPlanWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnExtraAndSwitchesClass()
+    {
+        TempTree tree;
+        tree.write(QStringLiteral("work/bandplan.TXT"), Fixture); // name matched without regard to case
+        FakeDialogs dialogs;
+        frmBandPlan w(tree.work(), dialogs);
+        w.resize(948, 669);
+        QVERIFY(dialogs.shown.empty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Frequency Privileges"));
+        QCOMPARE(w.Label2->text(), QStringLiteral("Extra Frequency Privileges"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("Frequencies Effective: March 5, 2012"));
+        QCOMPARE(w.chart().bars.size(), 2);
+        QCOMPARE(w.chart().segments.size(), 3);
+
+        const rig::ChartSegment seg = w.chart().segments[0];
+        QCOMPARE(w.tooltipAt(seg.rect.center()), QStringLiteral("CW  3.500 - 3.600"));
+        QCOMPARE(w.tooltipAt(w.chart().bars[1].nameRect.center()), QStringLiteral("15  21.000 - 21.450"));
+        QVERIFY(w.tooltipAt(QPointF(1, w.height() - 2)).isEmpty());
+
+        w.cmdClass[3]->click(); // General
+        QCOMPARE(w.Label2->text(), QStringLiteral("General Frequency Privileges"));
+        QCOMPARE(w.chart().bars.size(), 1);
+        QCOMPARE(w.chart().segments.size(), 1);
+        w.cmdClass[3]->click(); // the same chart again, not a doubled one
+        QCOMPARE(w.chart().segments.size(), 1);
+        w.cmdClass[0]->click(); // Novice: no rows, an empty chart
+        QCOMPARE(w.Label2->text(), QStringLiteral("Novice Frequency Privileges"));
+        QVERIFY(w.chart().bars.isEmpty());
+    }
+
+    void aMissingFileGivesItsBox()
+    {
+        TempTree tree;
+        FakeDialogs dialogs;
+        frmBandPlan w(tree.work(), dialogs);
+        QCOMPARE(dialogs.titles(), (QStringList{"Band Data Not Available."}));
+        QCOMPARE(dialogs.shown.front().text, QStringLiteral("Band data not available."));
+        QCOMPARE(w.Label2->text(), QStringLiteral("Privelages"));
+        QVERIFY(w.chart().bars.isEmpty());
+        w.cmdClass[5]->click();
+        QVERIFY(w.chart().bars.isEmpty());
+    }
+
+    void theRealBandPlanRenders()
+    {
+        TempTree tree;
+        tree.installData(QStringLiteral("BandPlan.txt"));
+        FakeDialogs dialogs;
+        frmBandPlan w(tree.work(), dialogs);
+        w.resize(1280, 760);
+        QVERIFY(dialogs.shown.empty());
+        QCOMPARE(w.chart().bars.size(), 12); // every band has an Extra range
+        const QImage image = w.grab().toImage();
+        QVERIFY(!image.isNull());
+        image.save(QStringLiteral(PAL_BINARY_DIR "/band_plan_extra.png"));
+        // The key and a segment of each mode carry their colours.
+        const QColor blue(0, 0, 255), green(0, 255, 0);
+        int cw = 0, phone = 0;
+        for (const rig::ChartSegment &s : w.chart().segments) {
+            if (s.rect.width() < 4)
+                continue;
+            const QColor c = image.pixelColor(QPoint(int(s.rect.left()) + 2, int(s.rect.top()) + 2));
+            if (s.cw) {
+                QCOMPARE(c, blue);
+                ++cw;
+            } else {
+                QCOMPARE(c, green);
+                ++phone;
+            }
+        }
+        QVERIFY(cw > 0 && phone > 0);
+        w.cmdClass[1]->click(); // Technician
+        w.grab().save(QStringLiteral(PAL_BINARY_DIR "/band_plan_technician.png"));
+    }
+};
+
+QTEST_MAIN(TestBandPlanWindow)
+#include "tst_band_plan_window.moc"

@@ -50,7 +50,8 @@ public:
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.
     RigController rig;
-    // DX spots: the sources, the ring and the spot source window.
+    // DX spots: the sources, the ring and the spot source window; a click on
+    // a spot tunes the radio through the rig link.
     SpotSystem spotting;
 
     // Opens the logging window that suits the station (its load asks about

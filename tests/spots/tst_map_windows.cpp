@@ -164,6 +164,8 @@ private slots:
         QCOMPARE(spotWindow, 0);
         // A click on the strip opens the spot source window, a double click
         // the spectrum map.
+        QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(spotWindow, 0);
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(spotWindow, 1);
         QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(5, 5));

@@ -145,14 +145,15 @@ void BandMapView::mousePressEvent(QMouseEvent *e)
 
 void BandMapView::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (!m_pressOnLabel && rect().contains(e->position().toPoint()))
+    // A click is the left button's, as on any control.
+    if (!m_pressOnLabel && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         clickStrip();
     m_pressOnLabel = false;
 }
 
 void BandMapView::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    if (!labelAt(m_layout.labels, e->position()))
+    if (e->button() == Qt::LeftButton && !labelAt(m_layout.labels, e->position()))
         doubleClickStrip();
 }
 

@@ -70,6 +70,7 @@ bench: build
 	"$(BUILD)/bench/maps/pallistor_bench_maps"
 	"$(BUILD)/bench/pallistor_bench_cw"
 	QT_QPA_PLATFORM=offscreen "$(BUILD)/bench/spots/pallistor_bench_spots"
+	"$(BUILD)/bench/pallistor_bench_rig" 10
 
 clean:
 	rm -rf $(BUILD)

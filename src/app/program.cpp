@@ -19,13 +19,19 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
             d.scheduler(), s.dialogs, s.folders.WorkDir),
       services(s, cw, voice, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
+      cwWindows(s, d, ports, cw),
       spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
     services.setSpotting(&spotting);
     // One keying device open at a time: the CW line and push-to-talk close
     // each other's port before they open their own.
     cw.setBeforeLineOpens([this] { voice.closePttPort(); });
-    voice.setBeforePttOpens([this] { cw.closeLine(); });
+    voice.setBeforePttOpens([this] {
+        if (cw.wkVersion() != 0)
+            cwWindows.winKey.close();
+        cw.closeLine();
+    });
+    cwWindows.closeVoicePort = [this] { voice.closePttPort(); };
     services.setVoice(&voice);
     // A push-to-talk port that does not open: the voice keyer settings come up.
     QObject::connect(&voice, &VoiceKeyer::portInvalid, [this] { services.show(ToolWindow::PhoneFrm); });
@@ -35,6 +41,7 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     // the operator can choose another.
     QObject::connect(&cw, &CwEngine::portInvalid, [this] { services.show(ToolWindow::CWFrm); });
     services.setRig(&rig);
+    services.setCwWindows(&cwWindows);
 }
 
 RigController::Links Program::rigLinks()

@@ -4,6 +4,7 @@
 // the window router, the rig link, and the logging window they serve.
 
 #include "app/cw_keyer_wiring.h"
+#include "app/cw_keyer_windows.h"
 #include "app/program_services.h"
 #include "keying/cw_engine.h"
 #include "keying/keyer_state.h"
@@ -50,6 +51,8 @@ public:
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.
     RigController rig;
+    // The CW keyer settings window, the WinKeyer and its window.
+    CwKeyerWindows cwWindows;
     // DX spots: the sources, the ring and the spot source window; a click on
     // a spot tunes the radio through the rig link.
     SpotSystem spotting;

@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 
+#include "app/cw_keyer_windows.h"
 #include "logwindow/ui/log_window_base.h"
 #include "records/submission.h"
 #include "records/ui/county_map_km.h"
@@ -54,8 +55,35 @@ void ProgramServices::startRigPolling()
     m_rig->Command1_Click();
 }
 
+void ProgramServices::showFromShortcut(ToolWindow w)
+{
+    // Ctrl+C and Ctrl+S: the CW keyer settings modeless, restored.
+    if (w == ToolWindow::CWFrm && m_cwWindows) {
+        m_cwWindows->showCwFrm(false);
+        return;
+    }
+    // Ctrl+P: the voice keyer settings without holding up the logging window.
+    if (w == ToolWindow::PhoneFrm) {
+        if (PhoneFrm *phone = phoneWindow()) {
+            if (!phone->isVisible())
+                phone->refresh();
+            phone->showNormal();
+            phone->raise();
+        }
+        return;
+    }
+    show(w);
+}
+
 void ProgramServices::show(ToolWindow w)
 {
+    if (m_cwWindows && (w == ToolWindow::CWFrm || w == ToolWindow::frmWinKey)) {
+        if (w == ToolWindow::CWFrm)
+            m_cwWindows->showCwFrm(true);
+        else
+            m_cwWindows->showWinKey();
+        return;
+    }
     LogWindowBase *window = m_window.data();
     if (!window)
         return;
@@ -126,14 +154,6 @@ void ProgramServices::show(ToolWindow w)
     case ToolWindow::DEEditInfrm:
         ShowContactEditor(m_session, core, window);
         break;
-    case ToolWindow::PacketSpotfrm:
-        if (m_spotting)
-            m_spotting->showWindow(window);
-        break;
-    case ToolWindow::SpectrumMap:
-        if (m_spotting)
-            m_spotting->showSpectrumMap(window);
-        break;
     case ToolWindow::PhoneFrm:
         if (PhoneFrm *phone = phoneWindow(); phone && !phone->isVisible()) {
             phone->refresh();
@@ -148,6 +168,14 @@ void ProgramServices::show(ToolWindow w)
         m_blind->show();
         m_blind->raise();
         break;
+    case ToolWindow::PacketSpotfrm:
+        if (m_spotting)
+            m_spotting->showWindow(window);
+        break;
+    case ToolWindow::SpectrumMap:
+        if (m_spotting)
+            m_spotting->showSpectrumMap(window);
+        break;
     default:
         break; // windows this program does not have
     }
@@ -160,29 +188,18 @@ PhoneFrm *ProgramServices::phoneWindow()
     return m_phone;
 }
 
-void ProgramServices::showFromShortcut(ToolWindow w)
-{
-    if (w != ToolWindow::PhoneFrm) {
-        show(w);
-        return;
-    }
-    // Ctrl+P: the voice keyer settings without holding up the logging window.
-    if (PhoneFrm *phone = phoneWindow()) {
-        if (!phone->isVisible())
-            phone->refresh();
-        phone->showNormal();
-        phone->raise();
-    }
-}
-
 void ProgramServices::unload(ToolWindow w)
 {
     if (w == ToolWindow::PhoneFrm && m_phone)
         m_phone->deleteLater();
     if (w == ToolWindow::BlindFrm && m_blind)
         m_blind->deleteLater();
+    if (w == ToolWindow::frmWinKey && m_cwWindows)
+        m_cwWindows->unloadWinKey();
     if (w == ToolWindow::frmCountyChangeRover && m_rover)
         m_rover->deleteLater();
+    if (w == ToolWindow::PacketSpotfrm && m_spotting)
+        m_spotting->unloadWindow();
     if (w == ToolWindow::RigControlfrm) {
         // The end of the run: a polled Yaesu gets its closing bytes, the port closes.
         if (m_rig)
@@ -190,8 +207,6 @@ void ProgramServices::unload(ToolWindow w)
         if (m_rigWindow)
             m_rigWindow->deleteLater();
     }
-    if (w == ToolWindow::PacketSpotfrm && m_spotting)
-        m_spotting->unloadWindow();
 }
 
 } // namespace pal

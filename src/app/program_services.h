@@ -10,6 +10,7 @@
 
 namespace pal {
 
+class CwKeyerWindows;
 class LogWindowBase;
 class RigControlfrm;
 class RigController;
@@ -17,8 +18,8 @@ class Session;
 class frmCountyChangeRover;
 class BlindFrm;
 class PhoneFrm;
-class SpotSystem;
 class VoiceKeyer;
+class SpotSystem;
 
 class ProgramServices : public LogWindowServices {
 public:
@@ -27,11 +28,12 @@ public:
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
-    void setRig(RigController *rig) { m_rig = rig; }
-    // The rig window, made on first use and kept (hidden) after.
-    RigControlfrm *rigWindow();
     // The spotting subsystem whose source window the DX spotting item opens.
     void setSpotting(SpotSystem *spotting) { m_spotting = spotting; }
+    void setRig(RigController *rig) { m_rig = rig; }
+    void setCwWindows(CwKeyerWindows *windows) { m_cwWindows = windows; }
+    // The rig window, made on first use and kept (hidden) after.
+    RigControlfrm *rigWindow();
 
     void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
 
@@ -61,6 +63,7 @@ private:
     QPointer<BlindFrm> m_blind;
     PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
+    CwKeyerWindows *m_cwWindows = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };
 

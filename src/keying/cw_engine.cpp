@@ -295,6 +295,8 @@ void CwEngine::endCwRepeat()
 void CwEngine::fKeyCw(int keyCode)
 {
     clearCwBuffer();
+    if (m_winKeyer)
+        m_winKeyer->dropPending();
     if (cwKeyingOption() == 0)
         return;
     if ((keyCode < 112 || keyCode > 124) && !m_keyboardCwMode)
@@ -330,7 +332,13 @@ void CwEngine::LoopThroughCWBuffer()
         clearCwBuffer();
         if (m_winKeyer)
             m_winKeyer->transmit(text);
-        if (m_repeatOn)
+        // The repeat interval starts once the keyer has taken the message.
+        if (m_repeatOn && m_winKeyer)
+            m_winKeyer->afterHandOver([this] {
+                if (m_repeatOn)
+                    onRepeatArm();
+            });
+        else if (m_repeatOn)
             onRepeatArm();
         return;
     }

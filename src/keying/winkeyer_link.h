@@ -3,6 +3,7 @@
 // WinKey (5). The WinKeyer's own controller implements it.
 
 #include <QString>
+#include <functional>
 
 namespace pal {
 
@@ -19,6 +20,13 @@ public:
     virtual void clearBuffer() = 0;
     // Takes back the last character of the device's buffer.
     virtual void backspace() = 0;
+    // Drops text handed over by transmit() that has not reached the device
+    // yet: a new message replaces what is still to be sent.
+    virtual void dropPending() {}
+    // Runs `fn` once the text handed over so far has reached the device (or
+    // has been dropped); at once when nothing is waiting. A later call
+    // replaces an earlier one still waiting.
+    virtual void afterHandOver(std::function<void()> fn) { fn(); }
 };
 
 } // namespace pal

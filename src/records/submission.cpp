@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <optional>
 
@@ -44,6 +46,106 @@ void putField(QString &line, int column, const QString &field)
     line += QString(next < column ? column - next : 1, QLatin1Char(' '));
     line += field;
 }
+
+// The same, written straight into the file's bytes: columns count the
+// characters of the line as the text holds them (UTF-16 units).
+class QsoLineWriter {
+public:
+    explicit QsoLineWriter(ByteSink &out) : m_out(out)
+    {
+        m_out.append("QSO:");
+        m_column = 4;
+    }
+    void put(int column, std::initializer_list<QStringView> parts)
+    {
+        const qsizetype next = m_column + 1;
+        const qsizetype blanks = next < column ? column - next : 1;
+        m_out.fill(' ', blanks);
+        m_column += blanks;
+        for (QStringView p : parts) {
+            m_out.appendUtf8(p);
+            m_column += p.size();
+        }
+    }
+    void put(int column, QStringView field) { put(column, {field}); }
+    void end() { m_out.append("\r\n"); }
+
+private:
+    ByteSink &m_out;
+    qsizetype m_column = 0;
+};
+
+QStringView bandText(const QString &band)
+{
+    static const std::pair<const char *, QStringView> Table[] = {
+        {"160", u" 1800"}, {"80", u" 3500"}, {"40", u" 7000"}, {"20", u"14000"},
+        {"15", u"21000"},  {"10", u"28000"}, {"6", u"   50"},  {"2", u"  144"},
+    };
+    for (const auto &[b, f] : Table) {
+        if (band == QLatin1String(b))
+            return f;
+    }
+    return QStringView();
+}
+
+// "yyyy/mm/dd" as "yyyy-mm-dd" into `buffer`; the date as the program writes
+// it needs no date parser.
+QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &other)
+{
+    const QStringView t = QStringView(logDate).trimmed();
+    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
+        && digit(5) && digit(6) && digit(8) && digit(9)) {
+        auto number = [&](qsizetype from, int count) {
+            int v = 0;
+            for (int i = 0; i < count; ++i)
+                v = v * 10 + (t[from + i].unicode() - u'0');
+            return v;
+        };
+        if (QDate::isValid(number(0, 4), number(5, 2), number(8, 2))) {
+            for (int i = 0; i < 10; ++i)
+                buffer[i] = (i == 4 || i == 7) ? u'-' : t[i].unicode();
+            return QStringView(buffer, 10);
+        }
+    }
+    other = CabrilloDate(logDate);
+    return other;
+}
+
+// County abbreviations by the name as the log holds it: each distinct name is
+// looked up in the table once. The records share the strings of repeated
+// values, so a name is mostly found again by where its text lies (the names
+// are the records' own texts, which outlive the file's making).
+class AbbreviationMemo {
+public:
+    explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
+    const std::optional<QString> &find(const QString &name)
+    {
+        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
+        if (recent.text == name.constData() && recent.size == name.size())
+            return *recent.value;
+        auto it = m_memo.find(name);
+        if (it == m_memo.end())
+            it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
+        recent = {name.constData(), name.size(), &it->second};
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    struct Recent {
+        const QChar *text = nullptr;
+        qsizetype size = -1;
+        const std::optional<QString> *value = nullptr;
+    };
+    static constexpr int RecentSlots = 64;
+
+    const CountyTable &m_counties;
+    std::unordered_map<QString, std::optional<QString>, Hash> m_memo; // entries never move
+    Recent m_recent[RecentSlots];
+};
 
 } // namespace
 
@@ -148,10 +250,12 @@ bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString 
     const qsizetype last = std::size(AddressValues) - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const AddressValue &v = AddressValues[i];
-        if (!session.sharedPrefs.SetSharedPref(QLatin1String(v.sharedKey), (sheet.*v.field).trimmed(), i == last)) {
+        QString why;
+        if (!session.sharedPrefs.SetSharedPref(QLatin1String(v.sharedKey), (sheet.*v.field).trimmed(), i == last,
+                                               &why)) {
             if (error)
-                *error = QStringLiteral("The shared preferences file %1 cannot be written.")
-                             .arg(QDir::toNativeSeparators(session.sharedPrefs.path()));
+                *error = QStringLiteral("The shared preferences file %1 cannot be written: %2")
+                             .arg(QDir::toNativeSeparators(session.sharedPrefs.path()), why);
             return false;
         }
     }
@@ -308,17 +412,50 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
           << ss + QStringLiteral(" this report is true and correct.  Futhermore, I agree to be bound by the")
           << ss + QStringLiteral(" decisions of the KM QSO Party Contest Committee.") << ss;
 
-    for (const ContactRecord &r : log)
-        lines << FormatQsoLine(r, st.OwnCall,
-                               ExchangeSent(r, inState, st.OwnSpc, session.counties, sheet.useAbbreviations),
-                               ExchangeReceived(r, session.counties, sheet.useAbbreviations));
-    lines << QStringLiteral("END-OF-LOG:");
-
     QByteArray out;
     out.reserve(qsizetype(log.size()) * 90 + 4096);
     for (const QString &l : lines) {
-        out += l.toUtf8();
+        appendUtf8(out, l);
         out += "\r\n";
+    }
+
+    // The contact lines as FormatQsoLine, ExchangeSent and ExchangeReceived
+    // make them, written straight into the file.
+    {
+        AbbreviationMemo abbreviations(session.counties);
+        ByteSink sink(out);
+        const bool abbreviate = sheet.useAbbreviations;
+        const QStringView ownCall = QStringView(st.OwnCall).left(9);
+        for (const ContactRecord &r : log) {
+            QStringView sent = inState ? QStringView(r.LogCountySent) : QStringView(st.OwnSpc);
+            if (inState && abbreviate) {
+                if (const auto &a = abbreviations.find(r.LogCountySent))
+                    sent = *a;
+            }
+            sent = sent.left(8).trimmed();
+            QStringView received = r.LogCounty.isEmpty()
+                ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc)).trimmed()
+                : QStringView(r.LogCounty).trimmed();
+            if (abbreviate) {
+                if (const auto &a = abbreviations.find(r.LogCounty))
+                    received = QStringView(*a).trimmed();
+            }
+            char16_t dateBuffer[10];
+            QString otherDate;
+            QsoLineWriter line(sink);
+            line.put(6, bandText(r.LogBand));
+            line.put(12, r.LogMode);
+            line.put(15, cabrilloDate(r.LogDate, dateBuffer, otherDate));
+            line.put(26, {QStringView(r.LogTime).left(2), QStringView(r.LogTime).mid(3).left(2)});
+            line.put(31, ownCall);
+            line.put(41, r.LogRstSent);
+            line.put(45, sent);
+            line.put(54, QStringView(r.LogCall).left(9));
+            line.put(64, r.LogRstRcvd);
+            line.put(68, received);
+            line.end();
+        }
+        sink.append("END-OF-LOG:\r\n");
     }
     return out;
 }

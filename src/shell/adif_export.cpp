@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 
 namespace pal {
@@ -72,37 +73,95 @@ QString trimmedRight(const QString &s)
 }
 
 // One field: opening, length in bytes, the type for a date, ">", the value
-// and what follows it.
-void field(QByteArray &out, const char *opening, const QString &value, const char *after,
+// (in parts) and what follows it. The value goes straight into the file.
+void field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts, QByteArrayView after,
            bool isDate = false)
 {
-    const QByteArray bytes = value.toUtf8();
-    out += opening;
-    out += QByteArray::number(bytes.size());
+    bool ascii = true;
+    qsizetype length = 0;
+    for (QStringView p : parts) {
+        ascii = ascii && isAscii(p);
+        length += p.size();
+    }
+    QByteArray bytes;
+    if (!ascii) {
+        for (QStringView p : parts)
+            bytes += p.toUtf8();
+        length = bytes.size();
+    }
+    out.append(opening);
+    out.appendInteger(length);
     if (isDate)
-        out += ":d";
-    out += '>';
-    out += bytes;
-    out += after;
+        out.append(":d", 2);
+    out.append('>');
+    if (ascii) {
+        for (QStringView p : parts)
+            out.appendUtf8(p);
+    } else {
+        out.append(bytes);
+    }
+    out.append(after);
 }
 
-// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD, or empty when it is none.
-QString adifDate(const QString &logDate)
+void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after, bool isDate = false)
 {
-    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/M/d"));
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+    field(out, opening, {value}, after, isDate);
 }
 
-// "14:05:09" gives 1405, "9:05" gives 0905, an empty time 0000.
-QString adifTime(const QString &logTime)
+// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 characters into `out`),
+// or false when it is none.
+bool adifDate(const QString &logDate, char16_t out[8])
 {
-    QString t = logTime.trimmed();
-    if (const qsizetype colon = t.indexOf(u':'); colon >= 0)
-        t = t.left(colon) + t.mid(colon + 1, 2);
-    t = t.left(4);
-    while (t.size() < 4)
-        t.prepend(u'0');
-    return t;
+    const QStringView t = QStringView(logDate).trimmed();
+    // The program writes "yyyy/MM/dd": read it without a date parser.
+    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
+        && digit(5) && digit(6) && digit(8) && digit(9)) {
+        auto number = [&](qsizetype from, int count) {
+            int v = 0;
+            for (int i = 0; i < count; ++i)
+                v = v * 10 + (t[from + i].unicode() - u'0');
+            return v;
+        };
+        if (!QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
+            return false;
+        const qsizetype from[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        for (int i = 0; i < 8; ++i)
+            out[i] = t[from[i]].unicode();
+        return true;
+    }
+    const QDate d = QDate::fromString(t.toString(), QStringLiteral("yyyy/M/d"));
+    if (!d.isValid())
+        return false;
+    const QString text = d.toString(QStringLiteral("yyyyMMdd"));
+    if (text.size() != 8)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        out[i] = text[i].unicode();
+    return true;
+}
+
+// "14:05:09" gives 1405, "9:05" gives 0905, an empty time 0000: the hours,
+// two characters after the colon, at most four in all, zeros before.
+QStringView adifTime(const QString &logTime, char16_t out[4])
+{
+    const QStringView t = QStringView(logTime).trimmed();
+    char16_t buf[4];
+    int n = 0;
+    auto take = [&](QStringView part) {
+        for (qsizetype i = 0; i < part.size() && n < 4; ++i)
+            buf[n++] = part[i].unicode();
+    };
+    if (const qsizetype colon = t.indexOf(u':'); colon >= 0) {
+        take(t.left(colon));
+        take(t.mid(colon + 1).left(2));
+    } else {
+        take(t);
+    }
+    const int pad = 4 - n;
+    for (int i = 0; i < 4; ++i)
+        out[i] = i < pad ? u'0' : buf[i - pad];
+    return QStringView(out, 4);
 }
 
 struct Location {
@@ -142,24 +201,63 @@ Location locationOf(const ContactRecord &r, const QString &partyState)
     return loc;
 }
 
-void appendRecord(QByteArray &out, const ContactRecord &r, const AdifOptions &options,
-                  const AdifCountryTable &countries)
+// The number of the first row of each country name. The names looked up are
+// mostly the same few texts (the program's own country names, the shared
+// strings of the log), so a lasting name is first sought by where its text
+// lies.
+class CountryIndex {
+public:
+    explicit CountryIndex(const AdifCountryTable &countries)
+    {
+        m_numbers.reserve(qsizetype(countries.rows.size()));
+        for (const auto &[name, n] : countries.rows) {
+            if (!m_numbers.contains(name))
+                m_numbers.insert(name, n);
+        }
+    }
+    // `lasting` says that the name's text outlives the export (a record's own
+    // text or a literal): only such a text may be found by where it lies.
+    int number(const QString &name, bool lasting) const
+    {
+        if (!lasting)
+            return m_numbers.value(name, 0);
+        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
+        if (recent.text != name.constData() || recent.size != name.size())
+            recent = {name.constData(), name.size(), m_numbers.value(name, 0)};
+        return recent.number;
+    }
+
+private:
+    struct Recent {
+        const QChar *text = nullptr;
+        qsizetype size = -1;
+        int number = 0;
+    };
+    static constexpr int RecentSlots = 64;
+    QHash<QString, int> m_numbers;
+    mutable Recent m_recent[RecentSlots];
+};
+
+void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &options, const CountryIndex &countries)
 {
-    const QString date = adifDate(r.LogDate);
-    const QString time = adifTime(r.LogTime);
+    char16_t dateText[8];
+    const bool hasDate = adifDate(r.LogDate, dateText);
+    char16_t timeText[4];
+    const QStringView time = adifTime(r.LogTime, timeText);
     const QString mode = (r.LogMode == QLatin1String("PH") ? QStringLiteral("SSB") : r.LogMode).toUpper();
     const Location loc = locationOf(r, options.partyState);
-    const int dxcc = countries.number(loc.country.trimmed());
+    const QString country = loc.country.trimmed();
+    const int dxcc = countries.number(country, country.constData() == loc.country.constData());
     const QString freq = r.LogFreq.trimmed();
     const QString rstRcvd = trimmedRight(r.LogRstRcvd);
     const QString rstSent = trimmedRight(r.LogRstSent);
 
     if (!r.LogCall.isEmpty())
         field(out, "<Call:", r.LogCall, " ");
-    if (!date.isEmpty())
-        field(out, "<Qso_Date:", date, " ", true);
+    if (hasDate)
+        field(out, "<Qso_Date:", QStringView(dateText, 8), " ", true);
     if (!r.LogBand.isEmpty())
-        field(out, "<Band:", r.LogBand + u'M', " ");
+        field(out, "<Band:", {r.LogBand, u"M"}, " ");
     if (!mode.isEmpty())
         field(out, "<Mode:", mode, "\r\n");
     if (!options.power.isEmpty())
@@ -168,12 +266,17 @@ void appendRecord(QByteArray &out, const ContactRecord &r, const AdifOptions &op
         field(out, "<Time_On:", time, " ");
     if (!freq.isEmpty())
         field(out, "<Freq:", freq, " ");
-    if (dxcc > 0)
-        field(out, "<DXCC:", QString::number(dxcc), " ");
+    if (dxcc > 0) {
+        char16_t digits[8];
+        int at = 8;
+        for (int n = dxcc; n > 0 && at > 0; n /= 10)
+            digits[--at] = char16_t(u'0' + n % 10);
+        field(out, "<DXCC:", QStringView(digits + at, 8 - at), " ");
+    }
     if (!loc.state.isEmpty())
         field(out, "<State:", loc.state, " ");
     if (!r.LogCounty.isEmpty())
-        field(out, "<Cnty:", loc.state + u',' + r.LogCounty, " ");
+        field(out, "<Cnty:", {loc.state, u",", r.LogCounty}, " ");
     if (!loc.continent.isEmpty())
         field(out, "<Cont:", loc.continent, " ");
     if (!rstRcvd.isEmpty())
@@ -182,7 +285,7 @@ void appendRecord(QByteArray &out, const ContactRecord &r, const AdifOptions &op
         field(out, "<RST_Sent:", rstSent, " ");
     if (!options.comment.isEmpty())
         field(out, "<Comment:", options.comment, "\r\n");
-    out += "<eor>\r\n\r\n";
+    out.append("<eor>\r\n\r\n");
 }
 
 } // namespace
@@ -197,8 +300,10 @@ QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptio
     out += "Exported from Varnholt's Pallistor Logging Program " + VersionText.toUtf8() + "\r\n";
     out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
+    const CountryIndex index(countries);
+    ByteSink sink(out);
     for (const ContactRecord &r : records)
-        appendRecord(out, r, o, countries);
+        appendRecord(sink, r, o, index);
     return out;
 }
 

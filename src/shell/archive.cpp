@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace pal {
 
@@ -35,17 +34,8 @@ QString unusedPath(const QString &dir, const QString &stem)
 // Reads the data as a log would be loaded; an empty text when it loads.
 QString checkLogData(const QByteArray &data, const QString &shownPath)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return QString(); // nothing to check with; the reload reports a bad file
-    LogStore probe(scratch.path(), scratch.path());
-    if (!writeFileAtomic(probe.logPath(), data))
-        return QString();
-    const LogStore::Result loaded = probe.LoadLog();
-    if (loaded)
-        return QString();
-    QString message = loaded.message;
-    return message.replace(probe.logPath(), shownPath);
+    std::vector<ContactRecord> records;
+    return LogStore::parseLog(data, shownPath, records).message;
 }
 
 } // namespace

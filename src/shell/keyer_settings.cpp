@@ -153,18 +153,21 @@ QByteArray formatPhoneSettings(const PhoneSettingsRecord &r)
 
 QByteArray formatCwSettings(const CwSettingsRecord &r)
 {
+    // A double quote would end its text early; an apostrophe keys the same
+    // (nothing) and keeps the file readable.
+    auto safe = [](const QString &text) { return QString(text).replace(QLatin1Char('"'), QLatin1Char('\'')); };
     ValueWriter w;
     for (int i = 0; i < 9; ++i)
-        w.textLine(r.Messages[size_t(i)]);
-    w.textLine(r.KeyingPort)
-        .textLine(r.Speed)
-        .textLine(r.Messages[9])
-        .textLine(r.Messages[10])
-        .textLine(r.WordSpace)
+        w.textLine(safe(r.Messages[size_t(i)]));
+    w.textLine(safe(r.KeyingPort))
+        .textLine(safe(r.Speed))
+        .textLine(safe(r.Messages[9]))
+        .textLine(safe(r.Messages[10]))
+        .textLine(safe(r.WordSpace))
         .integerLine(r.KeyingOption)
-        .textLine(r.ParallelAddress)
+        .textLine(safe(r.ParallelAddress))
         .integerLine(r.EchoOnLogWindow)
-        .textLine(r.RepeatSeconds);
+        .textLine(safe(r.RepeatSeconds));
     return w.data();
 }
 

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <memory>
+
 namespace pal {
 
 namespace {
@@ -24,10 +27,44 @@ bool lastLineOpen(const QString &path)
     return f.getChar(&c) && c != '\n';
 }
 
-void appendQuoted(QByteArray &out, const QString &s)
+// Values repeat from contact to contact (reports, modes, bands, dates,
+// counties, frequencies): each distinct short value read becomes one string
+// that the records share, instead of a string of its own per field.
+class TextPool {
+public:
+    QString get(const char *b, qsizetype n)
+    {
+        if (n == 0)
+            return QString();
+        if (n > MaxKey)
+            return QString::fromUtf8(b, n);
+        quint32 h = 2166136261u;
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ quint8(b[i])) * 16777619u;
+        Slot &slot = m_slots[h % Slots];
+        if (slot.length != n || std::memcmp(slot.key, b, size_t(n)) != 0) {
+            std::memcpy(slot.key, b, size_t(n));
+            slot.length = n;
+            slot.value = QString::fromUtf8(b, n);
+        }
+        return slot.value;
+    }
+
+private:
+    static constexpr qsizetype MaxKey = 32;
+    static constexpr quint32 Slots = 509;
+    struct Slot {
+        char key[MaxKey];
+        qsizetype length = -1;
+        QString value;
+    };
+    Slot m_slots[Slots];
+};
+
+void appendQuoted(ByteSink &out, const QString &s)
 {
     appendText(out, s);
-    out += ',';
+    out.append(',');
 }
 } // namespace
 
@@ -42,6 +79,12 @@ QString LogStore::logPath() const { return resolveFile(m_workDir, QString::fromL
 QString LogStore::backupDir() const { return resolveFile(m_userDataDir, QStringLiteral("BACKUP")); }
 
 void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
+{
+    ByteSink sink(out);
+    appendRecordLine(sink, r);
+}
+
+void LogStore::appendRecordLine(ByteSink &out, const ContactRecord &r)
 {
     appendQuoted(out, r.LogCall);
     appendQuoted(out, r.LogRstSent);
@@ -59,11 +102,11 @@ void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
     appendQuoted(out, r.LogMode);
     appendQuoted(out, r.LogBand);
     appendNumber(out, r.LogSpare16, 15);
-    out += ',';
+    out.append(',');
     appendQuoted(out, r.LogSpare17);
     appendQuoted(out, r.LogSpare18);
     appendText(out, r.LogFreq);
-    out += "\r\n";
+    out.append("\r\n", 2);
 }
 
 QByteArray LogStore::formatRecord(const ContactRecord &r)
@@ -90,26 +133,51 @@ LogStore::Result LogStore::LoadLog()
         return failure(QStringLiteral("Error opening file.\r\n\r\n%1: %2").arg(path, err));
 
     std::vector<ContactRecord> records;
+    if (Result r = parseLog(data, path, records); !r)
+        return r;
+    m_records = std::move(records);
+    m_loaded = true;
+    if (m_countAtLoad == 0)
+        m_countAtLoad = count();
+    return {};
+}
+
+LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shownPath,
+                                   std::vector<ContactRecord> &out)
+{
+    std::vector<ContactRecord> records;
     records.reserve(size_t(qMin<qsizetype>(MaxRecords, data.size() / 40 + 16)));
-    ValueReader in(std::move(data));
+    // Blank lines carry nothing the program writes and are passed over; a
+    // line the program could not have written is reported, not loaded.
+    ValueReader in(data, {.skipBlankLines = true, .strict = true});
+    const auto pool = std::make_unique<TextPool>();
+    in.skipBlankLines();
     while (!in.atEnd()) {
         const int line = in.line();
-        auto bad = [&](const QString &why) {
+        auto badAt = [&](int at, const QString &why) {
             return failure(QStringLiteral("Error opening file.\r\n\r\n%1, line %2: %3")
-                               .arg(path).arg(line).arg(why));
+                               .arg(shownPath).arg(at).arg(why));
+        };
+        auto bad = [&](const QString &why) {
+            if (!in.damage().isEmpty())
+                return badAt(in.damageLine(), QStringLiteral("the line is damaged (%1)").arg(in.damage()));
+            return badAt(line, why);
         };
         if (int(records.size()) >= MaxRecords)
             return bad(QStringLiteral("more than %1 contacts").arg(MaxRecords));
         ContactRecord r;
+        // The call and the time differ from contact to contact; the rest
+        // mostly repeats and is shared.
         QString *const texts[] = {&r.LogCall, &r.LogRstSent, &r.LogRstRcvd, &r.LogSpc,
                                   &r.LogCounty, &r.LogSpare6, &r.LogCountySent, &r.LogSpare8,
                                   &r.LogSpare9, &r.LogSpare10, &r.LogSpare11, &r.LogDate,
                                   &r.LogTime, &r.LogMode, &r.LogBand};
         for (QString *t : texts) {
-            auto v = in.next();
-            if (!v)
+            const char *b = nullptr;
+            const char *e = nullptr;
+            if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
-            *t = std::move(*v);
+            *t = (t == &r.LogCall || t == &r.LogTime) ? QString::fromUtf8(b, e - b) : pool->get(b, e - b);
         }
         if (in.atEnd())
             return bad(QStringLiteral("the record is cut short"));
@@ -119,17 +187,16 @@ LogStore::Result LogStore::LoadLog()
         r.LogSpare16 = *spare;
         QString *const tail[] = {&r.LogSpare17, &r.LogSpare18, &r.LogFreq};
         for (QString *t : tail) {
-            auto v = in.next();
-            if (!v)
+            const char *b = nullptr;
+            const char *e = nullptr;
+            if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
-            *t = std::move(*v);
+            *t = pool->get(b, e - b);
         }
         records.push_back(std::move(r));
+        in.skipBlankLines();
     }
-    m_records = std::move(records);
-    m_loaded = true;
-    if (m_countAtLoad == 0)
-        m_countAtLoad = count();
+    out = std::move(records);
     return {};
 }
 
@@ -149,6 +216,10 @@ LogStore::Result LogStore::AppendLogRecord()
 {
     if (m_records.empty())
         return failure(QStringLiteral("There is no contact to write."));
+    // A log beyond the limit would no longer load.
+    if (count() > MaxRecords)
+        return failure(QStringLiteral("The log is full (%1 contacts); the contact was not written to %2.")
+                           .arg(MaxRecords).arg(logPath()));
     const QString path = logPath();
     QByteArray line;
     if (lastLineOpen(path))
@@ -166,8 +237,11 @@ LogStore::Result LogStore::RewriteLog()
         return failure(QStringLiteral("The log was not loaded; log.txt is left as it is."));
     QByteArray out;
     out.reserve(qsizetype(m_records.size()) * 96);
-    for (const ContactRecord &r : m_records)
-        appendRecordLine(out, r);
+    {
+        ByteSink sink(out);
+        for (const ContactRecord &r : m_records)
+            appendRecordLine(sink, r);
+    }
     QString err;
     const QString path = logPath();
     if (!writeFileAtomic(path, out, &err))
@@ -196,7 +270,7 @@ LogStore::Result LogStore::eraseLog()
     return {};
 }
 
-bool LogStore::BackupLog(const Clock &clock, bool force)
+bool LogStore::BackupLog(const Clock &clock, bool force, QString *error)
 {
     if (!force && (double(count()) == m_countAtLoad || count() <= 0))
         return false;
@@ -204,10 +278,20 @@ bool LogStore::BackupLog(const Clock &clock, bool force)
     if (QFileInfo(path).size() <= 0)
         return false;
     const QString dir = backupDir();
-    if (!QDir().mkpath(dir))
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("%1: the folder cannot be made").arg(dir);
         return false;
+    }
     const QString name = clock.localNow().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".log");
-    return copyFileAtomic(path, resolveFile(dir, name));
+    const QString target = resolveFile(dir, name);
+    QString why;
+    if (!copyFileAtomic(path, target, &why)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(target, why);
+        return false;
+    }
+    return true;
 }
 
 } // namespace pal

@@ -8,6 +8,7 @@
 
 namespace pal {
 
+class ByteSink;
 class Clock;
 class Dialogs;
 
@@ -42,6 +43,10 @@ public:
     // an empty log. On failure the records are left empty and loaded() is false.
     Result LoadLog();
 
+    // Reads the contents of a log file into `records` as LoadLog would;
+    // `shownPath` names the file in messages.
+    static Result parseLog(const QByteArray &data, const QString &shownPath, std::vector<ContactRecord> &records);
+
     // Adds a record at the end in memory (the commit fills it in place).
     ContactRecord &addRecord(const ContactRecord &r = ContactRecord());
     // Drops the last record from memory (a commit whose append failed may keep
@@ -59,14 +64,16 @@ public:
     // the caller's.
     Result eraseLog();
     // Copies log.txt to BACKUP when the count differs from the first load that
-    // found contacts. With force, any non-empty log.txt is copied.
-    bool BackupLog(const Clock &clock, bool force = false);
+    // found contacts. With force, any non-empty log.txt is copied. False when
+    // nothing was copied; `error` is set only when a copy failed.
+    bool BackupLog(const Clock &clock, bool force = false, QString *error = nullptr);
 
     QString backupDir() const;
 
     // One record as its log.txt line, CR LF included.
     static QByteArray formatRecord(const ContactRecord &r);
     static void appendRecordLine(QByteArray &out, const ContactRecord &r);
+    static void appendRecordLine(ByteSink &out, const ContactRecord &r);
 
 private:
     QString m_workDir;

@@ -11,6 +11,21 @@ Session::Session(const Folders &f, Dialogs &d, const Clock &c)
 {
 }
 
+bool Session::SaveQsoPrefs() const
+{
+    QString error;
+    if (prefsFile.SaveQsoPrefs(prefs, &error))
+        return true;
+    reportSettingsNotSaved(dialogs, prefsFile.path(), error);
+    return false;
+}
+
+void Session::removeInterruptedWrites() const
+{
+    for (const QString &dir : {folders.WorkDir, folders.UserDataDir, folders.SharedDir, log.backupDir()})
+        pal::removeInterruptedWrites(dir);
+}
+
 QString Session::sharedPrefsPath() const
 {
     return resolveFile(folders.SharedDir, QString::fromLatin1(SharedPrefs::FileName));
@@ -24,8 +39,15 @@ bool Session::StartNewLog()
         QStringLiteral("WARNING - Your existing log file will be ERASED!"));
     if (answer.toUpper() != QLatin1String("YES"))
         return false;
-    // Whatever the counts say, a log with contacts is kept before it is erased.
-    log.BackupLog(clock, true);
+    // Whatever the counts say, a log with contacts is kept before it is
+    // erased; a log that cannot be kept is not erased.
+    QString backupError;
+    if (!log.BackupLog(clock, true, &backupError) && !backupError.isEmpty()) {
+        dialogs.message(QStringLiteral("The log could not be backed up (%1).\r\n\r\nThe log was not erased.")
+                            .arg(backupError),
+                        QStringLiteral("File Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
     OperTimeTotal = 0;
     prefs.OperTimeSaved = 0;
     if (const auto r = log.eraseLog(); !r) {

@@ -41,7 +41,9 @@ public:
     double OperTimeTotal = 0;
 
     StationRecord &station() { return prefs.Station; }
-    bool SaveQsoPrefs() const { return prefsFile.SaveQsoPrefs(prefs); }
+    // Saves QSOpref.txt; a failure is shown to the operator and the file
+    // keeps its old contents.
+    bool SaveQsoPrefs() const;
 
     // Asks the operator to type YES; on confirmation backs up any non-empty
     // log, clears the operating time, empties log.txt, saves the settings and
@@ -49,6 +51,10 @@ public:
     bool StartNewLog();
 
     QString sharedPrefsPath() const;
+
+    // Removes the temporary files that writes cut short by a killed program
+    // or a lost power left in the program's folders. Runs at the start.
+    void removeInterruptedWrites() const;
 };
 
 } // namespace pal

@@ -55,9 +55,9 @@ QByteArray QsoPrefsFile::format(const QsoPrefs &p)
     return w.data();
 }
 
-bool QsoPrefsFile::SaveQsoPrefs(const QsoPrefs &prefs) const
+bool QsoPrefsFile::SaveQsoPrefs(const QsoPrefs &prefs, QString *error) const
 {
-    return writeFileAtomic(path(), format(prefs));
+    return writeFileAtomic(path(), format(prefs), error);
 }
 
 QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
@@ -100,13 +100,27 @@ QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
             to = quint8(*v);
         return bool(v);
     };
+    QString refusedOffset; // a message when the file's offset is out of range
+    auto offset = [&](float &to) {
+        const int line = in.line();
+        float v = to;
+        if (!single(v))
+            return false;
+        if (isValidUtcOffset(v))
+            to = v;
+        else
+            refusedOffset = QStringLiteral("%1, line %2: the UTC offset %3 is outside -24 to +24 hours; it stays at %4.")
+                                .arg(file).arg(line)
+                                .arg(QString::number(double(v), 'g', 7), QString::number(double(to), 'g', 7));
+        return true;
+    };
     const std::function<bool()> steps[ValueCount] = {
         [&] { return text(s.OwnCall); },        [&] { return text(s.OwnSpc); },
         [&] { return text(s.OwnCountry); },     [&] { return text(s.OwnArrlSection); },
         [&] { return text(s.OwnName); },        [&] { return text(s.OwnCategory); },
         [&] { return text(s.OwnCounty); },      [&] { return text(s.OwnCity); },
         [&] { return text(s.CurrentMode); },    [&] { return text(s.CurrentBand); },
-        [&] { return single(s.UtcOffset); },    [&] { return single(s.OwnLongitude); },
+        [&] { return offset(s.UtcOffset); },    [&] { return single(s.OwnLongitude); },
         [&] { return single(s.OwnLatitude); },  [&] { return text(s.OwnContinent); },
         [&] { return byte(p.FormSizePercent); }, [&] { return int32(p.WorkedColor); },
         [&] { return int32(p.RemainingColor); }, [&] { return single(p.OperTimeSaved); },
@@ -130,7 +144,31 @@ QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
         }
         result.valuesRead = i + 1;
     }
+    if (!refusedOffset.isEmpty()) {
+        result.ok = false;
+        result.message = refusedOffset;
+    }
     return result;
+}
+
+bool isValidUtcOffset(double hours)
+{
+    return std::isfinite(hours) && std::fabs(hours) <= MaxUtcOffsetHours;
+}
+
+QString utcOffsetRefusal(const QString &typed, float kept)
+{
+    return QStringLiteral("The UTC offset must be between -24 and +24 hours; %1 was not taken.\r\n\r\nThe offset "
+                          "stays at %2.")
+        .arg(typed, QString::number(double(kept), 'g', 7));
+}
+
+void reportSettingsNotSaved(Dialogs &dialogs, const QString &path, const QString &error)
+{
+    dialogs.message(QStringLiteral("The settings could not be saved to %1: %2\r\n\r\nThe file keeps its earlier "
+                                   "contents.")
+                        .arg(path, error),
+                    QStringLiteral("File Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
 
 float recommendedUtcOffset(const Clock &clock)
@@ -167,8 +205,15 @@ bool CheckUtcOffset(QsoPrefs &prefs, const QsoPrefsFile &file, const Clock &cloc
     const auto value = parseNumber(answer);
     if (!value)
         return false;
+    if (!isValidUtcOffset(*value)) {
+        dialogs.message(utcOffsetRefusal(answer.trimmed(), remembered), QStringLiteral("UTC Offset"),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return false;
+    }
     prefs.Station.UtcOffset = float(*value);
-    file.SaveQsoPrefs(prefs);
+    QString error;
+    if (!file.SaveQsoPrefs(prefs, &error))
+        reportSettingsNotSaved(dialogs, file.path(), error);
     return true;
 }
 

@@ -64,10 +64,13 @@ public:
     };
 
     // Reads the file over `prefs`. Values after a missing, short or bad part
-    // keep what `prefs` held before (the caller passes defaults).
+    // keep what `prefs` held before (the caller passes defaults). A UTC offset
+    // outside -24 to +24 hours keeps the earlier value too; the rest is read
+    // on, and the result says so.
     LoadResult LoadQsoPrefs(QsoPrefs &prefs) const;
-    // Writes all 25 values through a temporary file; false on failure.
-    bool SaveQsoPrefs(const QsoPrefs &prefs) const;
+    // Writes all 25 values through a temporary file; false on failure, with
+    // the reason in `error`, and the file as it was.
+    bool SaveQsoPrefs(const QsoPrefs &prefs, QString *error = nullptr) const;
 
     static QByteArray format(const QsoPrefs &prefs);
 
@@ -75,12 +78,23 @@ private:
     QString m_workDir;
 };
 
+// The UTC offsets the program takes: -24 to +24 hours, fractions allowed.
+inline constexpr double MaxUtcOffsetHours = 24;
+bool isValidUtcOffset(double hours);
+// What the operator is told when an offset is refused.
+QString utcOffsetRefusal(const QString &typed, float kept);
+
+// Tells the operator that a settings file could not be saved, and why.
+void reportSettingsNotSaved(Dialogs &dialogs, const QString &path, const QString &error);
+
 // The offset between the clock's local time and UTC in hours, rounded to two
 // decimals, positive when UTC is later.
 float recommendedUtcOffset(const Clock &clock);
 
 // Offers the recommended offset when the stored one differs; a numeric answer
-// replaces it and the file is saved. Returns true when the offset changed.
+// within -24 to +24 hours replaces it and the file is saved (any other answer
+// is refused with a message and the offset kept). Returns true when the
+// offset changed.
 bool CheckUtcOffset(QsoPrefs &prefs, const QsoPrefsFile &file, const Clock &clock, Dialogs &dialogs);
 
 } // namespace pal

@@ -7,29 +7,54 @@
 namespace pal {
 
 namespace {
-QString escape(const QString &v)
+QByteArray escape(const QString &v)
 {
-    QString out;
-    out.reserve(v.size());
-    for (QChar c : v) {
-        if (c == u'&')
-            out += QLatin1String("&amp;");
-        else if (c == u'<')
-            out += QLatin1String("&lt;");
-        else if (c == u'>')
-            out += QLatin1String("&gt;");
+    QByteArray out;
+    const QByteArray utf8 = v.toUtf8();
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '\r' || c == '\n')
+            out += ' '; // one key, one line
         else
             out += c;
     }
     return out;
 }
 
-QString unescape(QString v)
+QString unescape(const QByteArray &v)
 {
-    v.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    v.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    v.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return v;
+    QString s = QString::fromUtf8(v);
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s;
+}
+
+struct Span {
+    qsizetype start = -1; // first byte of the value
+    qsizetype end = -1;   // the closing tag
+};
+
+// The first <KEY>value</KEY> of the text that stands whole on one line.
+Span findKey(const QByteArray &text, const QByteArray &key)
+{
+    const QByteArray open = '<' + key + '>';
+    const QByteArray close = "</" + key + '>';
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+        const qsizetype start = at + open.size();
+        qsizetype i = start;
+        while (i < text.size() && text[i] != '<' && text[i] != '\r' && text[i] != '\n')
+            ++i;
+        if (text.mid(i, close.size()) == close)
+            return {start, i};
+    }
+    return {};
 }
 } // namespace
 
@@ -40,58 +65,42 @@ void SharedPrefs::LoadSharedPrefs(const QString &path)
     m_path = path;
     QByteArray data;
     if (!QFileInfo(path).isFile() || !readWholeFile(path, data)) {
-        m_text = declaration();
+        m_text = declaration().toUtf8();
         return;
     }
     if (data.endsWith("\r\n"))
         data.chop(2);
-    m_text = QString::fromUtf8(data);
+    m_text = data;
     if (m_text.isEmpty())
-        m_text = declaration();
+        m_text = declaration().toUtf8();
 }
 
-bool SharedPrefs::SaveSharedPrefs(const QString &path)
+bool SharedPrefs::SaveSharedPrefs(const QString &path, QString *error)
 {
     m_path = path;
-    return writeFileAtomic(path, m_text.toUtf8() + "\r\n");
+    return writeFileAtomic(path, m_text + "\r\n", error);
 }
 
-bool SharedPrefs::SetSharedPref(QString key, const QString &value, bool save)
+bool SharedPrefs::SetSharedPref(QString key, const QString &value, bool save, QString *error)
 {
-    key = key.toUpper();
-    const QString open = QLatin1Char('<') + key + QLatin1Char('>');
-    const QString close = QLatin1String("</") + key + QLatin1Char('>');
-    const QString escaped = escape(value);
-    const qsizetype at = m_text.indexOf(open);
-    qsizetype closeAt = -1;
-    if (at >= 0)
-        closeAt = m_text.indexOf(close, at + open.size());
-    if (at >= 0 && closeAt >= 0) {
-        const qsizetype start = at + open.size();
-        m_text.replace(start, closeAt - start, escaped);
-    } else {
-        // A key that is missing, or whose closing tag was lost by hand
-        // editing, gets a fresh line.
-        m_text += QLatin1String("\r\n") + open + escaped + close;
-    }
+    const QByteArray k = key.toUpper().toUtf8();
+    const QByteArray escaped = escape(value);
+    const Span span = findKey(m_text, k);
+    if (span.start >= 0)
+        m_text.replace(span.start, span.end - span.start, escaped);
+    else
+        m_text += "\r\n<" + k + '>' + escaped + "</" + k + '>';
     if (save)
-        return SaveSharedPrefs(m_path);
+        return SaveSharedPrefs(m_path, error);
     return true;
 }
 
 std::optional<QString> SharedPrefs::value(QString key) const
 {
-    key = key.toUpper();
-    const QString open = QLatin1Char('<') + key + QLatin1Char('>');
-    const QString close = QLatin1String("</") + key + QLatin1Char('>');
-    const qsizetype at = m_text.indexOf(open);
-    if (at < 0)
+    const Span span = findKey(m_text, key.toUpper().toUtf8());
+    if (span.start < 0)
         return std::nullopt;
-    const qsizetype start = at + open.size();
-    const qsizetype end = m_text.indexOf(close, start);
-    if (end < 0)
-        return std::nullopt;
-    return unescape(m_text.mid(start, end - start));
+    return unescape(m_text.mid(span.start, span.end - span.start));
 }
 
 QString CallToFileName(const QString &call)

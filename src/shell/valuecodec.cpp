@@ -35,16 +35,95 @@ std::optional<double> parseNumber(QStringView text)
     return v;
 }
 
+bool isAscii(QStringView text)
+{
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        if (s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    const qsizetype n = text.size();
+    out.resize(at + n);
+    char *d = out.data() + at;
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] >= 0x80) {
+            out.truncate(at);
+            out += text.toUtf8();
+            return;
+        }
+        d[i] = char(s[i]);
+    }
+}
+
+void ByteSink::appendUtf8(QStringView text)
+{
+    const qsizetype n = text.size();
+    char *d = room(n);
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] >= 0x80) {
+            append(text.toUtf8());
+            return;
+        }
+        d[i] = char(s[i]);
+    }
+    m_used += n;
+}
+
+void ByteSink::appendInteger(qint64 n)
+{
+    char digits[24];
+    int at = int(sizeof digits);
+    const bool negative = n < 0;
+    quint64 v = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        digits[--at] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (negative)
+        digits[--at] = '-';
+    append(digits + at, qsizetype(sizeof digits) - at);
+}
+
+void appendText(ByteSink &out, QStringView value)
+{
+    out.append('"');
+    out.appendUtf8(value);
+    out.append('"');
+}
+
+void appendNumber(ByteSink &out, double value, int significant)
+{
+    // Whole numbers of a few digits (the common case) need no conversion
+    // routine; their shortest text is their digits.
+    if (value == 0 || !std::isfinite(value)) {
+        out.append('0');
+        return;
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 1e6) {
+        out.appendInteger(qint64(value));
+        return;
+    }
+    out.append(formatNumber(value, significant).toLatin1());
+}
+
 void appendText(QByteArray &out, const QString &value)
 {
-    out += '"';
-    out += value.toUtf8();
-    out += '"';
+    ByteSink sink(out);
+    appendText(sink, value);
 }
 
 void appendNumber(QByteArray &out, double value, int significant)
 {
-    out += formatNumber(value, significant).toLatin1();
+    ByteSink sink(out);
+    appendNumber(sink, value, significant);
 }
 
 ValueWriter &ValueWriter::text(const QString &value)
@@ -77,57 +156,104 @@ ValueWriter &ValueWriter::endLine()
     return *this;
 }
 
-ValueReader::ValueReader(QByteArray data) : m_data(std::move(data)) {}
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+} // namespace
+
+ValueReader::ValueReader(QByteArray data, Options options) : m_data(std::move(data)), m_options(options)
+{
+    m_contentEnd = m_data.size();
+    while (m_contentEnd > 0 && isSpace(m_data[m_contentEnd - 1]))
+        --m_contentEnd;
+}
 
 void ValueReader::skipBlanks()
 {
-    while (m_pos < m_data.size() && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t'))
+    while (m_pos < m_data.size() && isBlank(m_data[m_pos]))
         ++m_pos;
 }
 
-bool ValueReader::atEnd() const
+void ValueReader::skipBlankLines()
 {
-    for (qsizetype i = m_pos; i < m_data.size(); ++i) {
-        const char c = m_data[i];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            return false;
+    if (!m_options.skipBlankLines)
+        return;
+    const char *d = m_data.constData();
+    const qsizetype n = m_data.size();
+    while (m_atLineStart && m_pos < m_contentEnd) {
+        qsizetype i = m_pos;
+        while (i < n && isBlank(d[i]))
+            ++i;
+        if (i < n && d[i] == '\r')
+            ++i;
+        if (i < n && d[i] == '\n')
+            ++i;
+        else if (i == m_pos || d[i - 1] != '\r')
+            return; // the line holds a value
+        m_pos = i;
+        ++m_line;
     }
-    return true;
 }
 
 int ValueReader::line() const { return m_line; }
 
+bool ValueReader::damaged(const char *why)
+{
+    m_damage = QString::fromLatin1(why);
+    m_pos = m_data.size(); // nothing more is read
+    m_contentEnd = m_pos;
+    return false;
+}
+
 bool ValueReader::nextRaw(const char *&begin, const char *&end)
 {
+    skipBlankLines();
     if (atEnd())
         return false;
     skipBlanks();
     const char *d = m_data.constData();
     const qsizetype n = m_data.size();
+    const bool strict = m_options.strict;
+    if (strict)
+        m_damageLine = m_line;
     if (m_pos < n && d[m_pos] == '"') {
         qsizetype close = m_pos + 1;
         while (close < n && d[close] != '"') {
-            if (d[close] == '\n')
-                ++m_line;
+            if (d[close] == '\n' || d[close] == '\r') {
+                if (strict)
+                    return damaged("a quoted value is not closed on its line");
+                if (d[close] == '\n')
+                    ++m_line;
+            }
             ++close;
         }
+        if (strict && close >= n)
+            return damaged("a quoted value is not closed on its line");
         begin = d + m_pos + 1;
         end = d + close;
         m_pos = close < n ? close + 1 : n;
-        // Anything after the closing quote up to the separator is ignored.
-        while (m_pos < n && d[m_pos] != ',' && d[m_pos] != '\r' && d[m_pos] != '\n')
+        // Anything after the closing quote up to the separator is ignored
+        // (blanks only, in strict reading).
+        while (m_pos < n && d[m_pos] != ',' && d[m_pos] != '\r' && d[m_pos] != '\n') {
+            if (strict && !isBlank(d[m_pos]))
+                return damaged("a double quote is out of place");
             ++m_pos;
+        }
     } else {
         qsizetype stop = m_pos;
-        while (stop < n && d[stop] != ',' && d[stop] != '\r' && d[stop] != '\n')
+        while (stop < n && d[stop] != ',' && d[stop] != '\r' && d[stop] != '\n') {
+            if (strict && d[stop] == '"')
+                return damaged("a double quote is out of place");
             ++stop;
+        }
         begin = d + m_pos;
         end = d + stop;
         // Blanks before the separator are not part of the value.
-        while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        while (end > begin && isBlank(end[-1]))
             --end;
         m_pos = stop;
     }
+    m_atLineStart = false;
     if (m_pos < n) {
         if (d[m_pos] == ',') {
             ++m_pos;
@@ -136,9 +262,11 @@ bool ValueReader::nextRaw(const char *&begin, const char *&end)
             if (m_pos < n && d[m_pos] == '\n')
                 ++m_pos;
             ++m_line;
+            m_atLineStart = true;
         } else if (d[m_pos] == '\n') {
             ++m_pos;
             ++m_line;
+            m_atLineStart = true;
         }
     }
     return true;

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace pal {
@@ -21,10 +23,66 @@ inline QString formatSingle(float value) { return formatNumber(value, 7); }
 // separator, with or without the leading zero. Surrounding blanks are allowed.
 std::optional<double> parseNumber(QStringView text);
 
+// The UTF-8 bytes of a text appended to `out`, without a string of its own
+// in between for the common all-ASCII text.
+void appendUtf8(QByteArray &out, QStringView text);
+// Whether a text is all ASCII (its UTF-8 length is its length).
+bool isAscii(QStringView text);
+
+// Builds a file's bytes from many small pieces at the cost of a copy each: the
+// pieces go through a raw pointer into the array, which has its final size
+// when the sink ends. Nothing else may touch the array meanwhile.
+class ByteSink {
+public:
+    explicit ByteSink(QByteArray &out) : m_out(out), m_used(out.size()) {}
+    ~ByteSink() { m_out.truncate(m_used); }
+    ByteSink(const ByteSink &) = delete;
+    ByteSink &operator=(const ByteSink &) = delete;
+
+    void append(const char *p, qsizetype n)
+    {
+        std::memcpy(room(n), p, size_t(n));
+        m_used += n;
+    }
+    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
+    void append(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    void fill(char c, qsizetype n)
+    {
+        std::memset(room(n), c, size_t(n));
+        m_used += n;
+    }
+    // A text's UTF-8 bytes.
+    void appendUtf8(QStringView text);
+    // A whole number in decimal digits.
+    void appendInteger(qint64 n);
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_capacity) {
+            m_out.resize(std::max({m_used + n, m_out.capacity(), m_used * 2 + 4096}));
+            m_data = m_out.data();
+            m_capacity = m_out.size();
+        }
+        return m_data + m_used;
+    }
+
+    QByteArray &m_out;
+    char *m_data = nullptr;
+    qsizetype m_used;
+    qsizetype m_capacity = 0;
+};
+
 // The two kinds of value as they go into a file: a text in double quotes
 // (UTF-8, nothing escaped) and a bare number in its shortest form.
 void appendText(QByteArray &out, const QString &value);
 void appendNumber(QByteArray &out, double value, int significant = 15);
+void appendText(ByteSink &out, QStringView value);
+void appendNumber(ByteSink &out, double value, int significant = 15);
 
 class ValueWriter {
 public:
@@ -48,12 +106,32 @@ private:
 
 class ValueReader {
 public:
-    explicit ValueReader(QByteArray data);
+    struct Options {
+        // A line holding nothing but blanks is passed over instead of being
+        // read as an empty value.
+        bool skipBlankLines = false;
+        // Only what the writer writes is taken: a double quote inside a bare
+        // value, text after a closing quote, or a quoted value not closed on
+        // its line makes the reader stop and report the line as damaged.
+        bool strict = false;
+    };
 
-    // True when nothing but blanks and line ends is left.
-    bool atEnd() const;
+    explicit ValueReader(QByteArray data) : ValueReader(std::move(data), Options{}) {}
+    ValueReader(QByteArray data, Options options);
+
+    // True when nothing but blanks and line ends is left. Reading is linear
+    // in the size of the data, whatever the number of line ends.
+    bool atEnd() const { return m_pos >= m_contentEnd; }
     // The 1-based line where the next value starts (for messages).
     int line() const;
+    // With skipBlankLines, passes over blank lines now, so line() names the
+    // line of the next value.
+    void skipBlankLines();
+
+    // Why the last value was refused in strict reading (empty when it was
+    // not), and the line it stood on.
+    const QString &damage() const { return m_damage; }
+    int damageLine() const { return m_damageLine; }
 
     // The next value as text; nothing at the end of the data.
     std::optional<QString> next();
@@ -64,14 +142,23 @@ public:
     std::optional<qint64> nextInteger(qint64 min, qint64 max);
     // Skips one value; false at the end.
     bool skip();
+    // The next value's bytes as they stand in the data (valid while the
+    // reader lives); false at the end or, in strict reading, on damage.
+    bool nextBytes(const char *&begin, const char *&end) { return nextRaw(begin, end); }
 
 private:
     bool nextRaw(const char *&begin, const char *&end);
     void skipBlanks();
+    bool damaged(const char *why);
 
     QByteArray m_data;
+    Options m_options;
     qsizetype m_pos = 0;
+    qsizetype m_contentEnd = 0; // one past the last byte that is not blank or a line end
     int m_line = 1;
+    bool m_atLineStart = true;
+    QString m_damage;
+    int m_damageLine = 0;
 };
 
 } // namespace pal

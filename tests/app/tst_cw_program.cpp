@@ -2,6 +2,7 @@
 // router to the CW engine and out on a key line; a port that does not open.
 
 #include "app/program.h"
+#include "keying/ui/cw_frm.h"
 #include "logwindow/ui/outfrm.h"
 #include "logwindow/window_fixture.h"
 #include "support/fake_devices.h"
@@ -9,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace pal;
@@ -54,7 +56,16 @@ private slots:
         FakeDevices devices;
         Program program(*s.session, devices);
         program.cw.appendText(QStringLiteral("TEST"));
+        // The CW keyer settings come up modally; the operator leaves them.
+        bool settingsShown = false;
+        QTimer::singleShot(0, [&] {
+            CWFrm *f = program.cwWindows.cwFrm();
+            settingsShown = f && f->isVisible() && f->isModal();
+            if (f)
+                f->close();
+        });
         program.cw.LoopThroughCWBuffer();
+        QVERIFY(settingsShown);
         QCOMPARE(s.dialogs.titles(), QStringList({"Invalid port."}));
         QVERIFY(!program.cw.cwSending());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "support/disk_faults.h"
 #include "support/npm_reader.h"
 
 #include <QFile>
@@ -449,6 +450,72 @@ private slots:
         QVERIFY(f.dialogs.shown.back().text.contains(blocker + "/K1ABC.log"));
         QVERIFY(!QFile::exists(f.session.registry.fileName(RegistryAppName)));
         QVERIFY(!QFile::exists(f.session.sharedPrefsPath()));
+    }
+
+    // The file's contact lines are the ones FormatQsoLine makes, whatever the
+    // records hold: odd dates and times, texts beyond ASCII, counties in any
+    // letter case, with and without abbreviations, in and out of state.
+    void contactLinesAgreeWithFormatQsoLine_data()
+    {
+        QTest::addColumn<bool>("inState");
+        QTest::addColumn<bool>("abbreviate");
+        QTest::newRow("in state, abbreviated") << true << true;
+        QTest::newRow("in state, names") << true << false;
+        QTest::newRow("out of state, abbreviated") << false << true;
+    }
+    void contactLinesAgreeWithFormatQsoLine()
+    {
+        QFETCH(bool, inState);
+        QFETCH(bool, abbreviate);
+        SubmissionFixture f;
+        f.session.station().OwnCall = "K1ABCDEFGHIJ";
+        f.session.station().OwnSpc = "ON";
+        f.session.prefs.OutOfState = inState ? 0 : 1;
+        const std::vector<ContactRecord> log = {
+            qso("N0XYZ", "599", "599", "KM", "Calder", "Ashbury", "2026/09/12", "14:00:00", "CW", "20"),
+            qso("n0xyz/m", "59", "57", "KM", "calder", "ASHBURY", "2026/9/3", "9:05", "PH", "40"),
+            qso("ZOË1ÄÖÜABCD", "5é9", "", "Deutschland", "", "Zoë's Hill", "2026/02/30", "", "DG", "160"),
+            qso("W1AW", "", "", "", "", "", " 2026/09/12 ", "235959", "", "7"),
+            qso("K2QQ", "599", "599", "ONT", "A very long county name", "  Birch Hollow  ", "12/09/2026", "1:2:3", "CW", "10"),
+            qso("", "", "", "", "", "", "", "", "", ""),
+        };
+        f.addLog(log);
+        SummarySheet sheet;
+        sheet.useAbbreviations = abbreviate;
+        const QByteArray file = FormatSubmission(f.session, sheet, {});
+        QByteArray expected;
+        for (const ContactRecord &r : log) {
+            expected += FormatQsoLine(r, f.session.station().OwnCall,
+                                      ExchangeSent(r, inState, "ON", f.session.counties, abbreviate),
+                                      ExchangeReceived(r, f.session.counties, abbreviate))
+                            .toUtf8()
+                        + "\r\n";
+        }
+        expected += "END-OF-LOG:\r\n";
+        QVERIFY(file.endsWith(expected));
+        QVERIFY(file.contains("\r\nQSO:"));
+    }
+
+    // A full disk: the earlier file stays, the operator hears why.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        SubmissionFixture f;
+        f.session.station().OwnCall = "K1ABC";
+        f.addLog({qso("N0XYZ", "599", "599", "KM", "Calder", "Ashbury", "2026/09/12", "14:00:00", "CW", "20")});
+        const QString path = f.tree.write("K1ABC.log", "an earlier file");
+        f.dialogs.fileNames.push_back(path);
+        SummarySheet sheet;
+        sheet.name = "Ann";
+        SubmissionResult r;
+        {
+            test::DiskFaults disk;
+            disk.fullAfter(200);
+            r = WriteCabrilloFile(f.session, sheet, {});
+        }
+        QCOMPARE(r.status, SubmissionResult::Status::Failed);
+        QCOMPARE(f.dialogs.titles().last(), QString("Unable to write file."));
+        QVERIFY2(f.dialogs.shown.back().text.contains("No space left on device"), qPrintable(f.dialogs.shown.back().text));
+        QCOMPARE(f.tree.read("K1ABC.log"), QByteArray("an earlier file"));
     }
 
     // An earlier, longer file of that name is replaced whole.

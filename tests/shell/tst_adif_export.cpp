@@ -1,6 +1,7 @@
 #include "shell/adif_export.h"
 
 #include "session_fixture.h"
+#include "support/disk_faults.h"
 #include "support/npm_reader.h"
 
 #include <QJsonArray>
@@ -321,6 +322,52 @@ private slots:
         QCOMPARE(result.outcome, AdifExportResult::Outcome::Failed);
         QCOMPARE(f.dialogs.beeps, 1);
         QCOMPARE(f.dialogs.titles().back(), QStringLiteral("Unable to write file."));
+    }
+
+    // Country names with blanks around them are looked up by their text:
+    // names of one length in turn each keep their own number.
+    void blankedCountryNamesKeepTheirNumbers()
+    {
+        AdifCountryTable countries;
+        QVERIFY(countries.load(QStringLiteral(PAL_DATA_DIR "/ADIFCnt.txt")));
+        std::vector<ContactRecord> log;
+        const char *names[] = {" Spain ", " Italy ", " Japan ", " Chile ", "Spain", "Italy"};
+        const int numbers[] = {281, 248, 339, 112, 281, 248};
+        for (int round = 0; round < 3; ++round) {
+            for (const char *name : names) {
+                ContactRecord r;
+                r.LogCall = QStringLiteral("EA1AA");
+                r.LogSpc = QString::fromLatin1(name);
+                log.push_back(r);
+            }
+        }
+        const QByteArray file = formatAdif(log, AdifOptions(), countries);
+        QList<QByteArray> found;
+        for (qsizetype at = file.indexOf("<DXCC:"); at >= 0; at = file.indexOf("<DXCC:", at + 1))
+            found << file.mid(at, file.indexOf(' ', at) - at);
+        QCOMPARE(found.size(), qsizetype(log.size()));
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QCOMPARE(found[i], "<DXCC:3>" + QByteArray::number(numbers[i % 6]));
+    }
+
+    void fullDiskIsReportedAndLeavesTheOldFile()
+    {
+        SessionFixture f;
+        f.installAdifCountries();
+        f.setLog(fixtureLog());
+        const QString target = f.tree.write(QStringLiteral("old.adi"), "an earlier export");
+        f.dialogs.fileNames = {target};
+        AdifExportResult result;
+        {
+            DiskFaults disk;
+            disk.fullAfter(500);
+            result = ExportAdif(*f.session);
+        }
+        QCOMPARE(result.outcome, AdifExportResult::Outcome::Failed);
+        QCOMPARE(f.dialogs.titles().back(), QStringLiteral("Unable to write file."));
+        QVERIFY2(f.dialogs.shown.back().text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(f.dialogs.shown.back().text));
+        QCOMPARE(f.tree.read(QStringLiteral("old.adi")), QByteArray("an earlier export"));
     }
 
     void countryTableFolders()

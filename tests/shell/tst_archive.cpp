@@ -1,6 +1,7 @@
 #include "shell/archive.h"
 
 #include "session_fixture.h"
+#include "support/disk_faults.h"
 
 #include <QtTest>
 
@@ -206,6 +207,58 @@ private slots:
             titles << QStringLiteral("Error Archiving Log");
         QCOMPARE(f.dialogs.titles(), titles);
         QVERIFY(filesIn(f.backupDir()).isEmpty());
+    }
+
+    // A full disk: the restore says why and log.txt is as it was, whether the
+    // disk fills before the safety copy or before log.txt itself.
+    void restoreOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("copyFits");
+        QTest::newRow("full before the safety copy") << false;
+        QTest::newRow("full before log.txt") << true;
+    }
+    void restoreOnAFullDisk()
+    {
+        QFETCH(bool, copyFits);
+        SessionFixture f;
+        f.setLog(contestLog());
+        const QByteArray contest = f.tree.read(QStringLiteral("work/log.txt"));
+        const QString archive = f.tree.write(QStringLiteral("chosen.log"),
+                                             LogStore::formatRecord(contact("K2QQ", "", "Ashbury", "2026/09/13",
+                                                                            "10:00:00", "CW", "40", "", "599", "599")));
+        f.dialogs.answers = {Dialogs::Answer::Ok, Dialogs::Answer::Yes};
+        f.dialogs.fileNames = {archive};
+        LogCopyResult restored;
+        {
+            DiskFaults disk;
+            disk.fullAfter(copyFits ? contest.size() : 0);
+            restored = RestoreLog(*f.session);
+        }
+        QCOMPARE(restored.outcome, LogCopyResult::Outcome::Failed);
+        QVERIFY(!restored.reloadNeeded);
+        QVERIFY2(restored.error.endsWith(QStringLiteral(": No space left on device")), qPrintable(restored.error));
+        QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("Error Restoring Log"));
+        QCOMPARE(f.tree.read(QStringLiteral("work/log.txt")), contest);
+        QCOMPARE(QDir(f.tree.work()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")),
+                 QStringList());
+        QCOMPARE(filesIn(f.backupDir()).size(), copyFits ? 1 : 0);
+    }
+
+    void archiveOnAFullDisk()
+    {
+        SessionFixture f;
+        f.setLog(contestLog());
+        const QString archive = f.backupDir() + QStringLiteral("/K8ABC2026-09-12.log");
+        f.dialogs.fileNames = {archive};
+        LogCopyResult archived;
+        {
+            DiskFaults disk;
+            disk.fullAfter(100);
+            archived = ArchiveLog(*f.session);
+        }
+        QCOMPARE(archived.outcome, LogCopyResult::Outcome::Failed);
+        QVERIFY2(archived.error.endsWith(QStringLiteral(": No space left on device")), qPrintable(archived.error));
+        QCOMPARE(QDir(f.backupDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

@@ -1,5 +1,9 @@
 #include "shell/log_store.h"
+#include "support/disk_faults.h"
 #include "support/fakes.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -259,6 +263,202 @@ private slots:
         t.write("work/log.txt", kLine + kLine);
         QVERIFY(store.LoadLog());
         QCOMPARE(store.LogCountAtLoad(), 1.0);
+    }
+
+    void blankLinesAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray a = LogStore::formatRecord(contact("A1A"));
+        const QByteArray b = LogStore::formatRecord(contact("B2B"));
+        QTest::newRow("one blank line between") << (a + "\r\n" + b);
+        QTest::newRow("nineteen blank lines between") << (a + QByteArray("\r\n").repeated(19) + b);
+        QTest::newRow("blanks and tabs on a line") << (a + " \t \r\n" + b);
+        QTest::newRow("bare line feeds") << (a + "\n\n" + b);
+        QTest::newRow("blank lines first and last") << ("\r\n\r\n" + a + b + "\r\n  \r\n");
+    }
+    void blankLinesAreSkipped()
+    {
+        QFETCH(QByteArray, content);
+        TempTree t;
+        t.write("work/log.txt", content);
+        LogStore store(t.work(), t.documents());
+        const auto r = store.LoadLog();
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(store.count(), 2);
+        QCOMPARE(store.record(1), contact("A1A"));
+        QCOMPARE(store.record(2), contact("B2B"));
+    }
+
+    void damagedLinesAreReportedAtTheirLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("where");
+        const QByteArray good = kLine;
+        QByteArray lostOpening = kLine;
+        lostOpening.replace("\"W1AW\"", "W1AW\"");
+        QTest::newRow("opening quote lost") << (good + good + lostOpening) << "line 3";
+        QByteArray lostClosing = kLine;
+        lostClosing.replace("\"Red Oak\"", "\"Red Oak");
+        QTest::newRow("closing quote lost") << (good + lostClosing + good) << "line 2";
+        QByteArray lostLast = kLine;
+        lostLast.replace("\"7.250\"", "\"7.250");
+        QTest::newRow("last closing quote lost") << (lostLast + good) << "line 1";
+        QByteArray trailing = kLine;
+        trailing.replace("\"PH\"", "\"PH\"X");
+        QTest::newRow("text after a closing quote") << (good + trailing) << "line 2";
+        QTest::newRow("after a blank line") << (good + "\r\n" + lostOpening) << "line 3";
+        QByteArray cut = kLine;
+        cut.chop(12);
+        QTest::newRow("cut short after blank lines") << (good + "\r\n\r\n" + cut) << "line 4";
+    }
+    void damagedLinesAreReportedAtTheirLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, where);
+        TempTree t;
+        t.write("work/log.txt", content);
+        LogStore store(t.work(), t.documents());
+        const auto r = store.LoadLog();
+        QVERIFY(!r);
+        QVERIFY2(r.message.contains("log.txt, " + where + ":"), qPrintable(r.message));
+        QVERIFY(!store.loaded());
+        QCOMPARE(t.read("work/log.txt"), content);
+    }
+
+    void manyBlankLinesLoadInLinearTime()
+    {
+        TempTree t;
+        t.write("work/log.txt", kLine + QByteArray("\r\n").repeated(200000) + kLine);
+        LogStore store(t.work(), t.documents());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(store.LoadLog());
+        const qint64 ms = timer.elapsed();
+        QCOMPARE(store.count(), 2);
+        QVERIFY2(ms < 100, qPrintable(QString("%1 ms").arg(ms)));
+    }
+
+    void storeRefusesTheAppendBeyondTheLimit()
+    {
+        TempTree t;
+        QByteArray file;
+        for (int i = 0; i < LogStore::MaxRecords; ++i)
+            file += kLine;
+        t.write("work/log.txt", file);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("K0ABC"));
+        const auto r = store.AppendLogRecord();
+        QVERIFY(!r);
+        QVERIFY2(r.message.contains("full"), qPrintable(r.message));
+        QCOMPARE(t.read("work/log.txt"), file);
+        QVERIFY(store.LoadLog());
+    }
+
+    // A full disk: the delete is refused with the reason, log.txt keeps all
+    // its contacts, and the reload shows them.
+    void deleteOnAFullDiskKeepsTheLog()
+    {
+        TempTree t;
+        QByteArray file;
+        for (int i = 0; i < 20; ++i)
+            file += LogStore::formatRecord(contact(QString("K%1ABC").arg(i)));
+        t.write("work/log.txt", file);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        LogStore::Result r;
+        {
+            DiskFaults disk;
+            disk.fullAfter(0);
+            r = store.DeleteLogRecord(5);
+        }
+        QVERIFY(!r);
+        QVERIFY2(r.message.contains("No space left on device"), qPrintable(r.message));
+        QCOMPARE(t.read("work/log.txt"), file);
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 20);
+        QCOMPARE(QDir(t.work()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.txt"});
+    }
+
+    // An append that the disk cuts short leaves no fragment: the next commit
+    // and the next start both find a whole log.
+    void appendCutShortLeavesNoFragment()
+    {
+        TempTree t;
+        t.write("work/log.txt", kLine + kLine);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        store.addRecord(contact("K0ABC"));
+        LogStore::Result r;
+        {
+            DiskFaults disk;
+            disk.fullAfter(30);
+            r = store.AppendLogRecord();
+        }
+        QVERIFY(!r);
+        QVERIFY2(r.message.endsWith(": No space left on device"), qPrintable(r.message));
+        QCOMPARE(t.read("work/log.txt"), kLine + kLine);
+        store.removeLastRecord();
+        store.addRecord(contact("K0XYZ"));
+        QVERIFY(store.AppendLogRecord());
+        LogStore again(t.work(), t.documents());
+        QVERIFY(again.LoadLog());
+        QCOMPARE(again.count(), 3);
+        QCOMPARE(again.record(3).LogCall, QString("K0XYZ"));
+    }
+
+    // The same on a real file system that fills up, where the machine lets
+    // the test mount one: a delete and an append are refused with the reason,
+    // log.txt loads whole afterwards, and once there is room again the next
+    // contact goes in.
+    void realFullDisk()
+    {
+        SmallDisk disk(128 * 1024);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.why()));
+        QByteArray file;
+        for (int i = 0; i < 20; ++i)
+            file += LogStore::formatRecord(contact(QString("K%1ABC").arg(i)));
+        LogStore store(disk.path(), disk.path());
+        QVERIFY(store.LoadLog());
+        for (int i = 0; i < 20; ++i) {
+            store.addRecord(contact(QString("K%1ABC").arg(i)));
+            QVERIFY(store.AppendLogRecord());
+        }
+        const QString path = disk.path() + "/log.txt";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file);
+        f.close();
+        disk.fill();
+
+        const auto deleted = store.DeleteLogRecord(3);
+        QVERIFY(!deleted);
+        QVERIFY2(deleted.message.endsWith(": No space left on device"), qPrintable(deleted.message));
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 20);
+
+        // Append until one is cut short by the disk.
+        LogStore::Result appended;
+        int added = 0;
+        while (added < 100) {
+            store.addRecord(contact("W1AW"));
+            appended = store.AppendLogRecord();
+            if (!appended)
+                break;
+            ++added;
+        }
+        QVERIFY(!appended);
+        QVERIFY2(appended.message.endsWith(": No space left on device"), qPrintable(appended.message));
+        store.removeLastRecord();
+        QCOMPARE(QFileInfo(path).size(), file.size() + added * LogStore::formatRecord(contact("W1AW")).size());
+        QVERIFY(QFile::remove(disk.path() + "/filler"));
+        store.addRecord(contact("K0XYZ"));
+        QVERIFY(store.AppendLogRecord());
+        LogStore again(disk.path(), disk.path());
+        QVERIFY(again.LoadLog());
+        QCOMPARE(again.count(), 20 + added + 1);
+        QCOMPARE(again.record(again.count()).LogCall, QString("K0XYZ"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "shell/session.h"
 #include "shell/settings.h"
+#include "support/disk_faults.h"
 #include "support/fakes.h"
 
 #include <QDir>
@@ -163,6 +164,89 @@ private slots:
         }
     }
 
+    void utcOffsetAnswerOutOfRange_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("25 hours") << "25";
+        QTest::newRow("-24.5") << "-24.5";
+        QTest::newRow("a date in 2140") << "1000000";
+        QTest::newRow("beyond the clock") << "3e15";
+    }
+    void utcOffsetAnswerOutOfRange()
+    {
+        QFETCH(QString, answer);
+        TempTree t;
+        FakeClock clock;
+        clock.utc = QDateTime(QDate(2026, 9, 12), QTime(19, 0), Qt::UTC);
+        clock.local = clock.utc.addSecs(-4 * 3600);
+        FakeDialogs dialogs;
+        dialogs.inputs.push_back(answer);
+        QsoPrefs p = QsoPrefs::defaults();
+        p.Station.UtcOffset = 5;
+        QVERIFY(!CheckUtcOffset(p, QsoPrefsFile(t.work()), clock, dialogs));
+        QCOMPARE(p.Station.UtcOffset, 5.0f);
+        QVERIFY(!QFile::exists(t.work() + "/QSOpref.txt"));
+        QCOMPARE(dialogs.shown.size(), size_t(2));
+        QCOMPARE(dialogs.shown.back().title, QString("UTC Offset"));
+        QCOMPARE(dialogs.shown.back().text, "The UTC offset must be between -24 and +24 hours; " + answer
+                                                + " was not taken.\r\n\r\nThe offset stays at 5.");
+    }
+
+    // An offset out of range in the file keeps its earlier value; the values
+    // after it are still read.
+    void fileOffsetOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("offset");
+        QTest::newRow("116106 hours") << QByteArray("116106");
+        QTest::newRow("-25") << QByteArray("-25");
+        QTest::newRow("clock overflow") << QByteArray("2.7E+15");
+    }
+    void fileOffsetOutOfRange()
+    {
+        QFETCH(QByteArray, offset);
+        TempTree t;
+        QByteArray data = QsoPrefsFile::format(sample());
+        data.replace("\r\n5.5\r\n", "\r\n" + offset + "\r\n");
+        t.write("work/QSOpref.txt", data);
+        QsoPrefs p = QsoPrefs::defaults();
+        const auto r = QsoPrefsFile(t.work()).LoadQsoPrefs(p);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.valuesRead, QsoPrefsFile::ValueCount);
+        QVERIFY2(r.message.endsWith("QSOpref.txt, line 11: the UTC offset " + QString::number(offset.toDouble(), 'g', 7)
+                                    + " is outside -24 to +24 hours; it stays at 0."),
+                 qPrintable(r.message));
+        QCOMPARE(p.Station.UtcOffset, 0.0f);
+        QsoPrefs expected = sample();
+        expected.Station.UtcOffset = 0;
+        QCOMPARE(p, expected);
+    }
+
+    void failedSaveIsShownAndKeepsTheFile()
+    {
+        TempTree t;
+        FakeDialogs dialogs;
+        FakeClock clock;
+        Folders folders;
+        folders.WorkDir = t.work();
+        folders.UserDataDir = t.documents();
+        folders.SharedDir = t.documents();
+        Session s(folders, dialogs, clock);
+        s.prefs = sample();
+        QVERIFY(s.SaveQsoPrefs());
+        const QByteArray before = t.read("work/QSOpref.txt");
+        s.prefs.Station.OwnCall = QStringLiteral("K0NEW");
+        {
+            DiskFaults disk;
+            disk.failFlush();
+            QVERIFY(!s.SaveQsoPrefs());
+        }
+        QCOMPARE(t.read("work/QSOpref.txt"), before);
+        QCOMPARE(dialogs.shown.size(), size_t(1));
+        QCOMPARE(dialogs.shown.front().title, QString("File Error"));
+        QVERIFY2(dialogs.shown.front().text.contains("QSOpref.txt: No space left on device"),
+                 qPrintable(dialogs.shown.front().text));
+    }
+
     void recommendedOffsetText()
     {
         FakeClock clock;
@@ -225,6 +309,30 @@ private slots:
         QCOMPARE(QFile::exists(t.work() + "/QSOpref.txt"), erased);
         // The log is backed up before it is erased, even with the count unchanged.
         QCOMPARE(QDir(t.documents() + "/BACKUP").entryList(QDir::Files).size(), erased ? 1 : 0);
+    }
+
+    // A log that cannot be backed up (a full disk) is not erased.
+    void startNewLogOnAFullDisk()
+    {
+        TempTree t;
+        FakeDialogs dialogs;
+        FakeClock clock;
+        const QByteArray line = "\"W1AW\",\"59\",\"59\",\"\",\"Red Oak\",\"\",\"\",\"\",\"\",\"\",\"\",\"2026/09/12\","
+                                "\"19:01:02\",\"PH\",\"40\",0,\"\",\"\",\"\"\r\n";
+        t.write("work/log.txt", line + line);
+        Session s({t.work(), t.documents(), t.documents() + "/shared"}, dialogs, clock);
+        QVERIFY(s.log.LoadLog());
+        dialogs.inputs.push_back("YES");
+        {
+            DiskFaults disk;
+            disk.fullAfter(0);
+            QVERIFY(!s.StartNewLog());
+        }
+        QCOMPARE(s.log.count(), 2);
+        QCOMPARE(t.read("work/log.txt"), line + line);
+        QCOMPARE(dialogs.shown.back().title, QString("File Error"));
+        QVERIFY2(dialogs.shown.back().text.contains("No space left on device"), qPrintable(dialogs.shown.back().text));
+        QVERIFY(dialogs.shown.back().text.contains("The log was not erased."));
     }
 };
 

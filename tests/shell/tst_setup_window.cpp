@@ -1,5 +1,6 @@
 #include "shell/session.h"
 #include "shell/ui/setup_window.h"
+#include "support/disk_faults.h"
 #include "support/fakes.h"
 
 #include <QButtonGroup>
@@ -202,6 +203,10 @@ private slots:
         QTest::newRow("latitude drops comma") << "Text4" << "4a2,5" << "425";
         QTest::newRow("utc offset letters") << "Text6" << "5e" << "5";
         QTest::newRow("utc offset at most 7") << "Text6" << "-10.123456" << "-10.123";
+        QTest::newRow("no quote in a call") << "Text1" << "w1\"aw" << "W1AW";
+        QTest::newRow("no quote in a county") << "Text8" << "red \"oak" << "Red Oak";
+        QTest::newRow("no quote in a country") << "Text2" << "\"Zz" << "Zz";
+        QTest::newRow("no quote in an offset") << "Text6" << "5\"" << "5";
     }
     void keyFilters()
     {
@@ -554,6 +559,7 @@ private slots:
         QTest::newRow("empty") << "" << true;
         QTest::newRow("slash") << "5/" << true;
         QTest::newRow("number") << "-3.5" << false;
+        QTest::newRow("beyond a day") << "24.5" << true;
     }
     void leavingTheOffsetFieldNeedsANumber()
     {
@@ -571,6 +577,90 @@ private slots:
             QTRY_VERIFY(w.Text6->hasFocus());
         else
             QVERIFY(w.Text2->hasFocus());
+    }
+
+    // Pasted quotes (typing cannot give them) leave no trace in QSOpref.txt:
+    // every later value keeps its place.
+    void pastedQuotesAreDropped()
+    {
+        Fixture f;
+        StationSetupWindow &w = f.open(false);
+        w.Text1->setText(QStringLiteral("W0\"KM"));
+        w.Text8->setText(QStringLiteral("Ash\"bury\""));
+        w.Text12->setText(QStringLiteral("\"ASHTON"));
+        w.done();
+        QVERIFY(w.isDone());
+        QsoPrefs back = QsoPrefs::defaults();
+        const auto r = f.session->prefsFile.LoadQsoPrefs(back);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(back, f.session->prefs);
+        QCOMPARE(back.Station.OwnCall, QStringLiteral("W0KM"));
+        QCOMPARE(back.Station.OwnCounty, QStringLiteral("Ashbury"));
+        QCOMPARE(back.Station.OwnCity, QStringLiteral("ASHTON"));
+        QCOMPARE(f.session->sharedPrefs.value(QStringLiteral("OWN_CALL")).value(), QStringLiteral("W0KM"));
+    }
+
+    void offsetOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("-24") << "-24" << true;
+        QTest::newRow("+24") << "24" << true;
+        QTest::newRow("fraction") << "-9.5" << true;
+        QTest::newRow("25") << "25" << false;
+        QTest::newRow("-24.01") << "-24.01" << false;
+        QTest::newRow("seven digits") << "9999999" << false;
+        QTest::newRow("pasted exponent") << "1e16" << false;
+    }
+    void offsetOutOfRangeIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        Fixture f;
+        const QByteArray before = f.tree.read(QStringLiteral("work/QSOpref.txt"));
+        StationSetupWindow &w = f.open(false);
+        w.Text6->setText(text);
+        w.done();
+        QCOMPARE(w.isDone(), taken);
+        if (taken) {
+            QCOMPARE(f.session->station().UtcOffset, text.toFloat());
+            return;
+        }
+        QCOMPARE(f.session->station().UtcOffset, 5.0f);
+        QCOMPARE(w.Text6->text(), QStringLiteral("5"));
+        QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("UTC Offset"));
+        QVERIFY2(f.dialogs.shown.back().text.contains("between -24 and +24 hours; " + text + " was not taken"),
+                 qPrintable(f.dialogs.shown.back().text));
+        QCOMPARE(f.tree.read(QStringLiteral("work/QSOpref.txt")), before);
+    }
+
+    // On a full disk Done leaves QSOpref.txt and the shared preferences as
+    // they were and says why.
+    void doneOnAFullDisk()
+    {
+        Fixture f;
+        f.writeShared(QStringLiteral("SharedUserPreferences.xml"), sharedXml({"W0KM", "KM", "5", "Ashbury",
+                                                                               "United States", "93.5", "42.25",
+                                                                               "NA", "IA"}));
+        const QByteArray prefs = f.tree.read(QStringLiteral("work/QSOpref.txt"));
+        const QByteArray shared = f.readShared(QStringLiteral("SharedUserPreferences.xml"));
+        StationSetupWindow &w = f.open(false);
+        w.Text1->setText(QStringLiteral("K0NEW"));
+        {
+            test::DiskFaults disk;
+            disk.fullAfter(0);
+            w.done();
+        }
+        QCOMPARE(f.tree.read(QStringLiteral("work/QSOpref.txt")), prefs);
+        QCOMPARE(f.readShared(QStringLiteral("SharedUserPreferences.xml")), shared);
+        QStringList told;
+        for (const auto &box : f.dialogs.shown) {
+            if (box.title == QLatin1String("File Error"))
+                told << box.text;
+        }
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].contains("QSOpref.txt: No space left on device"), qPrintable(told[0]));
+        QVERIFY2(told[1].contains("SharedUserPreferences.xml: No space left on device"), qPrintable(told[1]));
     }
 
     void closingWithoutDone()

@@ -102,6 +102,27 @@ private slots:
         QVERIFY(s->sharedPrefs.value(QStringLiteral("OWN_CALL")).has_value());
     }
 
+    // Temporary files of writes cut short in an earlier run are gone before
+    // anything reads the folders; the files themselves stay.
+    void leftoversOfInterruptedWritesAreRemoved()
+    {
+        Fixture f;
+        const QStringList stale = {QStringLiteral("work/.~log.txt.Ab12Cd.tmp"),
+                                   QStringLiteral("work/.~QSOpref.txt.zzzzzz.tmp"),
+                                   QStringLiteral("documents/Varnholt Software/Shared/.~SharedUserPreferences.xml.a1b2c3.tmp"),
+                                   QStringLiteral("documents/Varnholt Software/Kestmark/BACKUP/.~202609121407.log.q1w2e3.tmp")};
+        for (const QString &name : stale)
+            f.tree.write(name, "partial");
+        f.tree.write(QStringLiteral("work/log.txt"), QByteArray());
+        f.startup->start();
+        f.startup->logoWindow()->closeTick();
+        QVERIFY(f.startup->session());
+        for (const QString &name : stale)
+            QVERIFY2(!QFile::exists(f.tree.root + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY(QFile::exists(f.tree.work() + QStringLiteral("/log.txt")));
+        QVERIFY(QFile::exists(f.tree.work() + QStringLiteral("/QSOpref.txt")));
+    }
+
     void closingTheSetupEnds()
     {
         Fixture f;

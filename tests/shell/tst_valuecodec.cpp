@@ -1,5 +1,6 @@
 #include "shell/valuecodec.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace pal;
@@ -79,6 +80,78 @@ private slots:
         QCOMPARE(w.data(), QByteArray("\"Zo\xc3\xab\",.75\r\n"));
         ValueReader in(w.data());
         QCOMPARE(in.next().value(), QStringLiteral("Zoë"));
+    }
+
+    // Every file of this format is read in time linear in its size: blank
+    // lines (empty values) used to rescan the rest of the file each.
+    void readingManyLineEndsIsLinear()
+    {
+        const QByteArray data = "\"a\"\r\n" + QByteArray("\r\n").repeated(200000) + "\"b\"\r\n";
+        QElapsedTimer timer;
+        timer.start();
+        ValueReader in(data);
+        int values = 0;
+        while (!in.atEnd() && in.skip())
+            ++values;
+        const qint64 lenient = timer.elapsed();
+        QCOMPARE(values, 200002);
+        timer.restart();
+        ValueReader skipping(data, {.skipBlankLines = true});
+        QCOMPARE(skipping.next().value(), QString("a"));
+        QCOMPARE(skipping.next().value(), QString("b"));
+        QVERIFY(skipping.atEnd());
+        QVERIFY2(lenient < 100 && timer.elapsed() < 100,
+                 qPrintable(QString("%1 ms and %2 ms").arg(lenient).arg(timer.elapsed())));
+    }
+
+    void skippedBlankLinesKeepLineNumbers()
+    {
+        ValueReader in(QByteArray("\r\n  \r\n\"a\",\"b\"\n\n\t\r\n\"c\"\r\n\r\n"), {.skipBlankLines = true});
+        in.skipBlankLines();
+        QCOMPARE(in.line(), 3);
+        QCOMPARE(in.next().value(), QString("a"));
+        QCOMPARE(in.next().value(), QString("b"));
+        in.skipBlankLines();
+        QCOMPARE(in.line(), 6);
+        QCOMPARE(in.next().value(), QString("c"));
+        QVERIFY(in.atEnd());
+        // A comma then a line end is an empty value, not a blank line.
+        ValueReader comma(QByteArray("\"a\",\r\n\"b\"\r\n"), {.skipBlankLines = true});
+        QCOMPARE(comma.next().value(), QString("a"));
+        QCOMPARE(comma.next().value(), QString());
+        QCOMPARE(comma.next().value(), QString("b"));
+    }
+
+    void strictReadingRefusesWhatTheWriterNeverWrites_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("good");  // values read before the damage
+        QTest::addColumn<int>("line");  // where the damage is reported
+        QTest::newRow("opening quote lost") << QByteArray("\"a\",b\",\"c\"\r\n") << 1 << 1;
+        QTest::newRow("closing quote lost") << QByteArray("\"a\"\r\n\"b,\"c\"\r\n") << 1 << 2;
+        QTest::newRow("not closed at the end") << QByteArray("\"a\",\"b") << 1 << 1;
+        QTest::newRow("not closed on its line") << QByteArray("\"a\",\"b\r\nc\"\r\n") << 1 << 1;
+        QTest::newRow("text after the quote") << QByteArray("1,2\r\n\"a\"b,\"c\"") << 2 << 2;
+        QTest::newRow("blanks after the quote pass") << QByteArray("\"a\"  ,\"b\"\r\n") << 2 << 0;
+    }
+    void strictReadingRefusesWhatTheWriterNeverWrites()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, good);
+        QFETCH(int, line);
+        ValueReader in(data, {.strict = true});
+        int read = 0;
+        while (in.next())
+            ++read;
+        QCOMPARE(read, good);
+        QCOMPARE(in.damage().isEmpty(), line == 0);
+        if (line)
+            QCOMPARE(in.damageLine(), line);
+        // The lenient reader takes the same data without complaint.
+        ValueReader lenient(data);
+        while (lenient.next()) {
+        }
+        QVERIFY(lenient.damage().isEmpty());
     }
 };
 

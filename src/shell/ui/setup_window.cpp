@@ -74,6 +74,21 @@ QString fieldNumber(float v) { return QString::number(double(v), 'g', 7); }
 
 bool holdsNumber(const QLineEdit *field) { return parseNumber(field->text()).has_value(); }
 
+// The offset field holds a number the program takes as an offset.
+bool holdsOffset(const QLineEdit *field)
+{
+    const auto v = parseNumber(field->text());
+    return v && isValidUtcOffset(*v);
+}
+
+// A text as it may stand between the quotes of QSOpref.txt: no double quote
+// (it would end the value early) and no control character.
+QString forFile(QString s)
+{
+    s.removeIf([](QChar c) { return c == u'"' || c.unicode() < 32 || c.unicode() == 127; });
+    return s;
+}
+
 // Where typing goes in: the start of the selection, or the cursor.
 int caretOf(const QLineEdit *field)
 {
@@ -295,12 +310,28 @@ void StationSetupWindow::done()
 {
     if (m_done)
         return;
+    // Pasted text may hold what typing cannot.
+    for (QLineEdit *field : {Text1, Text5, Text8, Text6, Text2, Text3, Text4, Text7, Text9, Text10, Text11, Text12}) {
+        const QString clean = forFile(field->text());
+        if (clean != field->text())
+            field->setText(clean);
+    }
     for (QLineEdit *field : {Text6, Text3, Text4}) {
         if (!holdsNumber(field))
             field->setText(QStringLiteral("0"));
     }
     QsoPrefs &p = m_session.prefs;
     StationRecord &st = p.Station;
+    // An offset out of range is refused; the window stays open with the
+    // offset it had.
+    if (!holdsOffset(Text6)) {
+        const QString typed = Text6->text();
+        Text6->setText(fieldNumber(st.UtcOffset));
+        m_session.dialogs.message(utcOffsetRefusal(typed, st.UtcOffset), QStringLiteral("UTC Offset"),
+                                  Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        Text6->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     st.PartyState = QStringLiteral("KM");
     p.OutOfState = Option1->isChecked() ? 0 : 1;
     p.IsRover = Option4->isChecked() ? 1 : 0;
@@ -319,6 +350,7 @@ void StationSetupWindow::done()
     m_session.SaveQsoPrefs();
 
     SharedPrefs &shared = m_session.sharedPrefs;
+
     shared.SetSharedPref(QStringLiteral("OWN_CALL"), Text1->text(), false);
     shared.SetSharedPref(QStringLiteral("OWN_SPC"), Text5->text(), false);
     shared.SetSharedPref(QStringLiteral("OWN_UTC"), Text6->text(), false);
@@ -327,7 +359,10 @@ void StationSetupWindow::done()
     shared.SetSharedPref(QStringLiteral("OWN_LONGITUDE"), Text3->text(), false);
     shared.SetSharedPref(QStringLiteral("OWN_LATITUDE"), Text4->text(), false);
     shared.SetSharedPref(QStringLiteral("OWN_CONTINENT"), Text7->text(), false);
-    shared.SetSharedPref(QStringLiteral("OWN_ARRL_SECTION"), Text9->text(), true);
+    shared.SetSharedPref(QStringLiteral("OWN_ARRL_SECTION"), Text9->text(), false);
+    QString error;
+    if (!shared.path().isEmpty() && !shared.SaveSharedPrefs(shared.path(), &error))
+        reportSettingsNotSaved(m_session.dialogs, shared.path(), error);
 
     // The setup window goes before the logging window loads, so its log
     // questions come up alone.
@@ -370,6 +405,9 @@ bool StationSetupWindow::keyPressed(QLineEdit *field, QKeyEvent *event)
         return false;
     int key = typed[0].unicode();
     const int original = key;
+    // A double quote would end the value early in QSOpref.txt.
+    if (key == '"')
+        return true;
 
     if (field == Text3 || field == Text4 || field == Text6) {
         NumBerr(key);
@@ -424,7 +462,7 @@ void StationSetupWindow::checkTimeField(Qt::FocusReason reason)
     // Switching to another program or opening a menu is not leaving the field.
     if (m_done || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
-    if (holdsNumber(Text6))
+    if (holdsOffset(Text6))
         return;
     m_session.dialogs.beep();
     QTimer::singleShot(0, Text6, [this] { Text6->setFocus(Qt::OtherFocusReason); });

@@ -48,6 +48,7 @@ void Startup::afterLogo()
         m_logo->deleteLater();
     const Folders folders = resolveFolders(m_workDir, m_bases, m_dialogs);
     m_session = std::make_unique<Session>(folders, m_dialogs, m_clock);
+    m_session->removeInterruptedWrites();
     m_session->sharedPrefs.LoadSharedPrefs(m_session->sharedPrefsPath());
 
     m_setup = new StationSetupWindow(*m_session);

@@ -1,0 +1,56 @@
+#pragma once
+// The rules of the CW keyer settings window's fields, as pure functions: which
+// typed keys each field takes, what leaving a field corrects, the word-space
+// and loop-count buttons and the loop calibration.
+
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace pal {
+
+// A typed key as a field takes it: the character to insert, or nothing when
+// the key is dropped. Backspace (8) always passes.
+std::optional<QChar> cwPortOrSpeedKey(QChar typed);   // digits only
+std::optional<QChar> cwWordSpaceKey(QChar typed);     // digits, "-", ".", "/"
+std::optional<QChar> cwRepeatKey(QChar typed);        // digits and "."
+// Message fields: a to z become A to Z; a double quote is dropped (the
+// settings file has no way to hold one).
+std::optional<QChar> cwMessageKey(QChar typed);
+// A pasted or set message text under the same rule.
+QString cwMessageText(const QString &text);
+
+// Leaving the port, speed or word-space field: a text that is no number
+// becomes "0".
+QString cwNumberOrZero(const QString &text);
+// Every change of the word-space field: a number below -8 becomes "-8".
+std::optional<QString> cwWordSpaceClamp(const QString &text);
+// "More" and "Less": the number plus or minus one, "0" for no number.
+QString cwWordSpaceStep(const QString &text, int step);
+
+// Leaving the repeat field: a number from 0 up to (not including) 60 keeps
+// its text and gives the interval; anything else becomes "0" (no repeat).
+struct CwRepeatLeave {
+    QString text;
+    int intervalMs;
+};
+CwRepeatLeave cwRepeatLeave(const QString &text);
+
+// The loop timing: "F" takes the loop count down to 0.9 of it, "S" up by
+// 1.111111111111; whole numbers, halves to the even one; nothing for a text
+// that is no number.
+std::optional<QString> cwLoopFaster(const QString &text);
+std::optional<QString> cwLoopSlower(const QString &text);
+// Counts that take 60 ms when 5,000,000 counts took `elapsedMs`; 5,000,000
+// when no time could be measured.
+double cwCalibratedLoopCount(double elapsedMs);
+constexpr double CwCalibrationCounts = 5000000.0;
+// Counts the calibration loop and measures it (the "Loop" timing method).
+double cwCalibrateLoop();
+
+// The timing methods as the settings store holds them.
+inline const QString CwTimingTimer = QStringLiteral("Timer");
+inline const QString CwTimingLoop = QStringLiteral("Loop");
+inline const QString CwTimingSleep = QStringLiteral("Sleep");
+
+} // namespace pal

@@ -1,0 +1,185 @@
+// The CW keyer settings window and the WinKeyer window over their logic:
+// titles, typed keys, the rules on leaving a field, Done and the close box.
+
+#include "keying/cw_keyer_setup.h"
+#include "keying/ui/cw_frm.h"
+#include "keying/ui/frm_win_key.h"
+#include "platform/registry.h"
+#include "support/fake_winkeyer.h"
+#include "support/fakes.h"
+#include "support/screens.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+struct Rig {
+    TempTree tree;
+    Registry registry{tree.root + QStringLiteral("/reg")};
+    FakeDialogs dialogs;
+    KeyerSettings keyer;
+    WinKeyerDevices devices;
+    PortMap ports{registry};
+    WinKeyer winKeyer{devices, ports};
+    WinKeySetup winKey{winKeyer, keyer, dialogs, tree.root};
+    CwKeyerSetup setup{keyer, registry, dialogs, tree.work()};
+    Rig()
+    {
+        setup.calibrate = [] { return 1000.0; };
+        setup.setWinKey(&winKey);
+        ports.setSerialDevice(4, QStringLiteral("/dev/fake-wk"));
+    }
+    ~Rig() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+void leave(QWidget *w)
+{
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(w, &out);
+}
+
+void snapshot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PAL_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+} // namespace
+
+class TestKeyerWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void cwWindowFields()
+    {
+        Rig r;
+        r.setup.load();
+        CWFrm w(r.setup);
+        QCOMPARE(w.windowTitle(), QStringLiteral("CW String Selections"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        snapshot(&w, "cw_frm");
+        QCOMPARE(w.options[3]->isChecked(), true); // None
+        QVERIFY(!w.cmdConfWinkey->isVisible());
+        QVERIFY(w.optTimer->isChecked());
+        QVERIFY(!w.txtLoop->isEnabled());
+
+        QTest::keyClicks(w.messages[0], QStringLiteral("cq \"test\" $"));
+        QCOMPARE(w.messages[0]->text(), QStringLiteral("CQ TEST $"));
+        QCOMPARE(r.keyer.cw.Messages[0], QStringLiteral("CQ TEST $"));
+        QTest::keyClicks(w.messages[10], QStringLiteral("tu"));
+        QCOMPARE(r.keyer.cw.Messages[10], QStringLiteral("TU"));
+        QTest::keyClicks(w.messages[8], QStringLiteral("vvv de km7xyz"));
+
+        w.Text11->clear();
+        QTest::keyClicks(w.Text11, QStringLiteral("2x5"));
+        QCOMPARE(r.keyer.cw.Speed, QStringLiteral("25"));
+        w.txtSpace->clear();
+        QTest::keyClicks(w.txtSpace, QStringLiteral("-12"));
+        QCOMPARE(w.txtSpace->text(), QStringLiteral("-8"));
+        QCOMPARE(r.keyer.cw.WordSpace, QStringLiteral("-8"));
+        w.txtCWLoop->clear();
+        QTest::keyClicks(w.txtCWLoop, QStringLiteral("75"));
+        leave(w.txtCWLoop);
+        QCOMPARE(w.txtCWLoop->text(), QStringLiteral("0"));
+
+        w.options[4]->click(); // WinKey
+        QCOMPARE(int(r.keyer.CwKeyingOption), 5);
+        QVERIFY(w.cmdConfWinkey->isVisible());
+        snapshot(&w, "cw_frm_winkey");
+        w.OptSleep->click();
+        QCOMPARE(r.setup.timing(), QStringLiteral("Sleep"));
+        w.optLoop->click();
+        QVERIFY(w.txtLoop->isEnabled());
+        QCOMPARE(w.txtLoop->text(), QStringLiteral("1000"));
+        w.cmdLoopFaster->click();
+        QCOMPARE(w.txtLoop->text(), QStringLiteral("900"));
+        w.Check1->click();
+        QCOMPARE(int(r.keyer.cw.EchoOnLogWindow), 1);
+
+        // The close box hides the window and keeps every field.
+        w.close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(r.keyer.cw.Messages[0], QStringLiteral("CQ TEST $"));
+        QVERIFY(!QFile::exists(r.tree.work() + "/CW.txt"));
+
+        w.show();
+        w.Command1->click();
+        QVERIFY(!w.isVisible());
+        KeyerSettings back;
+        QVERIFY(back.loadCw(r.tree.work()).ok);
+        QCOMPARE(back.cw, r.keyer.cw);
+        QCOMPARE(int(back.CwKeyingOption), 5);
+        QCOMPARE(r.registry.GetSetting(RegistryAppName, RegistrySection, CwKeyerSetup::SelectionKey),
+                 QStringLiteral("Loop"));
+        QCOMPARE(r.registry.GetSetting(RegistryAppName, RegistrySection, CwKeyerSetup::LoopOffsetKey),
+                 QStringLiteral("900"));
+    }
+
+    void winKeyWindow()
+    {
+        Rig r;
+        r.keyer.CwKeyingOption = 5;
+        QPointer<frmWinKey> w = new frmWinKey(r.winKey, QStringLiteral("21"), r.dialogs);
+        QCOMPARE(w->windowTitle(), QStringLiteral(" WinKey Setup"));
+        QCOMPARE(w->fields[1]->text(), QStringLiteral("21"));
+        QCOMPARE(w->fields[2]->text(), QStringLiteral("50"));
+        QVERIFY(w->pins[1]->isChecked());  // Tone
+        QVERIFY(w->modes[1]->isChecked()); // Iambic B
+        QCOMPARE(w->lblOpenStatus->text(), QStringLiteral("Closed"));
+        QCOMPARE(w->lblVersion->text(), QStringLiteral("Version #"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        w->fields[0]->clear();
+        QTest::keyClicks(w->fields[0], QStringLiteral("4a"));
+        QCOMPARE(w->fields[0]->text(), QStringLiteral("4"));
+        leave(w->fields[0]);
+        QCOMPARE(int(r.winKey.WKComPort), 4);
+        w->fields[5]->clear();
+        QTest::keyClicks(w->fields[5], QStringLiteral("70"));
+        leave(w->fields[5]);
+        QCOMPARE(w->fields[5]->text(), QStringLiteral("70")); // out of range, kept, not sent
+
+        w->cmdOpenWinkey->click();
+        r.devices.clock.advance(200);
+        QCOMPARE(w->lblOpenStatus->text(), QStringLiteral("WK Success!"));
+        QCOMPARE(w->lblVersion->text(), QStringLiteral("Version # 23"));
+        snapshot(w, "frm_win_key");
+        FakeWinKeyer &k = r.devices.keyerPorts.back()->keyer;
+        QCOMPARE(k.wpm, 21);
+        QCOMPARE(k.ratio, -1);
+        w->modes[3]->click(); // Bug keyer pushes the settings
+        QCOMPARE(k.mode, 48 | 4);
+
+        // The speed field of the CW keyer reaches the open keyer.
+        r.setup.setSpeed(QStringLiteral("27"));
+        QCOMPARE(k.wpm, 27);
+
+        w->cmdDone->click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(QFile::exists(r.tree.root + "/WK.txt"));
+        QCOMPARE(r.winKey.version(), 23);
+
+        // The close box unloads the window and closes the keyer.
+        w->show();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QCOMPARE(r.winKey.version(), 0);
+        QVERIFY(!k.hostOpen);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return runOnScreens<TestKeyerWindows>({{"wide", 1920, 1080}}, argc, argv);
+}
+#include "tst_keyer_windows.moc"

@@ -1,0 +1,168 @@
+// The WinKeyer layer on a real serial port driver: our fake keyer sits on the
+// master side of a pseudo-terminal and the program opens the other side, so
+// every byte crosses the kernel's terminal layer both ways. Real time, short
+// waits only.
+
+#include "keying/winkey_setup.h"
+#include "platform/devices/qt_devices.h"
+#include "platform/registry.h"
+#include "support/fake_winkeyer.h"
+#include "support/fakes.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+// The keyer's end of a pseudo-terminal.
+class PtyKeyer {
+public:
+    explicit PtyKeyer(Scheduler &scheduler)
+        : keyer(scheduler, [this](const QByteArray &b) {
+              if (m_fd >= 0)
+                  (void)::write(m_fd, b.constData(), size_t(b.size()));
+          })
+    {
+        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)
+            return;
+        slave = QString::fromLocal8Bit(::ptsname(m_fd));
+        termios t{};
+        if (::tcgetattr(m_fd, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(m_fd, TCSANOW, &t);
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            char buf[256];
+            for (;;) {
+                const ssize_t n = ::read(m_fd, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                keyer.fromHost(QByteArray(buf, int(n)));
+                most = std::max(most, keyer.buffered());
+            }
+        });
+    }
+    ~PtyKeyer()
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0 && !slave.isEmpty(); }
+
+    QString slave;
+    int most = 0; // the most characters the keyer held at once
+    FakeWinKeyer keyer;
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+struct Rig {
+    TempTree tree;
+    QtDevices devices;
+    Registry registry{tree.root + QStringLiteral("/reg")};
+    PortMap ports{registry};
+    FakeDialogs dialogs;
+    KeyerSettings settings;
+    WinKeyer winKeyer{devices, ports};
+    WinKeySetup setup{winKeyer, settings, dialogs, tree.root};
+    PtyKeyer pty{devices.scheduler()};
+    Rig()
+    {
+        ports.setSerialDevice(9, pty.slave);
+        setup.WKComPort = 9;
+        setup.ownCall = [] { return QStringLiteral("K1A"); };
+        // The fastest speed the keyer takes, so that the test stays short.
+        setup.setText(WinKeySetup::Field::Wpm, QStringLiteral("99"));
+    }
+};
+} // namespace
+
+class TestWinKeyerPty : public QObject {
+    Q_OBJECT
+private slots:
+    void openSendStopClose()
+    {
+        Rig r;
+        QVERIFY(r.pty.ok());
+        QSignalSpy opened(&r.setup, &WinKeySetup::openFinished);
+        QElapsedTimer openTime;
+        openTime.start();
+        r.setup.open();
+        QVERIFY(opened.wait(3000));
+        qInfo("open to version on the pty: %lld ms", openTime.elapsed());
+        QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
+        QCOMPARE(r.setup.versionText, QStringLiteral("Version # 23"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.received.toHex(),
+                                  QByteArray::fromHex("000455" "0002" "0263" "0332" "040000" "1732" "0906" "0e04").toHex(),
+                                  2000);
+
+        // Test: the own call goes out, paced by the echoes.
+        QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
+        QElapsedTimer sendTime;
+        sendTime.start();
+        r.setup.test();
+        QVERIFY(done.wait(10000));
+        qInfo("15 characters handed over at 99 WPM in %lld ms", sendTime.elapsed());
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("VVV TEST DE K1A"), 5000);
+        QVERIFY2(r.pty.most <= WinKeyer::RoomLimit + 1, qPrintable(QString::number(r.pty.most)));
+
+        // Stop in the middle of a message: the keyer's buffer is cleared and
+        // nothing more is handed over.
+        r.pty.keyer.keyed.clear();
+        r.setup.transmit(QStringLiteral("CQ CQ CQ DE K1A K1A K1A CQ CQ CQ DE K1A K1A K1A K"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.pty.keyer.keyed.size() >= 3, 3000);
+        r.setup.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.clears, 1, 2000);
+        QVERIFY(r.setup.pending().isEmpty());
+        const QString keyed = r.pty.keyer.keyed;
+        QTest::qWait(400);
+        QVERIFY(r.pty.keyer.keyed.size() <= keyed.size() + 1);
+
+        r.setup.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!r.pty.keyer.hostOpen, 2000);
+        QVERIFY(r.pty.keyer.received.endsWith(QByteArray::fromHex("0003")));
+        QCOMPARE(r.setup.version(), 0);
+    }
+
+    void silentKeyerNeverFreezesTheWindow()
+    {
+        Rig r;
+        QVERIFY(r.pty.ok());
+        r.pty.keyer.answers = false;
+        // A timer of the window keeps running while the open waits.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(50);
+        QSignalSpy opened(&r.setup, &WinKeySetup::openFinished);
+        QElapsedTimer clock;
+        clock.start();
+        r.setup.transmit(QStringLiteral("CQ"));
+        QVERIFY(opened.wait(5000));
+        const qint64 took = clock.elapsed();
+        QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
+        QVERIFY(took >= WinKeyer::EchoTimeoutMs - 50 && took < WinKeyer::EchoTimeoutMs + 1500);
+        QVERIFY(ticks >= 10);
+        QVERIFY(r.setup.pending().isEmpty()); // the text is dropped
+        QCOMPARE(r.dialogs.shown.size(), size_t(1));
+        QCOMPARE(r.pty.keyer.received.toHex(), QByteArray::fromHex("000455").toHex());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWinKeyerPty)
+#include "tst_winkeyer_pty.moc"

@@ -13,10 +13,8 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       keyers(s.keyer),
       form1(s.prefs),
       ports(s.registry),
-      cwTarget(form1),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
-      voice(s.keyer, d.makeAudioPlayer(), d.makeAudioPlayer(), keyLines ? *keyLines : noKeyLines, ports,
-            d.scheduler(), s.dialogs, s.folders.WorkDir),
+      voice(s.keyer, d, keyLines ? *keyLines : noKeyLines, ports, s.dialogs, s.folders.WorkDir),
       services(s, cw, voice, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
       cwWindows(s, d, ports, cw),
@@ -35,7 +33,7 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
     services.setVoice(&voice);
     // A push-to-talk port that does not open: the voice keyer settings come up.
     QObject::connect(&voice, &VoiceKeyer::portInvalid, [this] { services.show(ToolWindow::PhoneFrm); });
-    cw.setTarget(&cwTarget);
+    cw.setTarget(&form1);
     cw.setCountyAbbreviator([&s](const QString &county) { return AbbreviateCounty(s.counties, county); });
     // A keying port that does not open: the CW keyer settings come up so that
     // the operator can choose another.

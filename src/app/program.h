@@ -39,11 +39,10 @@ public:
     RoverCountyList roverCounties;
     // Hands rig, spot and keyer calls to the logging window in use.
     Form1 form1;
-    // CW: the keying lines, the port map, the engine and its view of the
-    // logging window in use.
+    // CW: the keying lines, the port map and the engine, which reaches the
+    // logging window in use through Form1.
     NoKeyLines noKeyLines;
     PortMap ports;
-    RoutedKeyerTarget cwTarget;
     CwEngine cw;
     // The voice keyer: messages with push-to-talk, and the navigation prompts.
     VoiceKeyer voice;

@@ -20,6 +20,8 @@
 #include "shell/session.h"
 #include "spots/ui/spot_system.h"
 
+#include <cmath>
+
 namespace pal {
 
 ProgramServices::ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
@@ -109,15 +111,11 @@ void ProgramServices::show(ToolWindow w)
         chart.exec();
         break;
     }
-    case ToolWindow::DECabrilloIn: {
-        MultiplierCounts mults;
-        mults.countiesWorked = core.view.workedCounties.size();
-        // In-state, every multiplier the window counts (its multiplier total):
-        // states and provinces, DX countries and counties.
-        mults.multiplierTotal = core.inState() ? core.score.multipliers() : mults.countiesWorked;
-        ShowSummarySheet(m_session, mults, window);
+    case ToolWindow::DECabrilloIn:
+        // The file's multipliers are counted from the log, whatever the
+        // window's lists show.
+        ShowSummarySheet(m_session, LogMultipliers(m_session), window);
         break;
-    }
     case ToolWindow::CountyMapKM: {
         CountyMapKM map(m_session, core.view.workedCounties, window);
         map.exec();
@@ -152,7 +150,9 @@ void ProgramServices::show(ToolWindow w)
     }
     case ToolWindow::DEEditOut:
     case ToolWindow::DEEditInfrm:
-        ShowContactEditor(m_session, core, window);
+        // "Delete Dupe" deletes the record being edited, the list's selected row.
+        if (ShowContactEditor(m_session, core.variant, int(std::lround(core.EditIndex)), window))
+            core.cmdDelete_Click();
         break;
     case ToolWindow::PhoneFrm:
         if (PhoneFrm *phone = phoneWindow(); phone && !phone->isVisible()) {

@@ -3,55 +3,13 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "contest/bands.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
-
-#include <array>
 
 namespace pal {
 
 namespace {
-
-
-// The band of a frequency: open intervals in MHz, compared in single
-// precision. Only the five contest bands switch the window; the 10 GHz band
-// shares its name with 10 m but must not take the window there.
-struct BandRange {
-    float above;
-    float below;
-    const char *band;
-    bool switches;
-};
-constexpr std::array<BandRange, 19> BandRanges = {{
-    {1.7999f, 2.0001f, "160", false},
-    {3.4999f, 4.0001f, "80", true},
-    {6.9999f, 7.3001f, "40", true},
-    {13.9999f, 14.3501f, "20", true},
-    {20.9999f, 21.4501f, "15", true},
-    {27.9999f, 29.7001f, "10", true},
-    {49.9999f, 54.0001f, "6", false},
-    {143.9999f, 148.0001f, "2", false},
-    {218.9999f, 225.0001f, "1.25", false},
-    {419.9999f, 450.0001f, "440", false},
-    {901.9999f, 928.0001f, "902", false},
-    {1239.9999f, 1300.0001f, "1.24", false},
-    {2300.0f, 2450.0f, "2.3", false},
-    {3300.0f, 3500.0f, "3.3", false},
-    {5650.0f, 5925.0f, "5.6", false},
-    {10000.0f, 10500.0f, "10", false},
-    {10.0999f, 10.1501f, "30", false},
-    {18.0679f, 18.1681f, "17", false},
-    {24.8899f, 24.9901f, "12", false},
-}};
-
-const BandRange *bandOf(float mhz)
-{
-    for (const BandRange &r : BandRanges) {
-        if (mhz > r.above && mhz < r.below)
-            return &r;
-    }
-    return nullptr;
-}
 
 int bandItemOf(const QString &band)
 {
@@ -150,7 +108,7 @@ void LogWindowCore::BandFreqConversion(float &frequencyValue)
 {
     // A poll on the same band costs nothing but the frequency text; a new band
     // reloads and recounts the log.
-    const BandRange *range = bandOf(frequencyValue);
+    const RadioBand *range = radioBandOf(frequencyValue);
     if (range && range->switches && !sameText(session.station().CurrentBand, QLatin1String(range->band)))
         mnuBandCh_Click(bandItemOf(QLatin1String(range->band)));
     PendingFreq = formatFrequency(frequencyValue);

@@ -4,7 +4,7 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/same_text.h"
@@ -13,14 +13,6 @@
 namespace pal {
 
 namespace {
-
-// A text as it may stand between the quotes of a log.txt line.
-QString forLog(QString s)
-{
-    s.remove(QLatin1Char('"'));
-    s.removeIf([](QChar c) { return c.unicode() < 32; });
-    return s;
-}
 
 QDate readDate(const QString &text)
 {
@@ -143,54 +135,52 @@ bool LogWindowCore::postContestCheck()
     return true;
 }
 
-// Stores the contact in memory and in log.txt; false, with the reason on the
-// message line, when it could not be written (nothing is kept then).
-bool LogWindowCore::commitContact()
+void LogWindowCore::contactDate(ContactDraft &d) const
 {
-    LogStore &log = session.log;
-    if (log.count() >= LogStore::MaxRecords) {
-        session.dialogs.beep();
-        setDialog(QStringLiteral("The log is full (%1 contacts) - the contact was not logged!")
-                      .arg(formatGrouped(LogStore::MaxRecords)));
-        return false;
-    }
-    const StationRecord &st = session.station();
-    ContactRecord r;
-    r.LogCall = forLog(text(EntryField::txtCall));
-    r.LogRstSent = forLog(text(EntryField::txtRSTS));
-    r.LogRstRcvd = forLog(text(EntryField::txtRSTR));
-    r.LogCounty = forLog(text(EntryField::txtSec));
-    if (inState()) {
-        r.LogSpc = forLog(text(EntryField::txtCntry));
-        r.LogCountySent = forLog(st.OwnCounty);
-    }
     if (PostContestVisible) {
-        r.LogDate = forLog(text(EntryField::txtPostConDate));
-        r.LogTime = forLog(text(EntryField::txtPostConTime));
+        d.date = text(EntryField::txtPostConDate);
+        d.time = text(EntryField::txtPostConTime);
     } else {
         const QDateTime utc = utcNow();
-        r.LogDate = utc.toString(QStringLiteral("yyyy/MM/dd"));
-        r.LogTime = utc.toString(QStringLiteral("HH:mm:ss"));
+        d.date = utc.toString(QStringLiteral("yyyy/MM/dd"));
+        d.time = utc.toString(QStringLiteral("HH:mm:ss"));
     }
-    r.LogMode = forLog(st.CurrentMode);
-    r.LogBand = forLog(st.CurrentBand);
-    r.LogFreq = forLog(PendingFreq);
+}
 
-    log.addRecord(r);
-    const LogStore::Result written = log.AppendLogRecord();
-    if (!written) {
-        log.removeLastRecord();
+ContactDraft LogWindowCore::entryDraft() const
+{
+    const StationRecord &st = session.station();
+    ContactDraft d;
+    d.call = text(EntryField::txtCall);
+    d.rstSent = text(EntryField::txtRSTS);
+    d.rstRcvd = text(EntryField::txtRSTR);
+    d.county = text(EntryField::txtSec);
+    d.spc = text(EntryField::txtCntry);
+    d.countySent = st.OwnCounty;
+    contactDate(d);
+    d.mode = st.CurrentMode;
+    d.band = st.CurrentBand;
+    d.freq = PendingFreq;
+    return d;
+}
+
+// Stores the contact in memory and in log.txt; false, with the reason on the
+// message line, when it could not be written (nothing is kept then).
+bool LogWindowCore::commitContact() { return showWritten(m_commit.write(entryDraft())); }
+
+bool LogWindowCore::showWritten(const CommitOutcome &out)
+{
+    if (!out) {
         session.dialogs.beep();
-        setDialog(written.message + QStringLiteral(" - the contact was not logged!"));
+        setDialog(out.message);
         return false;
     }
-
     setDialog(QString());
     clearDupeLine();
-    const ContactRecord &rec = log.record(log.count());
+    const ContactRecord &rec = session.log.record(out.record);
     if (inState() && !rec.LogCounty.isEmpty())
         UpdateCountyLists();
-    score.countContact(rec, variant);
+    scoreboard.score.countContact(rec, variant);
     ListRecentContacts();
     if (!inState()) {
         UpdateCountyLists();
@@ -249,7 +239,7 @@ void LogWindowCore::CheckSection()
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (countyIndex.find(text(EntryField::txtSec)) > 0) {
+    if (scoreboard.countyIndex.find(text(EntryField::txtSec)) > 0) {
         CountyInvalid = 0;
         return;
     }
@@ -263,11 +253,16 @@ void LogWindowCore::DupCheck()
     DupeFound = 0;
     const StationRecord &st = session.station();
     const LogStore &log = session.log;
-    const QString call = text(EntryField::txtCall);
-    for (int i = 1; i <= log.count(); ++i) {
+    DupeKey key;
+    key.call = text(EntryField::txtCall);
+    key.band = st.CurrentBand;
+    key.mode = st.CurrentMode;
+    key.countySent = st.OwnCounty;
+    // The contacts with the call, oldest first (a copy: a dupe found empties
+    // the call field).
+    const std::vector<int> withCall = dupeIndex().withCall(log.records(), key.call);
+    for (int i : withCall) {
         const ContactRecord &r = log.record(i);
-        if (!sameText(r.LogCall, call))
-            continue;
         // An empty field takes the value of the oldest contact with the call.
         if (text(EntryField::txtSec).isEmpty()) {
             setText(EntryField::txtSec, r.LogCounty);
@@ -277,9 +272,8 @@ void LogWindowCore::DupCheck()
             setText(EntryField::txtCntry, r.LogSpc);
             selectAll(EntryField::txtCntry);
         }
-        if (sameText(r.LogBand, st.CurrentBand) && sameText(r.LogMode, st.CurrentMode)
-            && sameText(r.LogCounty, text(EntryField::txtSec))
-            && (!inState() || sameText(r.LogCountySent, st.OwnCounty))) {
+        key.county = text(EntryField::txtSec);
+        if (isDupe(r, key, variant)) {
             reportDupe(i);
             break;
         }

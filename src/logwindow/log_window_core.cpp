@@ -2,7 +2,8 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "logwindow/spc_table.h"
+#include "contest/bands.h"
+#include "contest/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/session.h"
@@ -27,9 +28,12 @@ const QString LogWindowCore::FileErrorText = QStringLiteral(
 
 const QStringList &LogWindowCore::bandTexts()
 {
-    static const QStringList bands = {QStringLiteral("160"), QStringLiteral("80"), QStringLiteral("40"),
-                                      QStringLiteral("20"),  QStringLiteral("15"), QStringLiteral("10"),
-                                      QStringLiteral("6"),   QStringLiteral("2")};
+    static const QStringList bands = [] {
+        QStringList l;
+        for (const ContestBand &b : ContestBands)
+            l << QLatin1String(b.band);
+        return l;
+    }();
     return bands;
 }
 
@@ -40,7 +44,11 @@ quint32 LogWindowView::gridColor(int row) const
 }
 
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
-    : session(s), variant(v), m_services(services ? services : &noServices())
+    : session(s),
+      variant(v),
+      scoreboard(v),
+      m_services(services ? services : &noServices()),
+      m_commit(v, s.log, scoreboard)
 {
     view.cmdLogOn = TimeOnCaption;
     if (inState()) {
@@ -51,7 +59,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
         view.remainingHeading = QStringLiteral("Counties To Go");
     }
     view.gridWorked.assign(size_t(SpcCount + 1), false);
-    score.worked.reset(0);
+    scoreboard.score.worked.reset(0);
 }
 
 void LogWindowCore::setDialog(const QString &text, bool dupe)
@@ -118,7 +126,7 @@ bool LogWindowCore::LoadCountyTable()
 {
     const auto r = session.counties.LoadCountyTable(session.folders.WorkDir, session.station().PartyState);
     m_countyTableOk = bool(r);
-    countyIndex.build(session.counties);
+    scoreboard.countyIndex.build(session.counties);
     if (!r) {
         session.dialogs.message(r.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
                                 Dialogs::Icon::Critical);

@@ -4,10 +4,10 @@
 // forward the operator's actions here and show what `view` holds whenever
 // viewChanged() names the part that changed.
 
-#include "logwindow/county_lists.h"
 #include "logwindow/log_window_services.h"
-#include "logwindow/prefix_lookup.h"
-#include "logwindow/score.h"
+#include "contest/scoreboard.h"
+#include "logwindow/contact_commit.h"
+#include "logwindow/entry_line.h"
 #include "spots/form1.h"
 
 #include <QDateTime>
@@ -20,18 +20,6 @@
 namespace pal {
 
 class Session;
-
-// The entry fields, for focus moves and field fills.
-enum class EntryField { None, txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime, txtPostConDate };
-inline constexpr int EntryFieldCount = 8;
-
-// One text field of the entry line: its text, and the caret (or the start
-// of the selection) with the length of the selection.
-struct EntryText {
-    QString text;
-    int selStart = 0;
-    int selLength = 0;
-};
 
 // Everything the window shows that the core decides.
 struct LogWindowView {
@@ -137,13 +125,10 @@ public:
 
     LogWindowView view;
 
-    // score state
-    ScoreState score;
-    CountyIndex countyIndex;
-    CountyLists countyLists;
+    // points, multipliers, county and DX lists, and the dupe index
+    Scoreboard scoreboard;
 
     // check flags of the commit (1 = the check failed for the entry)
-    quint8 FieldMissing = 0;
     quint8 SectionInvalid = 0;
     quint8 CountyInvalid = 0;
     quint8 DupeFound = 0;
@@ -153,7 +138,6 @@ public:
     // Whether the post-contest date and time fields are shown; the commit
     // takes the contact's date and time from them while they are.
     bool PostContestVisible = false;
-    quint8 ListAll = 0;      // recent-contacts list: 1 = all, 0 = the last 20
     double EditIndex = 0;    // record being edited
     int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
 
@@ -167,7 +151,6 @@ public:
 
     // operating time
     quint8 LoggedOn = 0;
-    QDateTime TimeOnStart;
 
     // --- the load, in the window's order ---
     // Captions, menu state and the start text from the station record.
@@ -412,6 +395,7 @@ private:
     void runLostFocus(EntryField f);
     void runGotFocus(EntryField f);
     void typeIntoField(EntryField f, int KeyAscii);
+    void applyEffect(EntryField f, entry::Effect e);
     void emptyEntryFields();
     void clearEntryCaptions();
     void clearDupeLine();
@@ -422,6 +406,13 @@ private:
     void replaceCountyAbbreviation();
     void reportDupe(int record);
     bool commitContact();
+    // The entry line as a contact draft, dated now (or as the post-contest
+    // fields say).
+    ContactDraft entryDraft() const;
+    void contactDate(ContactDraft &d) const;
+    // Shows a write's outcome: the score, lists and counts of a contact
+    // written, or why it was not; false when it was not.
+    bool showWritten(const CommitOutcome &out);
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
@@ -436,7 +427,13 @@ private:
     void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
-    PrefixIndex m_prefixIndex; // of session.countries, built on the first lookup after a load
+    ContactCommit m_commit;
+    // a required field is empty (the commit's check)
+    quint8 FieldMissing = 0;
+    // recent-contacts list: 1 = all, 0 = the last 20
+    quint8 ListAll = 0;
+    // when the running operating time started
+    QDateTime TimeOnStart;
     int m_opDepth = 0;
     std::optional<EntryField> m_pendingFocus;
     EntryField m_focus = EntryField::None;
@@ -444,6 +441,8 @@ private:
     bool m_focusMoved = false;
     bool m_committing = false;
     void stopDupeHold();
+    // The dupe index of the log as it is now.
+    const DupeIndex &dupeIndex();
     Scheduler::TimerId m_dupeHoldTimer = 0;
     int m_dupeHoldMs = 0;
     bool m_countyTableOk = false;

@@ -4,6 +4,7 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "keying/keyer_keys.h"
 #include "platform/dialogs.h"
 #include "shell/key_ascii.h"
 #include "shell/same_text.h"
@@ -12,52 +13,9 @@
 
 namespace pal {
 
-namespace {
-
-QString withoutQuotes(QString s)
-{
-    s.remove(QLatin1Char('"'));
-    s.remove(QLatin1Char('\''));
-    return s;
-}
-
-// A digit typed right after a complete call starts the report received: the
-// call has more than two characters, its characters after the first hold a
-// digit and nothing below "0" (a "/" or a blank stops it), the last of those
-// digits is not the call's last character, and the caret is at the end.
-bool typeAheadApplies(const EntryText &call, int key)
-{
-    const QString &c = call.text;
-    if (c.size() <= 2 || !keyascii::isDigit(key) || call.selStart != c.size() || call.selLength != 0)
-        return false;
-    qsizetype lastDigit = -1;
-    for (qsizetype i = 1; i < c.size(); ++i) {
-        const char16_t u = c[i].unicode();
-        if (u < keyascii::Digit0)
-            return false;
-        if (u <= keyascii::Digit9)
-            lastDigit = i;
-    }
-    return lastDigit > 0 && lastDigit != c.size() - 1;
-}
-} // namespace
-
 // ------------------------------------------------------------ the fields
 
-int LogWindowCore::fieldMaxLength(EntryField f) const
-{
-    switch (f) {
-    case EntryField::txtCall: return 12;
-    case EntryField::txtRSTR:
-    case EntryField::txtRSTS: return view.reportMaxLength;
-    case EntryField::txtCntry: return 30;
-    case EntryField::txtSec: return 20;
-    case EntryField::txtPostConTime: return 5;
-    case EntryField::txtPostConDate: return 10;
-    case EntryField::None: break;
-    }
-    return 0;
-}
+int LogWindowCore::fieldMaxLength(EntryField f) const { return entry::maxLength(f, view.reportMaxLength); }
 
 void LogWindowCore::entryTouched()
 {
@@ -72,24 +30,14 @@ void LogWindowCore::setText(EntryField f, const QString &value)
     if (f == EntryField::None)
         return;
     // As with the original controls, the length limit applies to typing only.
-    EntryText &e = edit(f);
-    const QString &t = value;
-    const bool differs = e.text != t;
-    e.text = t;
-    e.selStart = int(t.size());
-    e.selLength = 0;
-    entryTouched();
-    if (differs)
-        runChangeHandler(f);
+    applyEffect(f, entry::assign(edit(f), value));
 }
 
 void LogWindowCore::selectAll(EntryField f)
 {
     if (f == EntryField::None)
         return;
-    EntryText &e = edit(f);
-    e.selStart = 0;
-    e.selLength = int(e.text.size());
+    entry::selectAll(edit(f));
     entryTouched();
 }
 
@@ -99,60 +47,28 @@ void LogWindowCore::fieldEdited(EntryField f, const QString &value, int selStart
         return;
     EntryOperation op(*this);
     // Quotes never reach a field, pasted or typed: they would break log.txt.
-    const QString clean = withoutQuotes(value).left(fieldMaxLength(f));
-    EntryText &e = edit(f);
-    const bool differs = e.text != clean;
-    e.text = clean;
-    e.selStart = qBound(0, selStart, int(clean.size()));
-    e.selLength = qBound(0, selLength, int(clean.size()) - e.selStart);
-    if (clean != value)
-        entryTouched();
-    if (differs)
-        runChangeHandler(f);
+    applyEffect(f, entry::edited(edit(f), value, selStart, selLength, fieldMaxLength(f)));
 }
 
 void LogWindowCore::fieldCaretMoved(EntryField f, int selStart, int selLength)
 {
     if (f == EntryField::None)
         return;
-    EntryText &e = edit(f);
-    e.selStart = qBound(0, selStart, int(e.text.size()));
-    e.selLength = qBound(0, selLength, int(e.text.size()) - e.selStart);
+    entry::moveCaret(edit(f), selStart, selLength);
+}
+
+void LogWindowCore::applyEffect(EntryField f, entry::Effect e)
+{
+    if (e.touched)
+        entryTouched();
+    if (e.changed)
+        runChangeHandler(f);
 }
 
 // What the control does with a key its handler left: Backspace deletes, a
 // printable character replaces the selection or goes in at the caret while
 // the field has room, other control characters do nothing.
-void LogWindowCore::typeIntoField(EntryField f, int key)
-{
-    EntryText &e = edit(f);
-    const int len = int(e.text.size());
-    int start = qBound(0, e.selStart, len);
-    const int sel = qBound(0, e.selLength, len - start);
-    QString t = e.text;
-    if (key == keyascii::Backspace) {
-        if (sel > 0) {
-            t.remove(start, sel);
-        } else if (start > 0) {
-            t.remove(start - 1, 1);
-            --start;
-        }
-    } else if (key < keyascii::Space) {
-        return;
-    } else {
-        if (len - sel + 1 > fieldMaxLength(f))
-            return;
-        t.replace(start, sel, keyascii::text(key));
-        ++start;
-    }
-    const bool differs = t != e.text;
-    e.text = t;
-    e.selStart = start;
-    e.selLength = 0;
-    entryTouched();
-    if (differs)
-        runChangeHandler(f);
-}
+void LogWindowCore::typeIntoField(EntryField f, int key) { applyEffect(f, entry::typeKey(edit(f), key, fieldMaxLength(f))); }
 
 void LogWindowCore::runChangeHandler(EntryField f)
 {
@@ -226,22 +142,7 @@ void LogWindowCore::fieldFocused(EntryField f)
 
 EntryField LogWindowCore::nextTabStop(EntryField f) const
 {
-    static constexpr EntryField order[] = {EntryField::txtCall, EntryField::txtRSTR,        EntryField::txtCntry,
-                                           EntryField::txtSec,  EntryField::txtRSTS,        EntryField::txtPostConTime,
-                                           EntryField::txtPostConDate};
-    constexpr int n = int(std::size(order));
-    int at = 0;
-    while (at < n && order[at] != f)
-        ++at;
-    for (int step = 1; step <= n; ++step) {
-        const EntryField next = order[(at + step) % n];
-        const bool shown = next == EntryField::txtCntry                                         ? inState()
-                           : next == EntryField::txtPostConTime || next == EntryField::txtPostConDate ? PostContestVisible
-                                                                                                   : true;
-        if (shown)
-            return next;
-    }
-    return EntryField::txtCall;
+    return entry::nextTabStop(f, inState(), PostContestVisible);
 }
 
 // Runs the focus handlers of the moves requested during the operation that
@@ -410,34 +311,13 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
     }
     if (KeyAscii == keyascii::Quote || KeyAscii == keyascii::DoubleQuote)
         return 0;
-    if (KeyAscii == keyascii::Esc && keyer.cwKeyingOption() == 5 && (keyer.wkVersion() != 0) && keyer.wk_getstatus() > 0) {
-        keyer.wkClearBuf();
-        keyer.clearCwBuffer();
-        return 0;
-    }
     if (KeyAscii == keyascii::Esc) {
-        if (keyer.cwSending())
-            keyer.clearCwBuffer(); // sending stops after the character in progress
-        else
+        if (!cwKeyerTakesEscape(keyer))
             ClearEntry();
         return 0;
     }
-    const int wkStatus = (keyer.wkVersion() != 0) ? keyer.wk_getstatus() : 0;
-    if (keyer.keyboardCwMode()) {
-        if (KeyAscii == keyascii::Backspace && wkStatus > 0) {
-            keyer.wk_backspace();
-            return 0;
-        }
-        if (KeyAscii == keyascii::Backspace && keyer.cwSending() && keyer.removeLastCwChar())
-            return 0;
-        if (sameText(mode, "CW")) {
-            KeyToUpper(KeyAscii);
-            keyer.appendToCwBuffer(QChar(char16_t(KeyAscii)));
-            if (!keyer.cwSending())
-                keyer.LoopThroughCWBuffer();
-            return 0;
-        }
-    }
+    if (cwKeyerTakesKey(keyer, KeyAscii, sameText(mode, "CW")))
+        return 0;
     return KeyAscii;
 }
 
@@ -452,7 +332,7 @@ void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
     }
     if (KeyAscii == keyascii::DoubleQuote)
         KeyAscii = 0;
-    if (typeAheadApplies(before, KeyAscii)) {
+    if (entry::typeAheadApplies(before, KeyAscii)) {
         PendingKey = KeyAscii;
         PendingKeyField = 4;
         moveFocus(EntryField::txtRSTR);

@@ -13,11 +13,10 @@ void LogWindowCore::LookupPrefix()
     if (!inState())
         return;
     const std::vector<CountryRow> &rows = session.countries.rows;
-    if (!m_prefixIndex.builtFor(rows))
-        m_prefixIndex.build(rows);
+    const PrefixIndex &index = session.prefixIndex();
 
     EntryOperation op(*this);
-    const PrefixLookup found = lookupPrefix(m_prefixIndex, rows, text(EntryField::txtCall));
+    const PrefixLookup found = lookupPrefix(index, rows, text(EntryField::txtCall));
     switch (found.outcome) {
     case PrefixLookup::Empty:
         break;

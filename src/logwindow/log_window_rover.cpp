@@ -1,6 +1,6 @@
 // A rover on a county line: the contact just committed is logged again for
 // each further county of the rover's list, the records differing only in
-// the county sent.
+// the county sent. Each one goes straight to the contact commit.
 
 #include "logwindow/log_window_core.h"
 
@@ -13,7 +13,7 @@ namespace pal {
 // the county the contact was typed with; each further entry becomes the
 // county sent in turn and the same contact (call, reports, state or
 // province, county and the frequency it was logged with) is committed again
-// through the ordinary commit and its checks. A county for which the
+// through the contact commit (the dupe test and the write). A county for which the
 // contact is already in the log is a dupe and is passed over; any other
 // refused commit (the log full, log.txt not writable) ends the relogging,
 // with its message left on the message line. The county sent is then back
@@ -44,18 +44,43 @@ void LogWindowCore::RelogRoverCounties()
         st.OwnCounty = counties.at(i);
         showCountySent();
 
-        setText(EntryField::txtCall, logged.LogCall);
-        setText(EntryField::txtRSTR, logged.LogRstRcvd);
-        setText(EntryField::txtCntry, logged.LogSpc);
-        setText(EntryField::txtSec, logged.LogCounty);
-        setText(EntryField::txtRSTS, logged.LogRstSent);
-        PendingFreq = logged.LogFreq;
+        // The contact as it was logged, with this county sent, dated as a
+        // commit now dates it; the entry checks passed for it already.
+        ContactDraft d;
+        d.call = logged.LogCall;
+        d.rstSent = logged.LogRstSent;
+        d.rstRcvd = logged.LogRstRcvd;
+        d.spc = logged.LogSpc;
+        d.county = logged.LogCounty;
+        d.countySent = st.OwnCounty;
+        contactDate(d);
+        d.mode = st.CurrentMode;
+        d.band = st.CurrentBand;
+        d.freq = logged.LogFreq;
 
-        const int before = log.count();
         DupeFound = 0;
-        Mains();
-        if (log.count() == before && DupeFound != 1)
+        const CommitOutcome out = m_commit.commit(d);
+        if (out.kind == CommitOutcome::WriteFailed) {
+            // The contact stays on the entry line for another try.
+            setText(EntryField::txtCall, d.call);
+            setText(EntryField::txtRSTR, d.rstRcvd);
+            setText(EntryField::txtCntry, d.spc);
+            setText(EntryField::txtSec, d.county);
+            setText(EntryField::txtRSTS, d.rstSent);
+            PendingFreq = d.freq;
+            showWritten(out);
+            clearDupeLine();
+            UpdateRates();
             break;
+        }
+        if (out.kind == CommitOutcome::Dupe)
+            reportDupe(out.record); // this county was worked already: the next one follows
+        else
+            showWritten(out);
+        resetEntryLine();
+        clearDupeLine();
+        UpdateRates();
+        PendingFreq.clear();
     }
 
     st.OwnCounty = countySent;

@@ -2,7 +2,7 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 #include "platform/dialogs.h"
 #include "shell/session.h"
 
@@ -27,7 +27,8 @@ void LogWindowCore::ReloadAndRecount()
         if (logReady())
             setDialog(QStringLiteral(" "));
     }
-    score = computeScore(session.log.records(), countyIndex, variant);
+    scoreboard.score = computeScore(session.log.records(), scoreboard.countyIndex, variant);
+    scoreboard.dupes.build(session.log.records());
     FillCountyLists();
     UpdateRates();
     rebuildGrid();
@@ -37,12 +38,21 @@ void LogWindowCore::ReloadAndRecount()
     ListRecentContacts();
 }
 
+const DupeIndex &LogWindowCore::dupeIndex()
+{
+    // Every change of the log passes a commit or a reload; a log of another
+    // length is indexed anew all the same.
+    if (scoreboard.dupes.size() != session.log.count())
+        scoreboard.dupes.build(session.log.records());
+    return scoreboard.dupes;
+}
+
 void LogWindowCore::ShowScore()
 {
-    view.lblTotCon = formatGrouped(score.PhQsoCount);
-    view.lblsectogo = formatGrouped(score.CwQsoCount);
-    view.lblTotSec = formatGrouped(score.multipliers());
-    view.lblTotScore = formatGrouped(score.claimedScore());
+    view.lblTotCon = formatGrouped(scoreboard.score.PhQsoCount);
+    view.lblsectogo = formatGrouped(scoreboard.score.CwQsoCount);
+    view.lblTotSec = formatGrouped(scoreboard.score.multipliers());
+    view.lblTotScore = formatGrouped(scoreboard.score.claimedScore());
     changed(Score);
 }
 
@@ -51,7 +61,7 @@ void LogWindowCore::MarkWorked()
     const int n = session.log.LogCount();
     if (n < 1)
         return;
-    const int row = score.markWorked(session.log.record(n), countyIndex, variant);
+    const int row = scoreboard.score.markWorked(session.log.record(n), scoreboard.countyIndex, variant);
     if (row > 0) {
         view.gridWorked[size_t(row)] = true;
         changed(Grid);
@@ -63,14 +73,14 @@ void LogWindowCore::AddWorkedCountry()
     const int n = session.log.LogCount();
     if (n < 1 || !inState())
         return;
-    if (score.addWorkedCountry(session.log.record(n).LogSpc, session.station().CurrentBand))
+    if (scoreboard.score.addWorkedCountry(session.log.record(n).LogSpc, session.station().CurrentBand))
         showDxList();
 }
 
 void LogWindowCore::FillCountyLists()
 {
     const QString mode = inState() && currentModeView() ? session.station().CurrentMode : QString();
-    countyLists.fill(session.log.records(), session.counties, mode);
+    scoreboard.countyLists.fill(session.log.records(), session.counties, mode);
     showCountyLists();
 }
 
@@ -79,23 +89,23 @@ void LogWindowCore::UpdateCountyLists()
     const int n = session.log.LogCount();
     if (n < 1)
         return;
-    countyLists.update(session.log.record(n).LogCounty);
+    scoreboard.countyLists.update(session.log.record(n).LogCounty);
     showCountyLists();
 }
 
 void LogWindowCore::showCountyLists()
 {
-    view.workedCounties = countyLists.worked.items();
-    view.remainingCounties = countyLists.remaining.items();
-    view.workedHeading = countyLists.workedCaption(variant);
-    view.remainingHeading = countyLists.remainingCaption(variant);
+    view.workedCounties = scoreboard.countyLists.worked.items();
+    view.remainingCounties = scoreboard.countyLists.remaining.items();
+    view.workedHeading = scoreboard.countyLists.workedCaption(variant);
+    view.remainingHeading = scoreboard.countyLists.remainingCaption(variant);
     changed(Counties);
 }
 
 void LogWindowCore::showDxList()
 {
-    view.dxCountries = score.dxAll.items();
-    view.dxHeading = QStringLiteral("DX All - ") + QString::number(score.dxAll.size());
+    view.dxCountries = scoreboard.score.dxAll.items();
+    view.dxHeading = QStringLiteral("DX All - ") + QString::number(scoreboard.score.dxAll.size());
     changed(DxList);
 }
 
@@ -108,7 +118,7 @@ void LogWindowCore::rebuildGrid()
     view.remainingColor = quint32(session.prefs.RemainingColor);
     if (!currentModeView()) {
         for (int r = 1; r <= SpcCount; ++r)
-            view.gridWorked[size_t(r)] = score.worked.states[size_t(r)] != 0;
+            view.gridWorked[size_t(r)] = scoreboard.score.worked.states[size_t(r)] != 0;
     } else {
         // The grid shows the states and provinces worked in the current mode.
         const QString mode = session.station().CurrentMode;

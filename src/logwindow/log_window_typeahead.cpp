@@ -36,20 +36,9 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     const QString typed = text(EntryField::txtCall) + (KeyAscii > 0 ? keyascii::text(KeyAscii) : QString());
     if (PartialDupesOn == 1 && callKey(KeyAscii)) {
         const StationRecord &st = session.station();
-        const LogStore &log = session.log;
         // Each match goes to the front; the scan stops once the line is full.
-        for (int i = 1; i <= log.count(); ++i) {
-            const ContactRecord &r = log.record(i);
-            if (!sameText(r.LogMode, st.CurrentMode) || !sameText(r.LogBand, st.CurrentBand))
-                continue;
-            if (inState() && !sameText(r.LogCountySent, st.OwnCounty))
-                continue;
-            if (r.LogCall.startsWith(typed, Qt::CaseInsensitive)) {
-                list.prepend(r.LogCall + QLatin1Char(' '));
-                if (list.size() > 100)
-                    break;
-            }
-        }
+        list = dupeIndex().partialCalls(session.log.records(), typed, st.CurrentBand, st.CurrentMode, st.OwnCounty,
+                                        variant);
     }
     view.lblDupe = list;
     view.dupeLineTeal = !list.isEmpty();
@@ -97,36 +86,34 @@ void LogWindowCore::DupCheck2()
         m_selectedRecord = 0;
         changed(RecentContacts);
     }
-    // The call as typed; a dupe found on the way empties the field.
+    // The call as typed; a dupe found on the way empties the field. Only the
+    // contacts with the call take part (a copy of their numbers: a commit
+    // check on the way may change the log's index).
     const QString call = text(EntryField::txtCall);
-    for (int i = 1; i <= log.count(); ++i) {
+    const std::vector<int> withCall = dupeIndex().withCall(log.records(), call);
+    for (int i : withCall) {
         const ContactRecord &r = log.record(i);
-        const bool sameCall = sameText(r.LogCall, call);
-        if (sameCall) {
-            if (listing)
-                addListedContact(i);
-            // Empty fields are offered the values of the earliest contact.
-            if (text(EntryField::txtSec).isEmpty()) {
-                setText(EntryField::txtSec, r.LogCounty);
-                selectAll(EntryField::txtSec);
-            }
-            if (inState()) {
-                if (text(EntryField::txtCntry).isEmpty()) {
-                    setText(EntryField::txtCntry, r.LogSpc);
-                    selectAll(EntryField::txtCntry);
-                }
-                // Outside the party state the county plays no part: the
-                // binding dupe test can run now.
-                if (!sameText(r.LogSpc, st.PartyState) && sameText(r.LogBand, st.CurrentBand)
-                    && sameText(r.LogMode, st.CurrentMode) && sameText(r.LogCountySent, st.OwnCounty))
-                    DupCheck();
-            }
+        if (listing)
+            addListedContact(i);
+        // Empty fields are offered the values of the earliest contact.
+        if (text(EntryField::txtSec).isEmpty()) {
+            setText(EntryField::txtSec, r.LogCounty);
+            selectAll(EntryField::txtSec);
         }
-        if (inState() && DupeFound != 0)
-            return;
-        const bool sameSlot = sameCall && sameText(r.LogBand, st.CurrentBand) && sameText(r.LogMode, st.CurrentMode)
-                              && (!inState() || sameText(r.LogCountySent, st.OwnCounty));
-        if (!sameSlot)
+        const bool slot = sameSlot(r, st.CurrentBand, st.CurrentMode, st.OwnCounty, variant);
+        if (inState()) {
+            if (text(EntryField::txtCntry).isEmpty()) {
+                setText(EntryField::txtCntry, r.LogSpc);
+                selectAll(EntryField::txtCntry);
+            }
+            // Outside the party state the county plays no part: the
+            // binding dupe test can run now.
+            if (!sameText(r.LogSpc, st.PartyState) && slot)
+                DupCheck();
+            if (DupeFound != 0)
+                return;
+        }
+        if (!slot)
             continue;
         if (inState()) {
             setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall + QStringLiteral("  ") + monthDay(r.LogDate)

@@ -1,7 +1,8 @@
 #include "records/contact_editor.h"
 
-#include "logwindow/log_window_core.h"
-#include "logwindow/spc_table.h"
+#include "contest/bands.h"
+#include "contest/rules.h"
+#include "contest/spc_table.h"
 #include "platform/dialogs.h"
 #include "shell/key_ascii.h"
 #include "shell/same_text.h"
@@ -89,7 +90,11 @@ QString EditedTime(const QString &typed)
 
 bool IsLogBand(const QString &text)
 {
-    return LogWindowCore::bandTexts().contains(text);
+    for (const ContestBand &b : ContestBands) {
+        if (text == QLatin1String(b.band))
+            return true;
+    }
+    return false;
 }
 
 bool IsLogMode(const QString &text)
@@ -320,18 +325,18 @@ bool ContactEditor::requiredFieldsPresent()
 int ContactEditor::dupeScan()
 {
     const LogStore &log = m_session.log;
-    const QString call = cleaned(text(EditBox::Call));
-    const QString band = cleaned(text(EditBox::Band));
-    const QString county = cleaned(text(EditBox::County));
-    const QString mode = cleaned(text(EditBox::Mode));
-    const QString countySent = cleaned(text(EditBox::CountySent));
+    DupeKey key;
+    key.call = cleaned(text(EditBox::Call));
+    key.band = cleaned(text(EditBox::Band));
+    key.county = cleaned(text(EditBox::County));
+    key.mode = cleaned(text(EditBox::Mode));
+    key.countySent = cleaned(text(EditBox::CountySent));
+    const StationKind kind = inState() ? StationKind::InState : StationKind::OutOfState;
     int found = 0;
     for (int i = 1; i <= log.count(); ++i) {
         if (i == m_record)
             continue;
-        const ContactRecord &r = log.record(i);
-        if (sameText(r.LogCall, call) && sameText(r.LogBand, band) && sameText(r.LogCounty, county)
-            && sameText(r.LogMode, mode) && (!inState() || sameText(r.LogCountySent, countySent))) {
+        if (isDupe(log.record(i), key, kind)) {
             ++found;
             m_marker[size_t(EditBox::Call)] = true;
             m_deleteDupeShown = true;

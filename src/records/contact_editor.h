@@ -5,7 +5,7 @@
 // does and writes it back into the log in memory. Also the logging window's
 // two record commands, Edit and Delete, around them.
 
-#include "logwindow/score.h"
+#include "contest/score.h"
 #include "records/county_tools.h"
 
 #include <QList>

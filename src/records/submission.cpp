@@ -1,5 +1,8 @@
 #include "records/submission.h"
 
+#include "contest/bands.h"
+#include "contest/rules.h"
+#include "contest/scoreboard.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -262,10 +265,19 @@ bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString 
     return true;
 }
 
+MultiplierCounts LogMultipliers(const Session &session)
+{
+    const StationKind kind = session.prefs.OutOfState == 1 ? StationKind::OutOfState : StationKind::InState;
+    const Scoreboard board = Scoreboard::fromLog(session.log.records(), session.counties, kind);
+    MultiplierCounts mults;
+    mults.countiesWorked = board.countiesWorked();
+    mults.multiplierTotal = kind == StationKind::InState ? board.multipliers() : mults.countiesWorked;
+    return mults;
+}
+
 bool IsMobileContact(const ContactRecord &r, bool inState)
 {
-    return r.LogCall.right(2).compare(QLatin1String("/M"), Qt::CaseInsensitive) == 0 &&
-           (!inState || r.LogSpc.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0);
+    return isMobileContact(r, inState ? StationKind::InState : StationKind::OutOfState);
 }
 
 QsoTally CountQsos(const std::vector<ContactRecord> &log, bool inState)
@@ -297,18 +309,7 @@ ScoreSummary ComputeScore(const std::vector<ContactRecord> &log, bool inState, c
     return s;
 }
 
-QString BandFrequencyText(const QString &band)
-{
-    static const std::pair<const char *, const char *> Table[] = {
-        {"160", " 1800"}, {"80", " 3500"},  {"40", " 7000"}, {"20", "14000"},
-        {"15", "21000"},  {"10", "28000"}, {"6", "   50"},  {"2", "  144"},
-    };
-    for (const auto &[b, f] : Table) {
-        if (band == QLatin1String(b))
-            return QLatin1String(f);
-    }
-    return QString();
-}
+QString BandFrequencyText(const QString &band) { return cabrilloBandText(band); }
 
 QString CabrilloDate(const QString &logDate)
 {

@@ -2,6 +2,7 @@
 // The contest submission file (Cabrillo): the summary sheet's answers, the
 // score summary counted from the log, and one fixed-column line per contact.
 
+#include "contest/rules.h"
 #include "shell/contact.h"
 
 #include <QByteArray>
@@ -65,21 +66,29 @@ void LoadRememberedAddress(const Registry &registry, SummarySheet &sheet);
 // preferences. Stops at the first failure, with its description in `error`.
 bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString *error = nullptr);
 
-// The multipliers as the logging window counts them. The QSO points come
-// from the log itself.
+// The multipliers of the log, as the logging window counts them over all
+// modes. The QSO points come from the log itself.
 // (The in-state summary line of states, provinces and DX countries is the
 // total less the counties, so the DX count needs no field of its own.)
 struct MultiplierCounts {
-    qint64 countiesWorked = 0;  // entries of the window's counties-worked list
-    qint64 multiplierTotal = 0; // in-state: all multipliers the window counts
+    qint64 countiesWorked = 0;  // counties worked (the window's counties-worked list)
+    qint64 multiplierTotal = 0; // in-state: all multipliers (the window's multiplier total)
 };
+
+// The multipliers of the session's log on its county table (in-state unless
+// OutOfState is 1): the counties worked, and in-state every multiplier.
+MultiplierCounts LogMultipliers(const Session &session);
 
 struct QsoTally {
     qint64 phone = 0;       // phone contacts, not with a mobile
     qint64 other = 0;       // every other mode, not with a mobile
     qint64 phoneMobile = 0; // phone contacts with a mobile
     qint64 otherMobile = 0; // other modes with a mobile
-    qint64 points() const { return phone + 2 * other + 2 * phoneMobile + 3 * otherMobile; }
+    qint64 points() const
+    {
+        return phone * qsoPoints(true, false) + other * qsoPoints(false, false) + phoneMobile * qsoPoints(true, true)
+               + otherMobile * qsoPoints(false, true);
+    }
 };
 
 struct ScoreSummary {

@@ -26,6 +26,13 @@ void Session::removeInterruptedWrites() const
         pal::removeInterruptedWrites(dir);
 }
 
+const PrefixIndex &Session::prefixIndex()
+{
+    if (!m_prefixIndex.builtFor(countries.rows))
+        m_prefixIndex.build(countries.rows);
+    return m_prefixIndex;
+}
+
 QString Session::sharedPrefsPath() const
 {
     return resolveFile(folders.SharedDir, QString::fromLatin1(SharedPrefs::FileName));

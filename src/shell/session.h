@@ -8,6 +8,7 @@
 #include "shell/folders.h"
 #include "shell/keyer_settings.h"
 #include "shell/log_store.h"
+#include "shell/prefix_lookup.h"
 #include "shell/settings.h"
 #include "shell/shared_prefs.h"
 #include "shell/tables.h"
@@ -55,6 +56,13 @@ public:
     // Removes the temporary files that writes cut short by a killed program
     // or a lost power left in the program's folders. Runs at the start.
     void removeInterruptedWrites() const;
+
+    // The prefix index of the country table, built on the first lookup after
+    // the table loads (the call field's lookup, the spots' countries).
+    const PrefixIndex &prefixIndex();
+
+private:
+    PrefixIndex m_prefixIndex;
 };
 
 } // namespace pal

@@ -30,4 +30,23 @@ void Form1::ModeSelection(QString &strMode)
         w->ModeSelection(strMode);
 }
 
+KeyerTarget::Snapshot Form1::keyerSnapshot() const
+{
+    if (LoggingWindowPorts *w = loggingWindow())
+        return w->keyerSnapshot();
+    return {};
+}
+
+void Form1::commitFromKeyer()
+{
+    if (LoggingWindowPorts *w = loggingWindow())
+        w->commitFromKeyer();
+}
+
+void Form1::keyerEcho(const QString &text)
+{
+    if (LoggingWindowPorts *w = loggingWindow())
+        w->keyerEcho(text);
+}
+
 } // namespace pal

@@ -23,7 +23,8 @@ public:
     virtual QObject *windowObject() = 0;
 };
 
-class Form1 {
+// Rig polling and the keyers hold it as their rig follower and keyer target.
+class Form1 : public RigFollower, public KeyerTarget {
 public:
     explicit Form1(const QsoPrefs &prefs) : m_prefs(prefs) {}
 
@@ -34,8 +35,14 @@ public:
 
     // The radio's frequency in MHz and its mode ("PH", "CW", "AM", "FM" or
     // empty). Calls made while the window does not exist are dropped.
-    void BandFreqConversion(float &frequencyValue);
-    void ModeSelection(QString &strMode);
+    void BandFreqConversion(float &frequencyValue) override;
+    void ModeSelection(QString &strMode) override;
+
+    // The keyers' calls: an empty snapshot and nothing done while the window
+    // does not exist.
+    Snapshot keyerSnapshot() const override;
+    void commitFromKeyer() override;
+    void keyerEcho(const QString &text) override;
 
     // The ports of the window in use, nullptr while it does not exist.
     RigFollower *rigFollower() const { return loggingWindow(); }

@@ -2,7 +2,7 @@
 // The country of a spotted call for the spot list's QTH column: the longest
 // prefix of the country table that begins the call's location part.
 
-#include "logwindow/prefix_lookup.h"
+#include "shell/prefix_lookup.h"
 #include "shell/tables.h"
 
 #include <QString>

@@ -255,6 +255,40 @@ private slots:
         QVERIFY(file.contains("\r\nSCORE-SUMMARY:          TOTAL MULTIPLIERS =  5 \r\n"));
         QVERIFY(file.contains("TOTAL QSO POINTS 8 X TOTAL MULTIPLIERS 5 + BONUS POINTS 0 = 40\r\n"));
     }
+
+    // The window's current-mode view lists fewer counties; the file still
+    // counts every county of the log.
+    void submissionCountsTheLogNotTheView()
+    {
+        Station s(LogWindowVariant::InState);
+        s.session->registry = Registry(s.tree.root + QStringLiteral("/registry"));
+        s.session->station().CurrentMode = QStringLiteral("CW");
+        s.writeLog({{"K1AA", "KM", "Ashbury", "PH", "40"}, {"N0KM/M", "KM", "Bellhaven", "CW", "20"}});
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        ProgramServices &services = program.services;
+        Infrm w(*s.session, &services);
+        services.setWindow(&w);
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w.Form_Load();
+        w.core.Command1_Click(); // "Crnt Mode": CW only
+        QCOMPARE(w.core.view.workedCounties, QStringList{QStringLiteral("Bellhaven")});
+
+        const QString path = s.tree.root + QStringLiteral("/K1ABC.log");
+        s.dialogs.fileNames.push_back(path);
+        bool written = false;
+        QTimer::singleShot(0, [&written] {
+            if (auto *d = qobject_cast<DECabrilloIn *>(QApplication::activeModalWidget())) {
+                written = d->Command4_Click().status == SubmissionResult::Status::Written;
+                d->close();
+            }
+        });
+        w.mnuWriteSumm->trigger();
+        QVERIFY(written);
+        const QByteArray file = s.tree.read(QStringLiteral("K1ABC.log"));
+        QVERIFY(file.contains("\r\nSCORE-SUMMARY: TOTAL NUMBER OF KM COUNTIES WORKED  2 \r\n"));
+        QVERIFY(file.contains("\r\nSCORE-SUMMARY:          TOTAL MULTIPLIERS =  3 \r\n")); // KM and two counties
+    }
 };
 
 QTEST_MAIN(TestProgramServices)

@@ -2,7 +2,7 @@
 // load, list clicks, the state grid, the layout rules and closing.
 
 #include "window_fixture.h"
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 #include "logwindow/ui/infrm.h"
 #include "logwindow/ui/outfrm.h"
 

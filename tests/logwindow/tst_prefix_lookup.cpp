@@ -2,7 +2,7 @@
 // the own station, and what the in-state window shows while a call is typed.
 
 #include "fixture.h"
-#include "logwindow/prefix_lookup.h"
+#include "shell/prefix_lookup.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "shell/tables.h"

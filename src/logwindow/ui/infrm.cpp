@@ -1,6 +1,6 @@
 #include "logwindow/ui/infrm.h"
 
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 #include "shell/session.h"
 
 #include <QAction>

@@ -1,6 +1,5 @@
 #include "records/ui/de_edit_contact.h"
 
-#include "logwindow/log_window_core.h"
 #include "shell/session.h"
 #include "shell/tables.h"
 #include "shell/ui/form_scaling.h"
@@ -293,19 +292,15 @@ void ContactEditorDialog::cmdDeleteDupe_Click()
     hide();
 }
 
-void ShowContactEditor(Session &session, LogWindowCore &core, QWidget *parent)
+bool ShowContactEditor(Session &session, StationKind kind, int record, QWidget *parent)
 {
-    const int record = int(std::lround(core.EditIndex));
     std::unique_ptr<ContactEditorDialog> editor;
-    if (core.inState())
+    if (kind == StationKind::InState)
         editor = std::make_unique<DEEditInfrm>(session, record, parent);
     else
         editor = std::make_unique<DEEditOut>(session, record, parent);
     editor->exec();
-    const bool deleteDupe = editor->editor().deleteDupeChosen();
-    editor.reset();
-    if (deleteDupe)
-        core.cmdDelete_Click(); // the list's selected row is the record being edited
+    return editor->editor().deleteDupeChosen();
 }
 
 } // namespace pal

@@ -16,7 +16,6 @@ class QPushButton;
 
 namespace pal {
 
-class LogWindowCore;
 class Session;
 
 class ContactEditorDialog : public QDialog {
@@ -85,9 +84,10 @@ public:
     }
 };
 
-// Shows the window's editor modally on record EditIndex of `core` and
-// discards it when it closes; after Delete Dupe the window's delete runs on
-// that record. The caller rewrites the log and recounts (cmdEdit_Click).
-void ShowContactEditor(Session &session, LogWindowCore &core, QWidget *parent);
+// Shows the editor of the station's kind modally on `record` and discards it
+// when it closes. True when the operator chose Delete Dupe: the caller then
+// deletes that record. The caller rewrites the log and recounts
+// (cmdEdit_Click).
+bool ShowContactEditor(Session &session, StationKind kind, int record, QWidget *parent);
 
 } // namespace pal

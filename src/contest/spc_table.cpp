@@ -1,4 +1,4 @@
-#include "logwindow/spc_table.h"
+#include "contest/spc_table.h"
 
 #include <QHash>
 #include <array>

@@ -1,4 +1,4 @@
-#include "logwindow/prefix_lookup.h"
+#include "shell/prefix_lookup.h"
 
 #include "shell/same_text.h"
 #include <QVarLengthArray>

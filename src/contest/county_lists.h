@@ -2,8 +2,8 @@
 // The counties worked and the counties still to work, as the logging window
 // lists them beside the entry line.
 
-#include "logwindow/name_list.h"
-#include "logwindow/score.h"
+#include "contest/name_list.h"
+#include "contest/score.h"
 
 namespace pal {
 

@@ -1,4 +1,4 @@
-#include "logwindow/county_lists.h"
+#include "contest/county_lists.h"
 
 #include "shell/tables.h"
 

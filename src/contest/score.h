@@ -1,9 +1,10 @@
 #pragma once
-// QSO points, mode counts and multipliers of a log, and the claimed score.
-// The same computation serves the logging window's recount and any report
-// that needs the score of the log.
+// QSO points, mode counts and multipliers of a log, and the claimed score,
+// by the contest's rules. The same computation serves the logging window's
+// recount and any report that needs the score of the log.
 
-#include "logwindow/name_list.h"
+#include "contest/name_list.h"
+#include "contest/rules.h"
 #include "shell/contact.h"
 
 #include <QHash>
@@ -13,21 +14,6 @@
 namespace pal {
 
 class CountyTable;
-
-// Outside Kestmark the station works Kestmark counties only; inside it also
-// scores states, provinces and DX countries.
-enum class LogWindowVariant { OutOfState, InState };
-
-// A contact with a mobile Kestmark station: the call ends in "/M" (and, in the
-// in-state log, the state received is "KM").
-bool isMobileContact(const ContactRecord &r, LogWindowVariant variant);
-// Phone 1, other modes 2; a mobile station phone 2, other modes 3.
-double qsoPointsOf(const ContactRecord &r, LogWindowVariant variant);
-
-// Whether a state/province/country text is a DX country multiplier: longer
-// than two letters and none of "Not Found", "USA", "Canada", "Alaska",
-// "Hawaii". The commit and the recount use this one rule.
-bool isDxCountry(const QString &spc);
 
 // Case-free lookup of a county name in the county table (first row wins).
 class CountyIndex {

@@ -1,4 +1,4 @@
-#include "logwindow/name_list.h"
+#include "contest/name_list.h"
 
 #include <algorithm>
 

@@ -1,38 +1,12 @@
-#include "logwindow/score.h"
+#include "contest/score.h"
 
-#include "logwindow/spc_table.h"
+#include "contest/bands.h"
+#include "contest/spc_table.h"
 #include "shell/tables.h"
 
 #include <cmath>
 
 namespace pal {
-
-bool isMobileContact(const ContactRecord &r, LogWindowVariant variant)
-{
-    if (!r.LogCall.endsWith(QLatin1String("/M"), Qt::CaseInsensitive))
-        return false;
-    return variant == LogWindowVariant::OutOfState
-           || r.LogSpc.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0;
-}
-
-double qsoPointsOf(const ContactRecord &r, LogWindowVariant variant)
-{
-    const bool phone = r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
-    if (isMobileContact(r, variant))
-        return phone ? 2 : 3;
-    return phone ? 1 : 2;
-}
-
-bool isDxCountry(const QString &spc)
-{
-    if (spc.size() <= 2)
-        return false;
-    for (const char *notDx : {"Not Found", "USA", "Canada", "Alaska", "Hawaii"}) {
-        if (spc.compare(QLatin1String(notDx), Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    return true;
-}
 
 void CountyIndex::build(const CountyTable &table)
 {
@@ -57,6 +31,26 @@ int WorkedFlags::count() const
         n += counties[i];
     return n;
 }
+
+// The bands with a DX list are those the band table marks.
+static_assert([] {
+    size_t n = 0;
+    for (const ContestBand &b : ContestBands) {
+        if (!b.dxList)
+            continue;
+        if (n >= DxCountryLists::Bands.size())
+            return false;
+        const char *x = b.band;
+        const char *y = DxCountryLists::Bands[n++];
+        while (*x && *x == *y) {
+            ++x;
+            ++y;
+        }
+        if (*x != *y)
+            return false;
+    }
+    return n == DxCountryLists::Bands.size();
+}());
 
 int DxCountryLists::bandIndex(const QString &band)
 {

@@ -1,0 +1,43 @@
+#pragma once
+// The contest's standing of a log: points, mode counts, multipliers and the
+// claimed score, the counties worked and still to work, the DX countries by
+// band, and the dupe index. Built from the log and updated per contact; the
+// logging window shows it and the submission file reports it.
+
+#include "contest/county_lists.h"
+#include "contest/dupe_index.h"
+#include "contest/score.h"
+
+namespace pal {
+
+class Scoreboard {
+public:
+    explicit Scoreboard(StationKind kind) : m_kind(kind) {}
+    StationKind kind() const { return m_kind; }
+
+    // The county table the county multipliers and lists are counted on.
+    void setCountyTable(const CountyTable &table) { countyIndex.build(table); }
+    // The standing of a whole log on a county table.
+    static Scoreboard fromLog(const std::vector<ContactRecord> &log, const CountyTable &table, StationKind kind);
+    // Everything from the whole log, on the county table set last. With a
+    // mode, the county lists count the contacts of that mode only (the
+    // in-state window's current-mode view).
+    void build(const std::vector<ContactRecord> &log, const CountyTable &table,
+               const QString &countyListMode = QString());
+    // One contact appended to the log, counted as a recount counts it.
+    void addContact(const ContactRecord &r);
+
+    int multipliers() const { return score.multipliers(); }
+    double claimedScore() const { return score.claimedScore(); }
+    int countiesWorked() const { return countyLists.worked.size(); }
+
+    ScoreState score;
+    CountyIndex countyIndex;
+    CountyLists countyLists;
+    DupeIndex dupes;
+
+private:
+    StationKind m_kind;
+};
+
+} // namespace pal

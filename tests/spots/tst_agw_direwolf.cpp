@@ -40,7 +40,7 @@ private slots:
         w->show();
         QtDevices devices;
         SpotSystem spotting(*s.session, devices);
-        spotting.attachSpotArea(*w, w->core);
+        spotting.attachSpotArea(w->spotAreaControls(), w->core);
         SpotService &service = spotting.service();
         service.settings().SpotSource = QStringLiteral("AGW Packet Engine");
         service.settings().optList = true;

@@ -72,7 +72,7 @@ private slots:
         FakeDevices devices;
         FakeTuner tuner;
         SpotSystem spotting(*s.session, devices, [&tuner]() -> RigTuner * { return &tuner; });
-        spotting.attachSpotArea(*w, w->core);
+        spotting.attachSpotArea(w->spotAreaControls(), w->core);
         QVERIFY(w->txtDX->isHidden());
         QVERIFY(w->lblDX->isHidden());
         const QRect callBefore = w->txtCall->geometry();
@@ -167,7 +167,7 @@ private slots:
         w->show();
         FakeDevices devices;
         SpotSystem spotting(*s.session, devices);
-        spotting.attachSpotArea(*w, w->core);
+        spotting.attachSpotArea(w->spotAreaControls(), w->core);
         spotting.showWindow(w.get());
         PacketSpotfrm &f = *spotting.window();
         f.List1_Click(2); // Telnet
@@ -199,7 +199,7 @@ private slots:
         auto w = makeLoggingWindow(*s.session, false, &program.services);
         program.services.setWindow(w.get());
         program.form1.setLoggingWindow(&w->core);
-        program.spotting.attachSpotArea(*w, w->core);
+        program.spotting.attachSpotArea(w->spotAreaControls(), w->core);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();
         w->show();

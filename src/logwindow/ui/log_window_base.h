@@ -5,6 +5,7 @@
 // and add their own.
 
 #include "logwindow/log_window_core.h"
+#include "spots/ui/spot_area_view.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -59,13 +60,10 @@ public:
 
     // The band map for the current band: its scale, and the spot labels on
     // it. Drawn by the spot area; nothing to draw without it.
-    class BandMapPort {
-    public:
-        virtual ~BandMapPort() = default;
-        virtual void SetBandMapScale() = 0;
-        virtual void DisplayBandMapLabels() = 0;
-    };
     void setBandMap(BandMapPort *port) { m_bandMap = port; }
+    // The spot controls, for the spot area that lays them out and draws the
+    // band map.
+    SpotAreaControls spotAreaControls();
     virtual void SetBandMapScale()
     {
         if (m_bandMap)

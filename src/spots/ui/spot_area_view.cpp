@@ -1,6 +1,5 @@
 #include "spots/ui/spot_area_view.h"
 
-#include "logwindow/ui/log_window_base.h"
 #include "shell/ui/form_scaling.h"
 #include "spots/spot_board.h"
 
@@ -28,26 +27,28 @@ AreaControl::Kind kindOf(const QWidget *w)
 
 } // namespace
 
-SpotAreaView::SpotAreaView(LogWindowBase &window, SpotBoard &board, const Clock &clock, BandMapView::Hooks hooks,
-                           QObject *parent)
-    : QObject(parent), m_window(&window), m_board(board)
+SpotAreaView::SpotAreaView(const SpotAreaControls &controls, SpotBoard &board, const Clock &clock,
+                           BandMapView::Hooks hooks, QObject *parent)
+    : QObject(parent), m_c(controls), m_window(controls.window), m_board(board)
 {
     // The labels and ticks take the sizes and font the window gives its own
     // spot labels (they follow its scaling); those stay hidden, the strip
     // paints.
-    QPointer<LogWindowBase> w(&window);
-    hooks.labelSize = [w] { return w ? QSizeF(w->lblDXSpot[0]->size()) : QSizeF(40, 17); };
-    hooks.tickSize = [w] { return w ? QSizeF(w->lblFreqSpot[0]->size()) : QSizeF(41, 17); };
-    hooks.font = [w] { return w ? w->lblDXSpot[0]->font() : QFont(); };
-    m_view = new BandMapView(window.lblDX, board, clock, std::move(hooks));
-    window.lblDX->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128);"));
-    window.setBandMap(this);
+    QPointer<QLabel> label(m_c.lblDXSpot[0]), tick(m_c.lblFreqSpot[0]);
+    hooks.labelSize = [label] { return label ? QSizeF(label->size()) : QSizeF(40, 17); };
+    hooks.tickSize = [tick] { return tick ? QSizeF(tick->size()) : QSizeF(41, 17); };
+    hooks.font = [label] { return label ? label->font() : QFont(); };
+    m_view = new BandMapView(m_c.lblDX, board, clock, std::move(hooks));
+    m_c.lblDX->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128);"));
+    if (m_c.setBandMap)
+        m_c.setBandMap(this);
 }
 
 SpotAreaView::~SpotAreaView()
 {
     if (m_window) {
-        m_window->setBandMap(nullptr);
+        if (m_c.setBandMap)
+            m_c.setBandMap(nullptr);
         m_board.setBandMapShown(false);
     }
 }
@@ -56,9 +57,9 @@ SpotAreaMode SpotAreaView::mode() const
 {
     if (!m_window)
         return SpotAreaMode::Closed;
-    if (!m_window->txtDX->isHidden())
+    if (!m_c.txtDX->isHidden())
         return SpotAreaMode::List;
-    if (!m_window->lblDX->isHidden())
+    if (!m_c.lblDX->isHidden())
         return SpotAreaMode::BandMap;
     return SpotAreaMode::Closed;
 }
@@ -67,7 +68,7 @@ void SpotAreaView::PacketResize(bool optList, const QString &source)
 {
     if (!m_window)
         return;
-    LogWindowBase &w = *m_window;
+    const SpotAreaControls &w = m_c;
     QWidget *client = w.lblDX->parentWidget();
     QList<QWidget *> widgets;
     QList<AreaControl> controls;
@@ -105,10 +106,11 @@ void SpotAreaView::PacketResize(bool optList, const QString &source)
                 c->setGeometry(c->x(), qRound(r.top()), c->width(), qMax(1, qRound(r.height())));
             }
         }
-        w.FitListHeights();
+        if (w.FitListHeights)
+            w.FitListHeights();
     }
     if (plan.compress) {
-        const QRect area = spotAreaRect(plan.lowest, w.frameGeometry().width(), client->height()).toRect();
+        const QRect area = spotAreaRect(plan.lowest, m_window->frameGeometry().width(), client->height()).toRect();
         w.txtDX->setGeometry(area);
         w.lblDX->setGeometry(area);
     }
@@ -134,8 +136,8 @@ void SpotAreaView::PacketResize(bool optList, const QString &source)
 
 void SpotAreaView::park()
 {
-    LogWindowBase &w = *m_window;
-    const int top = twipsToPixels(spot_area::Parked, &w);
+    const SpotAreaControls &w = m_c;
+    const int top = twipsToPixels(spot_area::Parked, m_window);
     w.txtDX->move(w.txtDX->x(), top);
     w.lblDX->move(w.lblDX->x(), top);
     w.LineDX->move(w.LineDX->x(), top);

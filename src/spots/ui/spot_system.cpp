@@ -3,7 +3,6 @@
 #include "platform/devices.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
-#include "logwindow/ui/log_window_base.h"
 #include "rig/rig_tuner.h"
 #include "spots/agw_source.h"
 #include "spots/telnet_source.h"
@@ -14,6 +13,8 @@
 #include "spots/ui/spot_area_view.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
 
 namespace pal {
 
@@ -52,11 +53,12 @@ void SpotSystem::attachSpotList(QTreeWidget *list, SpotDisplay &target)
     PacketResize();
 }
 
-void SpotSystem::attachSpotArea(LogWindowBase &window, SpotDisplay &callField)
+void SpotSystem::attachSpotArea(const SpotAreaControls &controls, SpotDisplay &callField)
 {
     m_callField = &callField;
-    attachSpotList(window.txtDX, callField);
-    connect(window.txtDX, &QTreeWidget::itemDoubleClicked, this, [this, w = &window] { showSpectrumMap(w); });
+    QWidget *window = controls.window;
+    attachSpotList(controls.txtDX, callField);
+    connect(controls.txtDX, &QTreeWidget::itemDoubleClicked, this, [this, window] { showSpectrumMap(window); });
     delete m_area.data();
     auto tune = [this](float mhz) {
         if (RigTuner *t = m_tuner ? m_tuner() : nullptr)
@@ -65,16 +67,19 @@ void SpotSystem::attachSpotArea(LogWindowBase &window, SpotDisplay &callField)
     BandMapView::Hooks hooks;
     hooks.band = [this] { return m_session.station().CurrentBand; };
     hooks.utcOffset = [this] { return double(m_session.station().UtcOffset); };
-    hooks.windowHeight = [w = &window] { return double(w->frameGeometry().height()); };
+    hooks.windowHeight = [w = QPointer<QWidget>(window)] { return w ? double(w->frameGeometry().height()) : 0.0; };
     hooks.tune = tune;
     hooks.takeCall = [&callField](const QString &call) {
         callField.showSpottedCall(call);
         callField.moveOnFromCall();
     };
-    hooks.dupeLine = [w = &window](const QString &text) { w->lblDupe->setText(text); };
-    hooks.openSpotWindow = [this, w = &window] { showWindow(w); };
-    hooks.openSpectrumMap = [this, w = &window] { showSpectrumMap(w); };
-    m_area = new SpotAreaView(window, m_board, m_session.clock, std::move(hooks), this);
+    hooks.dupeLine = [dupe = QPointer<QLabel>(controls.lblDupe)](const QString &text) {
+        if (dupe)
+            dupe->setText(text);
+    };
+    hooks.openSpotWindow = [this, window] { showWindow(window); };
+    hooks.openSpectrumMap = [this, window] { showSpectrumMap(window); };
+    m_area = new SpotAreaView(controls, m_board, m_session.clock, std::move(hooks), this);
     PacketResize();
 }
 

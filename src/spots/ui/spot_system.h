@@ -49,7 +49,7 @@ public:
     // The logging window's whole spot area: its spot list as above, the band
     // map on its strip, and the layout that Done of the spot source window
     // asks for. `callField` is the window's call-field port.
-    void attachSpotArea(LogWindowBase &window, SpotDisplay &callField);
+    void attachSpotArea(const SpotAreaControls &controls, SpotDisplay &callField);
     SpotAreaView *spotArea() const { return m_area.data(); }
 
     // Shows the spectrum map modally over `parent`; it is unloaded when the

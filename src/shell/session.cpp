@@ -11,6 +11,13 @@ Session::Session(const Folders &f, Dialogs &d, const Clock &c)
 {
 }
 
+const PrefixIndex &Session::prefixIndex()
+{
+    if (!m_prefixIndex.builtFor(countries.rows))
+        m_prefixIndex.build(countries.rows);
+    return m_prefixIndex;
+}
+
 bool Session::SaveQsoPrefs() const
 {
     QString error;
@@ -24,13 +31,6 @@ void Session::removeInterruptedWrites() const
 {
     for (const QString &dir : {folders.WorkDir, folders.UserDataDir, folders.SharedDir, log.backupDir()})
         pal::removeInterruptedWrites(dir);
-}
-
-const PrefixIndex &Session::prefixIndex()
-{
-    if (!m_prefixIndex.builtFor(countries.rows))
-        m_prefixIndex.build(countries.rows);
-    return m_prefixIndex;
 }
 
 QString Session::sharedPrefsPath() const

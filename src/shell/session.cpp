@@ -3,12 +3,18 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
-
 namespace pal {
 
 Session::Session(const Folders &f, Dialogs &d, const Clock &c)
     : folders(f), dialogs(d), clock(c), prefsFile(f.WorkDir), log(f.WorkDir, f.UserDataDir)
 {
+}
+
+const PrefixIndex &Session::prefixIndex()
+{
+    if (!m_prefixIndex.builtFor(countries.rows))
+        m_prefixIndex.build(countries.rows);
+    return m_prefixIndex;
 }
 
 bool Session::SaveQsoPrefs() const
@@ -24,13 +30,6 @@ void Session::removeInterruptedWrites() const
 {
     for (const QString &dir : {folders.WorkDir, folders.UserDataDir, folders.SharedDir, log.backupDir()})
         pal::removeInterruptedWrites(dir);
-}
-
-const PrefixIndex &Session::prefixIndex()
-{
-    if (!m_prefixIndex.builtFor(countries.rows))
-        m_prefixIndex.build(countries.rows);
-    return m_prefixIndex;
 }
 
 QString Session::sharedPrefsPath() const

@@ -14,8 +14,7 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       form1(s.prefs),
       ports(s.registry),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
-      voice(s.keyer, d.makeAudioPlayer(), d.makeAudioPlayer(), keyLines ? *keyLines : noKeyLines, ports,
-            d.scheduler(), s.dialogs, s.folders.WorkDir),
+      voice(s.keyer, d, keyLines ? *keyLines : noKeyLines, ports, s.dialogs, s.folders.WorkDir),
       services(s, cw, voice, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
       cwWindows(s, d, ports, cw),
@@ -61,7 +60,7 @@ LogWindowBase *Program::openLoggingWindow()
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);
-        spotting.attachSpotList(w->txtDX, w->core);
+        spotting.attachSpotArea(w->spotAreaControls(), w->core);
     });
     return m_window;
 }

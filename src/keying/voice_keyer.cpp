@@ -1,5 +1,6 @@
 #include "keying/voice_keyer.h"
 
+#include "platform/devices.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/port_map.h"
@@ -45,6 +46,20 @@ VoiceKeyer::VoiceKeyer(KeyerSettings &keyer, std::unique_ptr<AudioPlayer> messag
       m_scheduler(scheduler),
       m_dialogs(dialogs),
       m_workDir(std::move(workDir))
+{
+    attachPlayers();
+}
+
+VoiceKeyer::VoiceKeyer(KeyerSettings &keyer, Devices &devices, KeyLineFactory &lines, const PortMap &ports,
+                       Dialogs &dialogs, QString workDir, QObject *parent)
+    : VoiceKeyer(keyer, nullptr, nullptr, lines, ports, devices.scheduler(), dialogs, std::move(workDir), parent)
+{
+    m_messages = devices.makeAudioPlayer();
+    m_prompts = devices.makeAudioPlayer();
+    attachPlayers();
+}
+
+void VoiceKeyer::attachPlayers()
 {
     if (m_messages) {
         connect(m_messages.get(), &AudioPlayer::finished, this, &VoiceKeyer::onMessageEnded);

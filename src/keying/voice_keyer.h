@@ -25,6 +25,7 @@
 
 namespace pal {
 
+class Devices;
 class Dialogs;
 class PortMap;
 
@@ -36,6 +37,9 @@ public:
     VoiceKeyer(KeyerSettings &keyer, std::unique_ptr<AudioPlayer> messages, std::unique_ptr<AudioPlayer> prompts,
                KeyLineFactory &lines, const PortMap &ports, Scheduler &scheduler, Dialogs &dialogs,
                QString workDir, QObject *parent = nullptr);
+    // The program's keyer: both players come from `devices`, messages first.
+    VoiceKeyer(KeyerSettings &keyer, Devices &devices, KeyLineFactory &lines, const PortMap &ports,
+               Dialogs &dialogs, QString workDir, QObject *parent = nullptr);
     ~VoiceKeyer() override;
 
     // Runs before the push-to-talk port opens: closes the CW keying line and
@@ -76,6 +80,7 @@ signals:
     void pttChanged(bool down);
 
 private:
+    void attachPlayers();
     void keyPtt();
     void releasePtt();
     void onMessageEnded();

@@ -3,7 +3,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
-
 namespace pal {
 
 Session::Session(const Folders &f, Dialogs &d, const Clock &c)

@@ -413,6 +413,8 @@ private:
     // Shows a write's outcome: the score, lists and counts of a contact
     // written, or why it was not; false when it was not.
     bool showWritten(const CommitOutcome &out);
+    // A failed field check: a beep, its message and the focus to its field.
+    void showCheckFailure(const CommitOutcome &out);
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);

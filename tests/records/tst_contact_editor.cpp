@@ -699,7 +699,7 @@ private slots:
             editContact(*s.core, 2);
             QCOMPARE(s.services.shown.size(), size_t(1));
             QCOMPARE(s.services.shown[0], in ? ToolWindow::DEEditInfrm : ToolWindow::DEEditOut);
-            QCOMPARE(s.core->EditIndex, 2.0);
+            QCOMPARE(s.core->editIndex(), 2.0);
         }
     }
 

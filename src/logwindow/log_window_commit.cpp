@@ -180,7 +180,7 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
     const ContactRecord &rec = session.log.record(out.record);
     if (inState() && !rec.LogCounty.isEmpty())
         UpdateCountyLists();
-    scoreboard.score.countContact(rec, variant);
+    CountContact();
     ListRecentContacts();
     if (!inState()) {
         UpdateCountyLists();
@@ -231,7 +231,7 @@ void LogWindowCore::CheckSection()
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (const auto out = ContactChecks::invalidCounty(entryDraft(), scoreboard.countyIndex)) {
+    if (const auto out = ContactChecks::invalidCounty(entryDraft(), m_board.countyIndex)) {
         showCheckFailure(*out);
         return;
     }

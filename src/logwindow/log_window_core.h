@@ -126,7 +126,7 @@ public:
     LogWindowView view;
 
     // points, multipliers, county and DX lists, and the dupe index
-    Scoreboard scoreboard;
+    const Scoreboard &scoreboard() const { return m_board; }
 
     // --- state the windows, the program and the tests read ---
     // In-state: 1 while a dupe is held, and when it was found.
@@ -175,6 +175,7 @@ public:
     // --- points, multipliers and score ---
     void ReloadAndRecount();
     void ShowScore();
+    void CountContact();      // for record LogCount: its points and multipliers
     void MarkWorked();        // for record LogCount
     void AddWorkedCountry();  // for record LogCount, in-state
     void FillCountyLists();
@@ -431,6 +432,7 @@ private:
     void saveRunningOperTime();
     void refreshOperTimeTotal(const QDateTime &localNow);
 
+    Scoreboard m_board;
     LogWindowServices *m_services;
     ContactCommit m_commit;
     // check flags of the commit (1 = the check failed for the entry)

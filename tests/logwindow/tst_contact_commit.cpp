@@ -99,7 +99,7 @@ private slots:
         s.clock.local = QDateTime(QDate(2026, 9, 12), QTime::fromString(localTime, QStringLiteral("HH:mm:ss")), Qt::UTC);
         LogWindowCore &c = *s.core;
         const QByteArray before = s.logFile();
-        const double pointsBefore = c.scoreboard.score.QsoPoints;
+        const double pointsBefore = c.scoreboard().score.QsoPoints;
         fill(c, {call, QStringLiteral("57"), cntry, sec, QStringLiteral("59")});
         c.setPendingFreq(freq);
         c.Mains();
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(s.logFile(), before + line);
         QCOMPARE(s.session->log.LogCount(), 2);
         QCOMPARE(LogStore::formatRecord(s.session->log.record(2)), line);
-        QCOMPARE(c.scoreboard.score.QsoPoints - pointsBefore, points);
+        QCOMPARE(c.scoreboard().score.QsoPoints - pointsBefore, points);
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
         QVERIFY(c.pendingFreq().isEmpty());
@@ -176,7 +176,7 @@ private slots:
             fill(c, {"DL2BB", "599", "germany", "", "599"});
             c.Mains();
             QCOMPARE(c.view.dxHeading, QStringLiteral("DX All - 1"));
-            QVERIFY(c.scoreboard.score.dxByBand.contains(QStringLiteral("20"), QStringLiteral("Germany")));
+            QVERIFY(c.scoreboard().score.dxByBand.contains(QStringLiteral("20"), QStringLiteral("Germany")));
             fill(c, {"W1AW", "599", "USA", "", "599"});
             c.Mains();
             QCOMPARE(c.view.dxHeading, QStringLiteral("DX All - 1"));
@@ -185,10 +185,10 @@ private slots:
             QCOMPARE(c.view.lblTotSec, QStringLiteral("4"));
             QCOMPARE(c.view.lblTotScore, QStringLiteral("40"));
             // The recount from the file agrees with what the commits kept.
-            const ScoreState kept = c.scoreboard.score;
+            const ScoreState kept = c.scoreboard().score;
             c.ReloadAndRecount();
-            QCOMPARE(c.scoreboard.score.QsoPoints, kept.QsoPoints);
-            QCOMPARE(c.scoreboard.score.multipliers(), kept.multipliers());
+            QCOMPARE(c.scoreboard().score.QsoPoints, kept.QsoPoints);
+            QCOMPARE(c.scoreboard().score.multipliers(), kept.multipliers());
         }
     }
 
@@ -244,7 +244,7 @@ private slots:
         OnAirStation s(inState, {{"K9OLD", "", "Ashbury", "CW", "20"}});
         LogWindowCore &c = *s.core;
         const QByteArray before = s.logFile();
-        const double points = c.scoreboard.score.QsoPoints;
+        const double points = c.scoreboard().score.QsoPoints;
         fill(c, {call, rstr, cntry, sec, rsts});
         c.setPendingFreq(QStringLiteral("7.035"));
         c.Mains();
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(s.dialogs.beeps, beeps);
         QCOMPARE(s.session->log.LogCount(), 1);
         QCOMPARE(s.logFile(), before);
-        QCOMPARE(c.scoreboard.score.QsoPoints, points);
+        QCOMPARE(c.scoreboard().score.QsoPoints, points);
         QCOMPARE(c.text(EntryField::txtCall), call);
         QVERIFY(c.pendingFreq().isEmpty());
     }
@@ -464,12 +464,12 @@ private slots:
         QVERIFY(QDir().mkdir(path)); // log.txt cannot be opened for writing
         fill(c, {"K1ABC", "59", "", "Ashbury", "59"});
         c.setPendingFreq(QStringLiteral("7.035"));
-        const double points = c.scoreboard.score.QsoPoints;
+        const double points = c.scoreboard().score.QsoPoints;
         c.Mains();
         QVERIFY2(c.view.lblDialog.endsWith(QStringLiteral("the contact was not logged!")), qPrintable(c.view.lblDialog));
         QCOMPARE(s.dialogs.beeps, 1);
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(c.scoreboard.score.QsoPoints, points);
+        QCOMPARE(c.scoreboard().score.QsoPoints, points);
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("K1ABC"));
         QCOMPARE(c.text(EntryField::txtSec), QStringLiteral("Ashbury"));
         QCOMPARE(c.pendingFreq(), QStringLiteral("7.035"));

@@ -97,7 +97,7 @@ private slots:
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
         QVERIFY(c.pendingFreq().isEmpty());
-        QCOMPARE(c.scoreboard.score.QsoPoints, 2.0 * (1 + logged.size()));
+        QCOMPARE(c.scoreboard().score.QsoPoints, 2.0 * (1 + logged.size()));
         QCOMPARE(r.dialogs.beeps, 0);
         QCOMPARE(r.services.rover.count(), line.size());
 

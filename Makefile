@@ -67,6 +67,7 @@ test: test-deps npm-test-deps build workdir
 
 bench: build
 	"$(BUILD)/bench/pallistor_bench"
+	"$(BUILD)/bench/maps/pallistor_bench_maps"
 	"$(BUILD)/bench/pallistor_bench_cw"
 	QT_QPA_PLATFORM=offscreen "$(BUILD)/bench/spots/pallistor_bench_spots"
 	"$(BUILD)/bench/pallistor_bench_rig" 10

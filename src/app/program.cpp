@@ -60,7 +60,7 @@ LogWindowBase *Program::openLoggingWindow()
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);
-        spotting.attachSpotList(w->txtDX, w->core);
+        spotting.attachSpotArea(w->spotAreaControls(), w->core);
     });
     return m_window;
 }

@@ -172,6 +172,10 @@ void ProgramServices::show(ToolWindow w)
         if (m_spotting)
             m_spotting->showWindow(window);
         break;
+    case ToolWindow::SpectrumMap:
+        if (m_spotting)
+            m_spotting->showSpectrumMap(window);
+        break;
     default:
         break; // windows this program does not have
     }

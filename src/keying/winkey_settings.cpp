@@ -34,15 +34,14 @@ WkFieldStep ranged(const QString &text, double low, double high, const char *fal
 KeyerLoadResult LoadWkSettings(const QString &userDataDir, WkSettingsRecord &r)
 {
     KeyerLoadResult result;
-    const QString path = resolveFile(userDataDir, QString::fromLatin1(WkSettingsRecord::FileName));
-    QByteArray data;
-    QString err;
-    if (!readWholeFile(path, data, &err)) {
+    QString path;
+    std::optional<ValueReader> file =
+        readValueFile(userDataDir, QString::fromLatin1(WkSettingsRecord::FileName), path, result.message);
+    if (!file) {
         result.ok = false;
-        result.message = QStringLiteral("%1: %2").arg(path, err);
         return result;
     }
-    ValueReader in(std::move(data));
+    ValueReader &in = *file;
     auto byteValue = [&in](quint8 &to) {
         const auto v = in.next();
         if (!v)

@@ -16,15 +16,13 @@ KeyerLoadResult readValues(const QString &workDir, const char *fileName,
                            const std::function<bool(ValueReader &, int)> &step, int count)
 {
     KeyerLoadResult result;
-    const QString path = resolveFile(workDir, QString::fromLatin1(fileName));
-    QByteArray data;
-    QString err;
-    if (!readWholeFile(path, data, &err)) {
+    QString path;
+    std::optional<ValueReader> file = readValueFile(workDir, QString::fromLatin1(fileName), path, result.message);
+    if (!file) {
         result.ok = false;
-        result.message = QStringLiteral("%1: %2").arg(path, err);
         return result;
     }
-    ValueReader in(std::move(data));
+    ValueReader &in = *file;
     for (int i = 0; i < count; ++i) {
         const int line = in.line();
         if (in.atEnd()) {

@@ -1,5 +1,7 @@
 #include "shell/valuecodec.h"
 
+#include "platform/files.h"
+
 #include <cmath>
 
 namespace pal {
@@ -308,6 +310,19 @@ bool ValueReader::skip()
     const char *b = nullptr;
     const char *e = nullptr;
     return nextRaw(b, e);
+}
+
+std::optional<ValueReader> readValueFile(const QString &folder, const QString &fileName, QString &path,
+                                         QString &error)
+{
+    path = resolveFile(folder, fileName);
+    QByteArray data;
+    QString reason;
+    if (!readWholeFile(path, data, &reason)) {
+        error = QStringLiteral("%1: %2").arg(path, reason);
+        return std::nullopt;
+    }
+    return ValueReader(std::move(data));
 }
 
 } // namespace pal

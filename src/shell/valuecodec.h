@@ -161,4 +161,10 @@ private:
     int m_damageLine = 0;
 };
 
+// Reads the value file `fileName` of `folder` (found in any letter case).
+// Nothing when it cannot be read, with "<path>: <reason>" in `error`; `path`
+// gets the file's path either way.
+std::optional<ValueReader> readValueFile(const QString &folder, const QString &fileName, QString &path,
+                                         QString &error);
+
 } // namespace pal

@@ -212,6 +212,12 @@ void SpotService::sourceFailed(const QString &text)
     beep();
 }
 
+void SpotService::openFailed()
+{
+    setListening(false);
+    setPolling(false);
+}
+
 void SpotService::beep()
 {
     if (m_hooks)

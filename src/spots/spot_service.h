@@ -85,6 +85,7 @@ public:
     void setPolling(bool on) override;
     bool polling() const override { return m_tick != 0; }
     void sourceFailed(const QString &text) override;
+    void openFailed() override;
     void beep() override;
 
     // One tick of the poll timer (public for tests and the window).

@@ -91,15 +91,14 @@ void applyMembersToControls(SpotSourceSettings &s)
 SpotSettingsLoad LoadSpotSettings(const QString &workDir, SpotSourceSettings &s)
 {
     SpotSettingsLoad result;
-    const QString path = resolveFile(workDir, QString::fromLatin1(SpotSourceSettings::FileName));
-    QByteArray data;
-    QString err;
-    if (!readWholeFile(path, data, &err)) {
+    QString path;
+    std::optional<ValueReader> file =
+        readValueFile(workDir, QString::fromLatin1(SpotSourceSettings::FileName), path, result.message);
+    if (!file) {
         result.ok = false;
-        result.message = QStringLiteral("%1: %2").arg(path, err);
         return result;
     }
-    ValueReader in(std::move(data));
+    ValueReader &in = *file;
     auto fail = [&](int line) {
         result.ok = false;
         result.message = QStringLiteral("%1, value %2: missing or unusable.").arg(path).arg(line);

@@ -39,6 +39,10 @@ public:
     // hidden), the log trimmed and a beep sounds.
     virtual void sourceFailed(const QString &text) = 0;
 
+    // The source could not open and has told the operator itself: the
+    // Listening indicator goes and the tick stops; nothing is written.
+    virtual void openFailed() {}
+
     virtual void beep() = 0;
 };
 

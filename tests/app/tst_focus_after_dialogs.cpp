@@ -38,6 +38,27 @@ void closeNextModal()
 
 const std::vector<Qso> Log = {{"W1AW", "CT", "", "CW", "20"}, {"K0ABC", "KM", "Birch Hollow", "CW", "80"}};
 
+// A logging window of the program, shown, active, with the focus in `field`.
+struct ActiveWindow {
+    OnAirStation s;
+    FakeDevices devices;
+    Program program{*s.session, devices};
+    std::unique_ptr<LogWindowBase> w;
+
+    ActiveWindow(bool inState, EntryField field) : s(inState, Log)
+    {
+        w = makeLoggingWindow(*s.session, inState, &program.services);
+        program.services.setWindow(w.get());
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w->Form_Load();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->entryEdit(field)->setFocus();
+        QTRY_VERIFY(w->entryEdit(field)->hasFocus());
+    }
+};
+
 } // namespace
 
 class TestFocusAfterDialogs : public QObject {
@@ -59,20 +80,8 @@ private slots:
     {
         QFETCH(QString, opener);
         QFETCH(bool, inState);
-        OnAirStation s(inState, Log);
-        FakeDevices devices;
-        Program program(*s.session, devices);
-        ProgramServices &services = program.services;
-        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &services);
-        services.setWindow(w.get());
-        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
-        w->Form_Load();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->txtCall->setFocus();
-        QTRY_VERIFY(w->txtCall->hasFocus());
-
+        ActiveWindow a(inState, EntryField::txtCall);
+        LogWindowBase *w = a.w.get();
         closeNextModal();
         if (opener == "edit") {
             w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
@@ -84,7 +93,7 @@ private slots:
             w->mnuGraph->trigger();
         } else {
             w->cmdList->setFocus();
-            QMessageBox::information(w.get(), "Check", "Invalid entry");
+            QMessageBox::information(w, "Check", "Invalid entry");
         }
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 2000);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtCall));
@@ -95,36 +104,18 @@ private slots:
 
     void theFieldThatHadTheFocusGetsItBack()
     {
-        OnAirStation s(false, Log);
-        FakeDevices devices;
-        Program program(*s.session, devices);
-        ProgramServices &services = program.services;
-        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, false, &services);
-        services.setWindow(w.get());
-        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
-        w->Form_Load();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->txtRSTR->setFocus();
-        QTRY_VERIFY(w->txtRSTR->hasFocus());
+        ActiveWindow a(false, EntryField::txtRSTR);
+        LogWindowBase *w = a.w.get();
         w->cmdList->setFocus();
         closeNextModal();
-        QMessageBox::information(w.get(), "Check", "Invalid entry");
+        QMessageBox::information(w, "Check", "Invalid entry");
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtRSTR));
     }
 
     void onlyTheFocusedFieldShowsASelection()
     {
-        OnAirStation s(false, Log);
-        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, false, &s.services);
-        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
-        w->Form_Load();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->txtCall->setFocus();
-        QTRY_VERIFY(w->txtCall->hasFocus());
+        ActiveWindow a(false, EntryField::txtCall);
+        LogWindowBase *w = a.w.get();
         // A call typed and Space: the report field takes the focus with its
         // default report selected; the call field shows no selection.
         typeKeys("W9XYZ ");

@@ -41,7 +41,7 @@ private slots:
         QTest::addColumn<int>("frequencyDelay");
         QTest::addColumn<int>("tries");
         QTest::newRow("Kenwood") << "Kenwood" << 205 << 3;
-        QTest::newRow("Elecraft") << "Elecraft" << 1205 << 2;
+        QTest::newRow("Elecraft") << "Elecraft" << 1205 << 3;
     }
     void frequencyChangeWhilePolling()
     {

@@ -808,6 +808,21 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
     showVariantView(parts);
 }
 
+SpotAreaControls LogWindowBase::spotAreaControls()
+{
+    SpotAreaControls c;
+    c.window = this;
+    c.txtDX = txtDX;
+    c.lblDX = lblDX;
+    c.LineDX = LineDX;
+    c.lblFreqSpot = lblFreqSpot;
+    c.lblDXSpot = lblDXSpot;
+    c.lblDupe = lblDupe;
+    c.FitListHeights = [this] { FitListHeights(); };
+    c.setBandMap = [this](BandMapPort *port) { setBandMap(port); };
+    return c;
+}
+
 void LogWindowBase::RefreshBandMap()
 {
     if (!lblDX->isHidden())

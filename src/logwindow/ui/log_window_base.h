@@ -5,6 +5,7 @@
 // and add their own.
 
 #include "logwindow/log_window_core.h"
+#include "spots/ui/spot_area_view.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -59,8 +60,20 @@ public:
 
     // The band map for the current band: its scale, and the spot labels on
     // it. Drawn by the spot area; nothing to draw without it.
-    virtual void SetBandMapScale() {}
-    virtual void DisplayBandMapLabels() {}
+    void setBandMap(BandMapPort *port) { m_bandMap = port; }
+    // The spot controls, for the spot area that lays them out and draws the
+    // band map.
+    SpotAreaControls spotAreaControls();
+    virtual void SetBandMapScale()
+    {
+        if (m_bandMap)
+            m_bandMap->SetBandMapScale();
+    }
+    virtual void DisplayBandMapLabels()
+    {
+        if (m_bandMap)
+            m_bandMap->DisplayBandMapLabels();
+    }
     // Redraws the band-map labels when the band map is shown.
     void RefreshBandMap();
 
@@ -216,6 +229,7 @@ private:
     // The record number of the contact list's selected row, 0 for none.
     int selectedContact() const;
     bool m_syncing = false; // the window is showing the core's entry line
+    BandMapPort *m_bandMap = nullptr;
     // The entry field that had the focus last, for the return from a dialog.
     EntryField m_lastEntryField = EntryField::txtCall;
     void restoreEntryFocus();

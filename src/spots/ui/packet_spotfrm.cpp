@@ -2,7 +2,10 @@
 
 #include "shell/same_text.h"
 #include "spots/receive_log_view.h"
+#include "spots/spot_help.h"
 #include "spots/spot_service.h"
+#include "spots/tnc_source.h"
+#include "spots/ui/spot_window_scaling.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,6 +52,7 @@ PacketSpotfrm::PacketSpotfrm(SpotService &service, std::function<QString()> last
     setWindowTitle(QStringLiteral(" DX Spotting Setup"));
     setModal(false);
     build();
+    ScaleSpotWindowToScreen(this);
     wire();
     showSettings();
     refreshLog();
@@ -440,6 +444,7 @@ void PacketSpotfrm::List1_Click(int row)
     m_settingsLoading = false;
     m_service.chooseSource(List1->item(row)->text());
     showSettings();
+    m_service.replaceLog(spotSourceHelp(List1->item(row)->text()));
 }
 
 void PacketSpotfrm::txtSent_Enter()
@@ -495,6 +500,15 @@ bool PacketSpotfrm::formKeyDown(QKeyEvent *event)
     chkDX->setChecked(false);
     if (!m_service.listening())
         Command1_Click();
+    // The TNC's command-mode character, with no Enter needed.
+    if (sameText(m_service.settings().SpotSource, "TNC")) {
+        auto *tnc = qobject_cast<TncSource *>(m_service.source(QStringLiteral("TNC")));
+        if (tnc && tnc->sendCommandCharacter(txtHex->text())) {
+            if (txtSent->isEnabled())
+                txtSent->setFocus();
+            return true;
+        }
+    }
     if (txtSent->text().isEmpty() && txtSent->isEnabled())
         txtSent->setFocus();
     return false;

@@ -6,8 +6,10 @@
 
 #include "spots/spot_board.h"
 #include "spots/spot_country.h"
+#include "platform/port_map.h"
 #include "spots/spot_service.h"
 #include "spots/ui/packet_spotfrm.h"
+#include "spots/ui/spot_area_view.h"
 #include "spots/ui/spot_list_view.h"
 
 #include <QObject>
@@ -44,6 +46,16 @@ public:
     void attachSpotList(QTreeWidget *list, SpotDisplay &target);
     SpotListView *spotList() const { return m_list.data(); }
 
+    // The logging window's whole spot area: its spot list as above, the band
+    // map on its strip, and the layout that Done of the spot source window
+    // asks for. `callField` is the window's call-field port.
+    void attachSpotArea(const SpotAreaControls &controls, SpotDisplay &callField);
+    SpotAreaView *spotArea() const { return m_area.data(); }
+
+    // Shows the spectrum map modally over `parent`; it is unloaded when the
+    // showing ends.
+    void showSpectrumMap(QWidget *parent = nullptr);
+
     // Shows the spot source window, modeless and restored; the first showing
     // in a run reads PackSpot.txt and opens the saved source.
     void showWindow(QWidget *parent = nullptr);
@@ -61,9 +73,12 @@ private:
 
     Session &m_session;
     SpotCountryLookup m_country;
+    PortMap m_ports;
     SpotBoard m_board;
     SpotService m_service;
     QPointer<SpotListView> m_list;
+    QPointer<SpotAreaView> m_area;
+    SpotDisplay *m_callField = nullptr;
     QPointer<PacketSpotfrm> m_window;
     std::function<RigTuner *()> m_tuner;
 };

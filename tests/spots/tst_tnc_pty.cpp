@@ -1,0 +1,118 @@
+// The TNC source on a real serial device: one end of a socat pseudo-terminal
+// pair is the TNC's port, the test writes the TNC's text into the other end,
+// cut at random places.
+
+#include "platform/devices/qt_devices.h"
+#include "rig/peers.h"
+#include "spots/spot_board.h"
+#include "spots/spot_list_display.h"
+#include "spots/spot_service.h"
+#include "spots/tnc_source.h"
+#include "support/fakes.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+class Rows : public SpotListDisplay {
+public:
+    QStringList calls;
+    void addSpotRow(const SpotRow &row) override { calls.prepend(row.call); }
+    void DisplayBandMapLabels() override {}
+    void PacketResize() override {}
+};
+
+} // namespace
+
+class TestTncPty : public QObject {
+    Q_OBJECT
+private slots:
+    void spotsArriveFromAStreamCutAtRandomPlaces()
+    {
+        PAL_REQUIRE_PEERS("socat");
+        Peers peers;
+        QString tncEnd, ourEnd;
+        QVERIFY(peers.ptyPair(ourEnd, tncEnd));
+
+        QtDevices devices;
+        FakeDialogs dialogs;
+        FakeClock clock;
+        TempTree tree;
+        Registry registry(tree.root);
+        PortMap ports(registry);
+        QVERIFY(ports.setSerialDevice(3, ourEnd));
+        Rows rows;
+        SpotBoard board(clock, [&]() -> SpotListDisplay * { return &rows; }, [](const QString &) { return QString(); });
+        SpotService service(devices.scheduler(), board, tree.work());
+        auto source = std::make_unique<TncSource>(service, devices, ports, dialogs, [] {});
+        TncSource *tnc = source.get();
+        service.addSource(std::move(source));
+        SpotSourceSettings &s = service.settings();
+        s.SpotSource = QStringLiteral("TNC");
+        s.serial.baud = QStringLiteral("9600");
+        s.serial.port = 3;
+        s.serial.power = QStringLiteral("D");
+        s.serial.handshaking = 1;
+        service.openPort();
+        QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
+        QVERIFY(service.polling());
+        QVERIFY(dialogs.shown.empty());
+        // A pseudo-terminal has no modem lines: a warning, not a failure.
+        QVERIFY(service.receiveLog().endsWith(TncSource::OpenMarker));
+
+        const int tncPort = ::open(QFile::encodeName(tncEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(tncPort >= 0);
+        auto closePort = qScopeGuard([&] { ::close(tncPort); });
+        auto readPort = [&] {
+            QByteArray out;
+            char buf[256];
+            for (ssize_t n; (n = ::read(tncPort, buf, sizeof buf)) > 0;)
+                out.append(buf, n);
+            return out;
+        };
+        QByteArray stream = "cmd:\r\n";
+        QStringList expected;
+        for (int i = 0; i < 12; ++i) {
+            const QString call = QStringLiteral("K%1ABC").arg(i);
+            expected.prepend(call);
+            stream += QStringLiteral("DX de W1AW:      %1.0  %2        cq test                   12%3Z\r\n")
+                          .arg(14001 + i * 7)
+                          .arg(call, -13)
+                          .arg(i, 2, 10, QLatin1Char('0'))
+                          .toLatin1();
+            stream += "W1AW de K1ABC: chatter\r\n";
+        }
+        auto *rng = QRandomGenerator::global();
+        for (qsizetype at = 0; at < stream.size();) {
+            const int n = 1 + int(rng->bounded(50));
+            const QByteArray piece = stream.mid(at, n);
+            QCOMPARE(::write(tncPort, piece.constData(), size_t(piece.size())), ssize_t(piece.size()));
+            at += n;
+            if (rng->bounded(4) == 0)
+                QTest::qWait(int(rng->bounded(400))); // across poll ticks
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rows.calls, expected, 5000);
+        QVERIFY(service.receiveLog().contains(QLatin1String("W1AW de K1ABC: chatter\r\n")));
+
+        // The operator's line goes out with a CR, the command character alone.
+        service.sendLine(QStringLiteral("SH/DX"));
+        QVERIFY(tnc->sendCommandCharacter(QStringLiteral("03")));
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += readPort()) == QByteArray("SH/DX\r\x03"), 3000);
+
+        service.closePort();
+        QVERIFY(!tnc->isOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTncPty)
+#include "tst_tnc_pty.moc"

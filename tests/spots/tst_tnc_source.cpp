@@ -1,0 +1,193 @@
+#include "spot_fixture.h"
+#include "spots/tnc_source.h"
+
+#include <QtTest>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+struct TncFixture : SpotFixture {
+    Registry registry{tree.root};
+    PortMap ports{registry};
+    TncSource *tnc = nullptr;
+
+    TncFixture()
+    {
+        auto source = std::make_unique<TncSource>(service, devices, ports, dialogs, [this] { ++windowShown; });
+        tnc = source.get();
+        service.addSource(std::move(source));
+        SpotSourceSettings &s = service.settings();
+        s.SpotSource = QStringLiteral("TNC");
+        s.serial.baud = QStringLiteral("9600");
+        s.serial.parity = QStringLiteral("N");
+        s.serial.dataBits = QStringLiteral("8");
+        s.serial.stopBits = QStringLiteral("1");
+        s.serial.port = 2;
+        s.serial.power = QStringLiteral("N");
+        s.serial.handshaking = 1;
+    }
+    FakeSerialPort *port() { return devices.serialPorts.empty() ? nullptr : devices.serialPorts.back(); }
+};
+
+} // namespace
+
+class TestTncSource : public QObject {
+    Q_OBJECT
+private slots:
+    void opensThePortThroughThePortMap()
+    {
+        TncFixture f;
+        QVERIFY(f.ports.setSerialDevice(2, QStringLiteral("/dev/ttyUSB7")));
+        // A baud read from the file that matches no option is used as it is.
+        f.service.settings().serial.baud.clear();
+        f.service.settings().SpotBaud = QStringLiteral("4800 ");
+        f.service.openPort();
+        QVERIFY(f.port());
+        QCOMPARE(f.port()->settings.device, QStringLiteral("/dev/ttyUSB7"));
+        QCOMPARE(f.port()->settings.baud, 4800);
+        QCOMPARE(f.port()->settings.parity, 'N');
+        QCOMPARE(f.port()->settings.dataBits, 8);
+        QCOMPARE(f.port()->settings.stopBits, 1);
+        QVERIFY(f.service.polling());
+        QVERIFY(f.service.listening());
+        QCOMPARE(f.log(), QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::OpenMarker);
+    }
+
+    void handshakingAndPowerLines_data()
+    {
+        QTest::addColumn<int>("handshaking");
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<bool>("rts");
+        QTest::addColumn<bool>("dtr");
+        QTest::addColumn<bool>("hardwareFlow");
+        QTest::newRow("RTS handshake, no power") << 3 << "N" << true << false << true;
+        QTest::newRow("RTS OnOff") << 4 << "N" << true << false << true;
+        QTest::newRow("none, DTR power") << 1 << "D" << false << true << false;
+        QTest::newRow("lower-case power letter") << 1 << "d" << false << true << false;
+        QTest::newRow("Xon Xoff, RTS power") << 2 << "R" << true << false << false;
+        QTest::newRow("unknown letter acts as none") << 1 << "Q" << false << false << false;
+    }
+    void handshakingAndPowerLines()
+    {
+        QFETCH(int, handshaking);
+        QFETCH(QString, power);
+        QFETCH(bool, rts);
+        QFETCH(bool, dtr);
+        QFETCH(bool, hardwareFlow);
+        TncFixture f;
+        f.service.settings().serial.handshaking = handshaking;
+        f.service.settings().serial.power = power;
+        f.service.openPort();
+        QCOMPARE(f.port()->rts, rts);
+        QCOMPARE(f.port()->dtr, dtr);
+        QCOMPARE(f.port()->settings.hardwareFlow, hardwareFlow);
+        // The lines are down right after the open.
+        QCOMPARE(f.port()->lineLog.mid(0, 2), QStringList({"DTR 0", "RTS 0"}));
+    }
+
+    void aPortThatWillNotOpen_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("port busy") << 0;
+        QTest::newRow("settings not accepted") << 1;
+    }
+    void aPortThatWillNotOpen()
+    {
+        QFETCH(int, how);
+        TncFixture f;
+        if (how == 0) {
+            f.service.openPort(); // makes the port
+            f.service.closePort();
+            f.port()->openStatus = Status(StatusCode::DeviceBusy, QStringLiteral("busy"));
+        } else {
+            f.service.settings().serial.parity = QStringLiteral("X");
+        }
+        f.service.openPort();
+        QCOMPARE(f.dialogs.titles(), QStringList{TncSource::FailTitle});
+        QCOMPARE(f.dialogs.shown.back().text, TncSource::FailText);
+        QCOMPARE(f.windowShown, 1);
+        QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker));
+        QVERIFY(f.log().endsWith(QStringLiteral("\r\n\r\n** Port Closed **")));
+        QVERIFY(!f.service.listening());
+        QVERIFY(!f.service.polling());
+        QVERIFY(f.hooks.beeps >= 1);
+        QVERIFY(!f.tnc->isOpen());
+    }
+
+    void linesAreCutAcrossReadsAndRepeatsDropped()
+    {
+        TncFixture f;
+        f.service.openPort();
+        const QByteArray spot = "DX de K1ABC:     14025.0  W1AW         cq test                   1200Z\r\n";
+        f.port()->receive(spot.left(30));
+        f.ticks(1);
+        QVERIFY(f.display.rows.isEmpty());
+        QVERIFY(!f.log().contains(QLatin1String("K1ABC")));
+        f.port()->receive(spot.mid(30) + "other text\r\n");
+        f.ticks(1);
+        QCOMPARE(f.display.calls(), QStringList{"W1AW"});
+        QVERIFY(f.log().endsWith(QString::fromLatin1(spot) + QStringLiteral("other text\r\n")));
+        f.port()->receive(spot);
+        f.ticks(1);
+        QCOMPARE(f.display.rows.size(), 1);
+    }
+
+    void aHalfLineIsForgottenWhenThePortOpensAgain()
+    {
+        TncFixture f;
+        f.service.openPort();
+        f.port()->receive("DX de OLD1:     7001.0  ");
+        f.ticks(1);
+        f.service.closePort();
+        f.service.openPort();
+        f.port()->receive("DX de K1ABC:     14025.0  W1AW         cq\r\n");
+        f.ticks(1);
+        QCOMPARE(f.display.calls(), QStringList{"W1AW"});
+        QVERIFY(!f.log().contains(QLatin1String("OLD1")));
+    }
+
+    void sendsLinesAndTheCommandCharacter()
+    {
+        TncFixture f;
+        QVERIFY(!f.tnc->sendCommandCharacter(QStringLiteral("03")));
+        f.service.openPort();
+        f.service.sendLine(QStringLiteral("c gb7dxc"));
+        QVERIFY(f.tnc->sendCommandCharacter(QStringLiteral("03")));
+        QVERIFY(!f.tnc->sendCommandCharacter(QStringLiteral("zz")));
+        QVERIFY(!f.tnc->sendCommandCharacter(QString()));
+        QCOMPARE(f.port()->written, QByteArray("c gb7dxc\r\x03"));
+    }
+
+    void aPortLostWhileOpenClosesTheSource()
+    {
+        TncFixture f;
+        f.service.openPort();
+        f.port()->fail(Status(StatusCode::IoError, QStringLiteral("unplugged")));
+        QVERIFY(!f.service.listening());
+        QVERIFY(!f.service.polling());
+        QVERIFY(f.log().contains(QLatin1String("unplugged")));
+    }
+
+    void serialSettingsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("9600,N,8,1") << "9600,N,8,1" << true;
+        QTest::newRow("19200,e,7,2") << "19200,e,7,2" << true;
+        QTest::newRow("no baud") << ",N,8,1" << false;
+        QTest::newRow("bad parity") << "9600,X,8,1" << false;
+        QTest::newRow("bad data bits") << "9600,N,6,1" << false;
+        QTest::newRow("too few parts") << "9600,N,8" << false;
+    }
+    void serialSettingsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QCOMPARE(tncSerialSettings(text, 1, QStringLiteral("/dev/ttyS0")).has_value(), ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTncSource)
+#include "tst_tnc_source.moc"

@@ -151,7 +151,7 @@ void ProgramServices::show(ToolWindow w)
     case ToolWindow::DEEditOut:
     case ToolWindow::DEEditInfrm:
         // "Delete Dupe" deletes the record being edited, the list's selected row.
-        if (ShowContactEditor(m_session, core.variant, int(std::lround(core.EditIndex)), window))
+        if (ShowContactEditor(m_session, core.variant, int(std::lround(core.editIndex())), window))
             core.cmdDelete_Click();
         break;
     case ToolWindow::PhoneFrm:

@@ -5,6 +5,7 @@
 // commits its drafts here directly.
 
 #include "contest/scoreboard.h"
+#include "logwindow/entry_line.h"
 
 #include <QString>
 
@@ -31,7 +32,9 @@ struct CommitOutcome {
     enum Kind { Written, Dupe, MissingField, InvalidField, WriteFailed };
     Kind kind = Written;
     int record = 0;  // the record written, or the earlier contact of a dupe
-    QString message; // why the contact was not written (WriteFailed)
+    // why the contact was not written (WriteFailed, MissingField, InvalidField)
+    QString message;
+    EntryField field = EntryField::None; // the field to fix (MissingField, InvalidField)
     explicit operator bool() const { return kind == Written; }
 };
 

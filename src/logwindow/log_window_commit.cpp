@@ -1,10 +1,10 @@
-// The commit of a contact (Mains) with its checks: the post-contest date and
-// time, the required fields, the state or province, the county and the dupe
-// test.
+// The commit of a contact (Mains): the post-contest date and time, the
+// field checks (ContactChecks) shown with their message and focus, the dupe
+// test and the write (ContactCommit).
 
 #include "logwindow/log_window_core.h"
 
-#include "contest/spc_table.h"
+#include "logwindow/contact_checks.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/same_text.h"
@@ -180,7 +180,7 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
     const ContactRecord &rec = session.log.record(out.record);
     if (inState() && !rec.LogCounty.isEmpty())
         UpdateCountyLists();
-    scoreboard.score.countContact(rec, variant);
+    CountContact();
     ListRecentContacts();
     if (!inState()) {
         UpdateCountyLists();
@@ -198,54 +198,44 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
     return true;
 }
 
+void LogWindowCore::showCheckFailure(const CommitOutcome &out)
+{
+    session.dialogs.beep();
+    setDialog(out.message);
+    moveFocus(out.field);
+}
+
 void LogWindowCore::CheckRequiredFields()
 {
     FieldMissing = 0;
-    auto fail = [this](const char *message, EntryField field) {
-        session.dialogs.beep();
-        setDialog(QString::fromLatin1(message));
+    for (const CommitOutcome &out : ContactChecks::missingFields(entryDraft(), variant, session.station().PartyState)) {
         FieldMissing = 1;
-        moveFocus(field);
-    };
-    const bool countyNeeded = !inState() || sameText(text(EntryField::txtCntry), session.station().PartyState);
-    if (countyNeeded && text(EntryField::txtSec).isEmpty())
-        fail("Need County!", EntryField::txtSec);
-    if (text(EntryField::txtRSTR).isEmpty())
-        fail("Report Received!", EntryField::txtRSTR);
-    if (text(EntryField::txtCall).size() < 3)
-        fail("Need Call Sign!", EntryField::txtCall);
-    if (inState() && text(EntryField::txtCntry).isEmpty())
-        fail("Need Country!", EntryField::txtCntry);
-    if (text(EntryField::txtRSTS).isEmpty())
-        fail("Need Report Sent!", EntryField::txtRSTS);
+        showCheckFailure(out);
+    }
 }
 
 void LogWindowCore::CheckSection()
 {
     SectionInvalid = 1;
-    if (findSpcRow(text(EntryField::txtCntry)) > 0) {
-        SectionInvalid = 0;
-        if (view.Label19.isEmpty()) {
-            view.Label19 = QStringLiteral("NA");
-            changed(EntryCaptions);
-        }
+    if (const auto out = ContactChecks::invalidSection(entryDraft())) {
+        showCheckFailure(*out);
         return;
     }
-    session.dialogs.beep();
-    setDialog(QStringLiteral("Invald Section!"));
-    moveFocus(EntryField::txtCntry);
+    SectionInvalid = 0;
+    if (view.Label19.isEmpty()) {
+        view.Label19 = QStringLiteral("NA");
+        changed(EntryCaptions);
+    }
 }
 
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (scoreboard.countyIndex.find(text(EntryField::txtSec)) > 0) {
-        CountyInvalid = 0;
+    if (const auto out = ContactChecks::invalidCounty(entryDraft(), m_board.countyIndex)) {
+        showCheckFailure(*out);
         return;
     }
-    session.dialogs.beep();
-    setDialog(text(EntryField::txtSec) + QStringLiteral(" is not a valid county!"));
-    moveFocus(EntryField::txtSec);
+    CountyInvalid = 0;
 }
 
 void LogWindowCore::DupCheck()

@@ -46,9 +46,9 @@ quint32 LogWindowView::gridColor(int row) const
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
     : session(s),
       variant(v),
-      scoreboard(v),
+      m_board(v),
       m_services(services ? services : &noServices()),
-      m_commit(v, s.log, scoreboard)
+      m_commit(v, s.log, m_board)
 {
     view.cmdLogOn = TimeOnCaption;
     if (inState()) {
@@ -59,7 +59,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
         view.remainingHeading = QStringLiteral("Counties To Go");
     }
     view.gridWorked.assign(size_t(SpcCount + 1), false);
-    scoreboard.score.worked.reset(0);
+    m_board.score.worked.reset(0);
 }
 
 void LogWindowCore::setDialog(const QString &text, bool dupe)
@@ -126,7 +126,7 @@ bool LogWindowCore::LoadCountyTable()
 {
     const auto r = session.counties.LoadCountyTable(session.folders.WorkDir, session.station().PartyState);
     m_countyTableOk = bool(r);
-    scoreboard.countyIndex.build(session.counties);
+    m_board.countyIndex.build(session.counties);
     if (!r) {
         session.dialogs.message(r.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
                                 Dialogs::Icon::Critical);

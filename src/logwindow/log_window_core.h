@@ -126,31 +126,34 @@ public:
     LogWindowView view;
 
     // points, multipliers, county and DX lists, and the dupe index
-    Scoreboard scoreboard;
+    const Scoreboard &scoreboard() const { return m_board; }
 
-    // check flags of the commit (1 = the check failed for the entry)
-    quint8 SectionInvalid = 0;
-    quint8 CountyInvalid = 0;
-    quint8 DupeFound = 0;
-    QDateTime DupeTime;
-    QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
-    quint8 PartialDupesOn = 1;
-    // Whether the post-contest date and time fields are shown; the commit
-    // takes the contact's date and time from them while they are.
-    bool PostContestVisible = false;
-    double EditIndex = 0;    // record being edited
-    int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
-
-    // key forwarding between the entry fields
-    int PendingKey = 0;           // character code of the forwarded key
-    // 0 none; 1 county -> report sent; 3 report received -> next text field;
-    // 4 call -> report received (a letter in the report sent goes to the
-    // state field at once, without a pending code)
-    quint8 PendingKeyField = 0;
-    quint8 SkipNextKeyPress = 0;  // the character of a key pressed with Ctrl alone reaches no field
-
-    // operating time
-    quint8 LoggedOn = 0;
+    // --- state the windows, the program and the tests read ---
+    // In-state: 1 while a dupe is held, and when it was found.
+    quint8 dupeFound() const { return DupeFound; }
+    const QDateTime &dupeTime() const { return DupeTime; }
+    // 1 when the last state or province check failed.
+    quint8 sectionInvalid() const { return SectionInvalid; }
+    // The rig frequency for the next contact; set as the radio reports it.
+    const QString &pendingFreq() const { return PendingFreq; }
+    void setPendingFreq(const QString &freq) { PendingFreq = freq; }
+    quint8 partialDupesOn() const { return PartialDupesOn; }
+    bool postContestVisible() const { return PostContestVisible; }
+    // The record the contact editor opens.
+    double editIndex() const { return EditIndex; }
+    int roverRelogIndex() const { return RoverRelogIndex; }
+    // A key forwarded to another entry field (see PendingKeyField).
+    quint8 pendingKeyField() const { return PendingKeyField; }
+    void setPendingKey(int key, quint8 field)
+    {
+        PendingKey = key;
+        PendingKeyField = field;
+    }
+    // Set by the window for a key pressed with Ctrl alone: its character
+    // reaches no field.
+    quint8 skipNextKeyPress() const { return SkipNextKeyPress; }
+    void setSkipNextKeyPress(bool skip) { SkipNextKeyPress = skip ? 1 : 0; }
+    quint8 loggedOn() const { return LoggedOn; }
 
     // --- the load, in the window's order ---
     // Captions, menu state and the start text from the station record.
@@ -172,6 +175,7 @@ public:
     // --- points, multipliers and score ---
     void ReloadAndRecount();
     void ShowScore();
+    void CountContact();      // for record LogCount: its points and multipliers
     void MarkWorked();        // for record LogCount
     void AddWorkedCountry();  // for record LogCount, in-state
     void FillCountyLists();
@@ -413,6 +417,8 @@ private:
     // Shows a write's outcome: the score, lists and counts of a contact
     // written, or why it was not; false when it was not.
     bool showWritten(const CommitOutcome &out);
+    // A failed field check: a beep, its message and the focus to its field.
+    void showCheckFailure(const CommitOutcome &out);
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
@@ -426,8 +432,33 @@ private:
     void saveRunningOperTime();
     void refreshOperTimeTotal(const QDateTime &localNow);
 
+    Scoreboard m_board;
     LogWindowServices *m_services;
     ContactCommit m_commit;
+    // check flags of the commit (1 = the check failed for the entry)
+    quint8 SectionInvalid = 0;
+    quint8 CountyInvalid = 0;
+    quint8 DupeFound = 0;
+    QDateTime DupeTime;
+    QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
+    quint8 PartialDupesOn = 1;
+    // Whether the post-contest date and time fields are shown; the commit
+    // takes the contact's date and time from them while they are.
+    bool PostContestVisible = false;
+    double EditIndex = 0;    // record being edited
+    int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
+
+    // key forwarding between the entry fields
+    int PendingKey = 0;           // character code of the forwarded key
+    // 0 none; 1 county -> report sent; 3 report received -> next text field;
+    // 4 call -> report received (a letter in the report sent goes to the
+    // state field at once, without a pending code)
+    quint8 PendingKeyField = 0;
+    quint8 SkipNextKeyPress = 0;  // the character of a key pressed with Ctrl alone reaches no field
+
+    // operating time
+    quint8 LoggedOn = 0;
+
     // a required field is empty (the commit's check)
     quint8 FieldMissing = 0;
     // recent-contacts list: 1 = all, 0 = the last 20

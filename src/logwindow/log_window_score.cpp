@@ -27,8 +27,8 @@ void LogWindowCore::ReloadAndRecount()
         if (logReady())
             setDialog(QStringLiteral(" "));
     }
-    scoreboard.score = computeScore(session.log.records(), scoreboard.countyIndex, variant);
-    scoreboard.dupes.build(session.log.records());
+    m_board.score = computeScore(session.log.records(), m_board.countyIndex, variant);
+    m_board.dupes.build(session.log.records());
     FillCountyLists();
     UpdateRates();
     rebuildGrid();
@@ -42,18 +42,23 @@ const DupeIndex &LogWindowCore::dupeIndex()
 {
     // Every change of the log passes a commit or a reload; a log of another
     // length is indexed anew all the same.
-    if (scoreboard.dupes.size() != session.log.count())
-        scoreboard.dupes.build(session.log.records());
-    return scoreboard.dupes;
+    if (m_board.dupes.size() != session.log.count())
+        m_board.dupes.build(session.log.records());
+    return m_board.dupes;
 }
 
 void LogWindowCore::ShowScore()
 {
-    view.lblTotCon = formatGrouped(scoreboard.score.PhQsoCount);
-    view.lblsectogo = formatGrouped(scoreboard.score.CwQsoCount);
-    view.lblTotSec = formatGrouped(scoreboard.score.multipliers());
-    view.lblTotScore = formatGrouped(scoreboard.score.claimedScore());
+    view.lblTotCon = formatGrouped(m_board.score.PhQsoCount);
+    view.lblsectogo = formatGrouped(m_board.score.CwQsoCount);
+    view.lblTotSec = formatGrouped(m_board.score.multipliers());
+    view.lblTotScore = formatGrouped(m_board.score.claimedScore());
     changed(Score);
+}
+
+void LogWindowCore::CountContact()
+{
+    m_board.score.countContact(session.log.record(session.log.LogCount()), variant);
 }
 
 void LogWindowCore::MarkWorked()
@@ -61,7 +66,7 @@ void LogWindowCore::MarkWorked()
     const int n = session.log.LogCount();
     if (n < 1)
         return;
-    const int row = scoreboard.score.markWorked(session.log.record(n), scoreboard.countyIndex, variant);
+    const int row = m_board.score.markWorked(session.log.record(n), m_board.countyIndex, variant);
     if (row > 0) {
         view.gridWorked[size_t(row)] = true;
         changed(Grid);
@@ -73,14 +78,14 @@ void LogWindowCore::AddWorkedCountry()
     const int n = session.log.LogCount();
     if (n < 1 || !inState())
         return;
-    if (scoreboard.score.addWorkedCountry(session.log.record(n).LogSpc, session.station().CurrentBand))
+    if (m_board.score.addWorkedCountry(session.log.record(n).LogSpc, session.station().CurrentBand))
         showDxList();
 }
 
 void LogWindowCore::FillCountyLists()
 {
     const QString mode = inState() && currentModeView() ? session.station().CurrentMode : QString();
-    scoreboard.countyLists.fill(session.log.records(), session.counties, mode);
+    m_board.countyLists.fill(session.log.records(), session.counties, mode);
     showCountyLists();
 }
 
@@ -89,23 +94,23 @@ void LogWindowCore::UpdateCountyLists()
     const int n = session.log.LogCount();
     if (n < 1)
         return;
-    scoreboard.countyLists.update(session.log.record(n).LogCounty);
+    m_board.countyLists.update(session.log.record(n).LogCounty);
     showCountyLists();
 }
 
 void LogWindowCore::showCountyLists()
 {
-    view.workedCounties = scoreboard.countyLists.worked.items();
-    view.remainingCounties = scoreboard.countyLists.remaining.items();
-    view.workedHeading = scoreboard.countyLists.workedCaption(variant);
-    view.remainingHeading = scoreboard.countyLists.remainingCaption(variant);
+    view.workedCounties = m_board.countyLists.worked.items();
+    view.remainingCounties = m_board.countyLists.remaining.items();
+    view.workedHeading = m_board.countyLists.workedCaption(variant);
+    view.remainingHeading = m_board.countyLists.remainingCaption(variant);
     changed(Counties);
 }
 
 void LogWindowCore::showDxList()
 {
-    view.dxCountries = scoreboard.score.dxAll.items();
-    view.dxHeading = QStringLiteral("DX All - ") + QString::number(scoreboard.score.dxAll.size());
+    view.dxCountries = m_board.score.dxAll.items();
+    view.dxHeading = QStringLiteral("DX All - ") + QString::number(m_board.score.dxAll.size());
     changed(DxList);
 }
 
@@ -118,7 +123,7 @@ void LogWindowCore::rebuildGrid()
     view.remainingColor = quint32(session.prefs.RemainingColor);
     if (!currentModeView()) {
         for (int r = 1; r <= SpcCount; ++r)
-            view.gridWorked[size_t(r)] = scoreboard.score.worked.states[size_t(r)] != 0;
+            view.gridWorked[size_t(r)] = m_board.score.worked.states[size_t(r)] != 0;
     } else {
         // The grid shows the states and provinces worked in the current mode.
         const QString mode = session.station().CurrentMode;

@@ -65,7 +65,7 @@ private slots:
         r.devices.clock.advance(250);
         QCOMPARE(r.s.session->station().CurrentBand, QStringLiteral("20"));
         QCOMPARE(r.s.session->station().CurrentMode, QStringLiteral("CW"));
-        QCOMPARE(r.window->core.PendingFreq, QStringLiteral("14.025"));
+        QCOMPARE(r.window->core.pendingFreq(), QStringLiteral("14.025"));
         // The rig window exists but is not shown.
         RigControlfrm *w = r.program->services.rigWindow();
         QVERIFY(w && !w->isVisible());

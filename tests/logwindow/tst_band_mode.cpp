@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(r.band(), band);
         QCOMPARE(r.core().view.Label24, band);
         QCOMPARE(LogWindowCore::bandTexts().at(r.core().view.bandItem), band);
-        QCOMPARE(r.core().PendingFreq, pendingFreq);
+        QCOMPARE(r.core().pendingFreq(), pendingFreq);
         QCOMPARE(f, mhz);
         // Only a new band is saved and reloads the log.
         const bool switched = band != startBand;
@@ -120,7 +120,7 @@ private slots:
         float f = 7.0251f;
         r.form1.BandFreqConversion(f);
         QLocale::setDefault(before);
-        QCOMPARE(r.core().PendingFreq, QStringLiteral("7.025"));
+        QCOMPARE(r.core().pendingFreq(), QStringLiteral("7.025"));
     }
 
     // The frequency of the last poll goes with the next contact, on the band
@@ -149,7 +149,7 @@ private slots:
         fill(r.core(), {QStringLiteral("K9ZY"), QStringLiteral("599"), QString(), QStringLiteral("ash"),
                         QStringLiteral("599")});
         r.core().Mains();
-        QVERIFY(r.core().PendingFreq.isEmpty());
+        QVERIFY(r.core().pendingFreq().isEmpty());
 
         LogStore file(r.s.session->folders.WorkDir, r.s.session->folders.UserDataDir);
         QVERIFY(file.LoadLog());
@@ -170,13 +170,13 @@ private slots:
         float f = 21.2f;
         r.form1.BandFreqConversion(f);
         QCOMPARE(r.s.session->log.LogCount(), 2);
-        QCOMPARE(r.core().PendingFreq, QStringLiteral("21.200"));
+        QCOMPARE(r.core().pendingFreq(), QStringLiteral("21.200"));
         f = 14.2f;
         r.form1.BandFreqConversion(f);
         QCOMPARE(r.band(), QStringLiteral("20"));
         QCOMPARE(r.s.session->log.LogCount(), 3);
         QCOMPARE(r.core().view.lblsectogo, QStringLiteral("2"));
-        QCOMPARE(r.core().PendingFreq, QStringLiteral("14.200"));
+        QCOMPARE(r.core().pendingFreq(), QStringLiteral("14.200"));
     }
 
     void modeFromTheRadio_data()
@@ -358,8 +358,8 @@ private slots:
         form1.BandFreqConversion(f);
         QCOMPARE(in.session->station().CurrentBand, QStringLiteral("15"));
         QCOMPARE(in.session->station().CurrentMode, QStringLiteral("CW"));
-        QCOMPARE(in.core->PendingFreq, QStringLiteral("21.300"));
-        QCOMPARE(out.core->PendingFreq, QStringLiteral("14.200"));
+        QCOMPARE(in.core->pendingFreq(), QStringLiteral("21.300"));
+        QCOMPARE(out.core->pendingFreq(), QStringLiteral("14.200"));
 
         // A window that is gone is no longer served.
         in.core.reset();

@@ -99,18 +99,18 @@ private slots:
         s.clock.local = QDateTime(QDate(2026, 9, 12), QTime::fromString(localTime, QStringLiteral("HH:mm:ss")), Qt::UTC);
         LogWindowCore &c = *s.core;
         const QByteArray before = s.logFile();
-        const double pointsBefore = c.scoreboard.score.QsoPoints;
+        const double pointsBefore = c.scoreboard().score.QsoPoints;
         fill(c, {call, QStringLiteral("57"), cntry, sec, QStringLiteral("59")});
-        c.PendingFreq = freq;
+        c.setPendingFreq(freq);
         c.Mains();
 
         QCOMPARE(s.logFile(), before + line);
         QCOMPARE(s.session->log.LogCount(), 2);
         QCOMPARE(LogStore::formatRecord(s.session->log.record(2)), line);
-        QCOMPARE(c.scoreboard.score.QsoPoints - pointsBefore, points);
+        QCOMPARE(c.scoreboard().score.QsoPoints - pointsBefore, points);
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
-        QVERIFY(c.PendingFreq.isEmpty());
+        QVERIFY(c.pendingFreq().isEmpty());
         QVERIFY(c.view.lblDialog.isEmpty());
         QVERIFY(!c.view.dialogDupe);
         QCOMPARE(s.dialogs.beeps, 0);
@@ -124,10 +124,10 @@ private slots:
     {
         Station s(LogWindowVariant::OutOfState);
         s.load();
-        QCOMPARE(s.core->LoggedOn, quint8(0));
+        QCOMPARE(s.core->loggedOn(), quint8(0));
         fill(*s.core, {"K1ABC", "59", "", "Ashbury", "59"});
         s.core->Mains();
-        QCOMPARE(s.core->LoggedOn, quint8(1));
+        QCOMPARE(s.core->loggedOn(), quint8(1));
         QCOMPARE(s.core->view.cmdLogOn, LogWindowCore::TimeOffCaption);
         QCOMPARE(s.session->log.LogCount(), 1);
     }
@@ -176,7 +176,7 @@ private slots:
             fill(c, {"DL2BB", "599", "germany", "", "599"});
             c.Mains();
             QCOMPARE(c.view.dxHeading, QStringLiteral("DX All - 1"));
-            QVERIFY(c.scoreboard.score.dxByBand.contains(QStringLiteral("20"), QStringLiteral("Germany")));
+            QVERIFY(c.scoreboard().score.dxByBand.contains(QStringLiteral("20"), QStringLiteral("Germany")));
             fill(c, {"W1AW", "599", "USA", "", "599"});
             c.Mains();
             QCOMPARE(c.view.dxHeading, QStringLiteral("DX All - 1"));
@@ -185,10 +185,10 @@ private slots:
             QCOMPARE(c.view.lblTotSec, QStringLiteral("4"));
             QCOMPARE(c.view.lblTotScore, QStringLiteral("40"));
             // The recount from the file agrees with what the commits kept.
-            const ScoreState kept = c.scoreboard.score;
+            const ScoreState kept = c.scoreboard().score;
             c.ReloadAndRecount();
-            QCOMPARE(c.scoreboard.score.QsoPoints, kept.QsoPoints);
-            QCOMPARE(c.scoreboard.score.multipliers(), kept.multipliers());
+            QCOMPARE(c.scoreboard().score.QsoPoints, kept.QsoPoints);
+            QCOMPARE(c.scoreboard().score.multipliers(), kept.multipliers());
         }
     }
 
@@ -244,9 +244,9 @@ private slots:
         OnAirStation s(inState, {{"K9OLD", "", "Ashbury", "CW", "20"}});
         LogWindowCore &c = *s.core;
         const QByteArray before = s.logFile();
-        const double points = c.scoreboard.score.QsoPoints;
+        const double points = c.scoreboard().score.QsoPoints;
         fill(c, {call, rstr, cntry, sec, rsts});
-        c.PendingFreq = QStringLiteral("7.035");
+        c.setPendingFreq(QStringLiteral("7.035"));
         c.Mains();
         QCOMPARE(c.view.lblDialog, message);
         QVERIFY(!c.view.dialogDupe);
@@ -254,9 +254,9 @@ private slots:
         QCOMPARE(s.dialogs.beeps, beeps);
         QCOMPARE(s.session->log.LogCount(), 1);
         QCOMPARE(s.logFile(), before);
-        QCOMPARE(c.scoreboard.score.QsoPoints, points);
+        QCOMPARE(c.scoreboard().score.QsoPoints, points);
         QCOMPARE(c.text(EntryField::txtCall), call);
-        QVERIFY(c.PendingFreq.isEmpty());
+        QVERIFY(c.pendingFreq().isEmpty());
     }
 
     void correctedEntryCommits()
@@ -266,11 +266,11 @@ private slots:
         LogWindowCore &c = *s.core;
         fill(c, {"DL1AA", "59", "XX", "", "59"});
         c.Mains();
-        QCOMPARE(c.SectionInvalid, quint8(1));
+        QCOMPARE(c.sectionInvalid(), quint8(1));
         c.setText(EntryField::txtCntry, QStringLiteral("Germany"));
         c.Mains();
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(c.SectionInvalid, quint8(0));
+        QCOMPARE(c.sectionInvalid(), quint8(0));
         // A one-letter entry passes the checks; a known state sets the
         // continent when it is empty.
         fill(c, {"W8XX", "59", "O", "", "59"});
@@ -300,27 +300,27 @@ private slots:
         LogWindowCore &c = *s.core;
         const QByteArray before = s.logFile();
         fill(c, {"K1AA", "59", spc, "Ashbury", "59"});
-        c.PendingFreq = QStringLiteral("7.035");
+        c.setPendingFreq(QStringLiteral("7.035"));
         c.Mains();
         // The oldest matching record is named, on red; the line is emptied.
         QCOMPARE(c.view.lblDialog, message);
         QVERIFY(c.view.dialogDupe);
-        QCOMPARE(c.DupeFound, quint8(1));
-        QCOMPARE(c.DupeTime, s.clock.local);
+        QCOMPARE(c.dupeFound(), quint8(1));
+        QCOMPARE(c.dupeTime(), s.clock.local);
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
         QCOMPARE(s.session->log.LogCount(), 4);
         QCOMPARE(s.logFile(), before);
         QCOMPARE(s.dialogs.beeps, 1);
         QCOMPARE(s.services.prompts, QStringList{QStringLiteral("Dupe")});
-        QVERIFY(c.PendingFreq.isEmpty());
+        QVERIFY(c.pendingFreq().isEmpty());
 
         // Another mode is no dupe.
         s.session->station().CurrentMode = QStringLiteral("CW");
         fill(c, {"K1AA", "599", spc, "Ashbury", "599"});
         c.Mains();
         QCOMPARE(s.session->log.LogCount(), 5);
-        QCOMPARE(c.DupeFound, quint8(0));
+        QCOMPARE(c.dupeFound(), quint8(0));
     }
 
     void emptyCountyIsFilledFromTheOldestContact()
@@ -364,7 +364,7 @@ private slots:
         fill(c, {"K1AA", "59", "KM", "Ashbury", "59"});
         c.moveFocus(EntryField::txtCall);
         c.keyPress(EntryField::txtCall, 13);
-        QCOMPARE(c.DupeFound, quint8(1));
+        QCOMPARE(c.dupeFound(), quint8(1));
         QVERIFY(c.dupeHoldActive());
         // The red line stays after the Enter.
         QVERIFY(c.view.dialogDupe);
@@ -375,20 +375,20 @@ private slots:
         s.clock.advance(1);
         c.keyPress(EntryField::txtCall, 'w');
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("W"));
-        QCOMPARE(c.DupeFound, quint8(1));
+        QCOMPARE(c.dupeFound(), quint8(1));
         QCOMPARE(c.dupeHoldInterval(), 2000);
         s.services.fakeScheduler.advance(1999);
-        QCOMPARE(c.DupeFound, quint8(1));
+        QCOMPARE(c.dupeFound(), quint8(1));
         s.services.fakeScheduler.advance(1);
-        QCOMPARE(c.DupeFound, quint8(0));
+        QCOMPARE(c.dupeFound(), quint8(0));
 
         // A key typed after the three seconds clears it at once.
         fill(c, {"K1AA", "59", "KM", "Ashbury", "59"});
         c.keyPress(EntryField::txtCall, 13);
-        QCOMPARE(c.DupeFound, quint8(1));
+        QCOMPARE(c.dupeFound(), quint8(1));
         s.clock.advance(5);
         c.keyPress(EntryField::txtCall, 'w');
-        QCOMPARE(c.DupeFound, quint8(0));
+        QCOMPARE(c.dupeFound(), quint8(0));
         QVERIFY(!c.dupeHoldActive());
     }
 
@@ -426,11 +426,11 @@ private slots:
         QFETCH(QString, message);
         OnAirStation s(false);
         LogWindowCore &c = *s.core;
-        c.PostContestVisible = true;
+        c.mnuPostContest_Click();
         c.setText(EntryField::txtPostConDate, date);
         c.setText(EntryField::txtPostConTime, time);
         fill(c, {"K1ABC", "59", "", "Ashbury", "59"});
-        c.PendingFreq = QStringLiteral("7.035");
+        c.setPendingFreq(QStringLiteral("7.035"));
         c.Mains();
         QCOMPARE(c.text(EntryField::txtPostConTime), storedTime);
         if (storedDate.isEmpty()) {
@@ -438,7 +438,7 @@ private slots:
             QCOMPARE(s.dialogs.beeps, 1);
             QCOMPARE(s.session->log.LogCount(), 0);
             QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("K1ABC"));
-            QCOMPARE(c.PendingFreq, QStringLiteral("7.035"));
+            QCOMPARE(c.pendingFreq(), QStringLiteral("7.035"));
             return;
         }
         QCOMPARE(s.session->log.LogCount(), 1);
@@ -448,7 +448,7 @@ private slots:
         QCOMPARE(c.text(EntryField::txtPostConDate), storedDate);
         QVERIFY(lineEmpty(c));
         // Off again, the clock counts.
-        c.PostContestVisible = false;
+        c.mnuPostContest_Click();
         fill(c, {"K2ABC", "59", "", "Ashbury", "59"});
         c.Mains();
         QCOMPARE(s.session->log.record(2).LogTime, QStringLiteral("19:00:00"));
@@ -463,16 +463,16 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path)); // log.txt cannot be opened for writing
         fill(c, {"K1ABC", "59", "", "Ashbury", "59"});
-        c.PendingFreq = QStringLiteral("7.035");
-        const double points = c.scoreboard.score.QsoPoints;
+        c.setPendingFreq(QStringLiteral("7.035"));
+        const double points = c.scoreboard().score.QsoPoints;
         c.Mains();
         QVERIFY2(c.view.lblDialog.endsWith(QStringLiteral("the contact was not logged!")), qPrintable(c.view.lblDialog));
         QCOMPARE(s.dialogs.beeps, 1);
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(c.scoreboard.score.QsoPoints, points);
+        QCOMPARE(c.scoreboard().score.QsoPoints, points);
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("K1ABC"));
         QCOMPARE(c.text(EntryField::txtSec), QStringLiteral("Ashbury"));
-        QCOMPARE(c.PendingFreq, QStringLiteral("7.035"));
+        QCOMPARE(c.pendingFreq(), QStringLiteral("7.035"));
 
         // With the file back, the same Enter logs it with its frequency.
         QVERIFY(QDir().rmdir(path));
@@ -527,7 +527,7 @@ private slots:
         c.setText(EntryField::txtRSTR, QStringLiteral("59"));
         c.setText(EntryField::txtRSTS, QStringLiteral("59"));
         c.setText(EntryField::txtSec, QStringLiteral("Ashbury"));
-        c.PendingFreq = QStringLiteral("7.0\"35\r\n");
+        c.setPendingFreq(QStringLiteral("7.0\"35\r\n"));
         c.Mains();
         QCOMPARE(s.session->log.record(1).LogFreq, QStringLiteral("7.035"));
         QVERIFY(s.session->log.LoadLog());

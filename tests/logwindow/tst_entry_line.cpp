@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(c.text(EntryField::txtCall), call);
         QCOMPARE(c.text(EntryField::txtRSTR), rstr);
         QCOMPARE(c.focus(), focus);
-        QCOMPARE(c.PendingKeyField, quint8(0));
+        QCOMPARE(c.pendingKeyField(), quint8(0));
         if (focus == EntryField::txtRSTR) {
             QCOMPARE(c.view.field(EntryField::txtRSTR).selStart, 1);
             // Leaving the call put the default into the report sent.
@@ -145,13 +145,12 @@ private slots:
         OnAirStation s(false);
         LogWindowCore &c = *s.core;
         c.setText(EntryField::txtRSTS, QStringLiteral("59"));
-        c.PendingKey = '7';
-        c.PendingKeyField = 1;
+        c.setPendingKey('7', 1);
         int key = '7';
         c.txtRSTS_KeyPress(key);
         QCOMPARE(c.text(EntryField::txtRSTS), QStringLiteral("7"));
         QCOMPARE(c.view.field(EntryField::txtRSTS).selStart, 1);
-        QCOMPARE(c.PendingKeyField, quint8(0));
+        QCOMPARE(c.pendingKeyField(), quint8(0));
         QCOMPARE(key, 0);
     }
 
@@ -164,7 +163,7 @@ private slots:
         type(c, QStringLiteral("\b5 "));
         QCOMPARE(c.text(EntryField::txtRSTS), QStringLiteral("5"));
         QCOMPARE(c.focus(), EntryField::txtCall);
-        c.PostContestVisible = true;
+        c.mnuPostContest_Click();
         c.moveFocus(EntryField::txtRSTS);
         type(c, QStringLiteral(" "));
         QCOMPARE(c.focus(), EntryField::txtPostConTime);
@@ -327,9 +326,9 @@ private slots:
     {
         OnAirStation s(false);
         LogWindowCore &c = *s.core;
-        c.SkipNextKeyPress = 1;
+        c.setSkipNextKeyPress(true);
         c.keyPress(EntryField::txtCall, 2);
-        QCOMPARE(c.SkipNextKeyPress, quint8(0));
+        QCOMPARE(c.skipNextKeyPress(), quint8(0));
         c.keyPress(EntryField::txtCall, 'b');
         QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("B"));
     }
@@ -437,7 +436,7 @@ private slots:
         fill(c, {"K1ABC", "59", "KM", "Ashbury", "59"});
         c.view.Label19 = QStringLiteral("NA");
         c.view.countyHeadingEnabled = true;
-        c.PendingKeyField = 2;
+        c.setPendingKey(0, 2);
         c.setDialog(QStringLiteral("Duplicate"), true);
         c.moveFocus(EntryField::txtSec);
         c.mnuClear_Click();
@@ -446,7 +445,7 @@ private slots:
         QVERIFY(c.view.Label19.isEmpty());
         QVERIFY(!c.view.countyHeadingEnabled);
         QCOMPARE(c.focus(), EntryField::txtCall);
-        QCOMPARE(c.PendingKeyField, quint8(2)); // left as it is
+        QCOMPARE(c.pendingKeyField(), quint8(2)); // left as it is
     }
 };
 

@@ -70,7 +70,7 @@ private slots:
         QTEST(v.Label2, "label2");
         QTEST(v.Label25, "label25");
         QCOMPARE(v.Label30, mode);
-        QCOMPARE(s.core->PartialDupesOn, quint8(1));
+        QCOMPARE(s.core->partialDupesOn(), quint8(1));
         // The county sent goes into the CW messages (in-state only).
         QCOMPARE(s.core->keyerSnapshot().countySent, inState ? QStringLiteral("ASHBURY") : QString());
         if (inState) {
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(c.view.lblttrack, QStringLiteral("00:01:40"));
 
         c.cmdLogOn_Click();
-        QCOMPARE(c.LoggedOn, quint8(1));
+        QCOMPARE(c.loggedOn(), quint8(1));
         QCOMPARE(c.view.cmdLogOn, QStringLiteral("&Log \"Time Off\""));
         QCOMPARE(c.view.lblDialog, QStringLiteral(" "));
         s.clock.advance(3625);
@@ -270,7 +270,7 @@ private slots:
 
         s.clock.advance(1);
         c.cmdLogOn_Click();
-        QCOMPARE(c.LoggedOn, quint8(0));
+        QCOMPARE(c.loggedOn(), quint8(0));
         QCOMPARE(c.view.cmdLogOn, QStringLiteral("&Log \"Time On\""));
         QCOMPARE(s.session->prefs.OperTimeSaved, 3726.0f);
         QVERIFY(c.view.lblDialog.startsWith(QStringLiteral("Logged Off at ")));
@@ -443,7 +443,7 @@ private slots:
             s.core->Form_Terminate();
         }
         QCOMPARE(quit.count(), 1);
-        QCOMPARE(s.core->LoggedOn, quint8(0));
+        QCOMPARE(s.core->loggedOn(), quint8(0));
         QsoPrefs back = QsoPrefs::defaults();
         s.session->prefsFile.LoadQsoPrefs(back);
         if (loggedOn)

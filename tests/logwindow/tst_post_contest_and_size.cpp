@@ -67,14 +67,14 @@ private slots:
         QVERIFY(!w.mnuPostContest->isChecked());
 
         w.mnuPostContest->trigger();
-        QVERIFY(w.core.PostContestVisible);
+        QVERIFY(w.core.postContestVisible());
         QVERIFY(w.mnuPostContest->isChecked());
         for (QWidget *c : fields)
             QVERIFY(!c->isHidden());
         w.core.setText(EntryField::txtPostConDate, QStringLiteral("2026/09/13"));
 
         w.mnuPostContest->trigger();
-        QVERIFY(!w.core.PostContestVisible);
+        QVERIFY(!w.core.postContestVisible());
         QVERIFY(!w.mnuPostContest->isChecked());
         for (QWidget *c : fields)
             QVERIFY(c->isHidden());
@@ -314,7 +314,7 @@ private slots:
         rightClick(list, Qt::RightButton, row);
         QCOMPARE(shown, std::vector<ToolWindow>{ToolWindow::DEEditOut});
         QCOMPARE(l.station.session->log.LogCount(), 2);
-        QCOMPARE(w.core.EditIndex, 1.0);
+        QCOMPARE(w.core.editIndex(), 1.0);
     }
 
     void closeWhileSendingCwDropsTheRest()

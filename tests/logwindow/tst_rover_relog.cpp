@@ -39,7 +39,7 @@ struct Rover : OnAirStation {
     {
         LogWindowCore &c = *core;
         fill(c, {"K1AA", "57", "KM", "Ashbury", "59"});
-        c.PendingFreq = QStringLiteral("7.035");
+        c.setPendingFreq(QStringLiteral("7.035"));
         c.moveFocus(EntryField::txtSec);
         c.keyPress(EntryField::txtSec, 13);
     }
@@ -93,11 +93,11 @@ private slots:
         LogWindowCore &c = *r.core;
         QCOMPARE(r.session->station().OwnCounty, countySent);
         QCOMPARE(c.view.Label25, countySent);
-        QCOMPARE(c.RoverRelogIndex, 0);
+        QCOMPARE(c.roverRelogIndex(), 0);
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
-        QVERIFY(c.PendingFreq.isEmpty());
-        QCOMPARE(c.scoreboard.score.QsoPoints, 2.0 * (1 + logged.size()));
+        QVERIFY(c.pendingFreq().isEmpty());
+        QCOMPARE(c.scoreboard().score.QsoPoints, 2.0 * (1 + logged.size()));
         QCOMPARE(r.dialogs.beeps, 0);
         QCOMPARE(r.services.rover.count(), line.size());
 
@@ -112,7 +112,7 @@ private slots:
     {
         Rover r({"Ashbury", "Bellhaven", "Birch Hollow"}, "Ashbury");
         LogWindowCore &c = *r.core;
-        c.PostContestVisible = true;
+        c.mnuPostContest_Click();
         c.setText(EntryField::txtPostConDate, QStringLiteral("2026/09/13"));
         c.setText(EntryField::txtPostConTime, QStringLiteral("930"));
         r.typeK1aa();
@@ -149,7 +149,7 @@ private slots:
         else
             QCOMPARE(c.text(EntryField::txtCall), QStringLiteral("K1AA")); // kept for correction, not replaced
         QCOMPARE(r.session->station().OwnCounty, QStringLiteral("Ashbury"));
-        QCOMPARE(c.RoverRelogIndex, 0);
+        QCOMPARE(c.roverRelogIndex(), 0);
     }
 
     void countyAlreadyLoggedIsPassedOver()
@@ -160,7 +160,7 @@ private slots:
         r.session->prefs.IsRover = 0;
         r.session->station().OwnCounty = QStringLiteral("Bellhaven");
         fill(c, {"K1AA", "57", "KM", "Ashbury", "59"});
-        c.PendingFreq = QStringLiteral("7.035");
+        c.setPendingFreq(QStringLiteral("7.035"));
         c.Mains();
         QCOMPARE(r.countiesSent(), QStringList{"Bellhaven"});
         r.session->prefs.IsRover = 1;
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(r.countiesSent(), QStringList({"Bellhaven", "Ashbury", "Blackwater"}));
         QCOMPARE(r.session->station().OwnCounty, QStringLiteral("Ashbury"));
         QCOMPARE(c.view.Label25, QStringLiteral("Ashbury"));
-        QCOMPARE(c.RoverRelogIndex, 0);
+        QCOMPARE(c.roverRelogIndex(), 0);
         QVERIFY(lineEmpty(c));
         // The last commit's clear message follows the dupe's.
         QVERIFY(c.view.lblDialog.isEmpty());
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(r.core->view.lblDialog.contains(QStringLiteral("not logged")));
         QCOMPARE(r.session->station().OwnCounty, QStringLiteral("Ashbury"));
         QCOMPARE(r.core->view.Label25, QStringLiteral("Ashbury"));
-        QCOMPARE(r.core->RoverRelogIndex, 0);
+        QCOMPARE(r.core->roverRelogIndex(), 0);
     }
 };
 

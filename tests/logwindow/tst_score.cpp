@@ -146,11 +146,11 @@ private slots:
         s.load();
         LogWindowCore &c = *s.core;
         QVERIFY(c.logReady());
-        QCOMPARE(c.scoreboard.score.QsoPoints, 11.0);
-        QCOMPARE(c.scoreboard.score.PhQsoCount, 3.0);
-        QCOMPARE(c.scoreboard.score.CwQsoCount, 2.0);
-        QCOMPARE(c.scoreboard.score.DgQsoCount, 1.0);
-        QCOMPARE(c.scoreboard.score.MultiplierCount, 3);
+        QCOMPARE(c.scoreboard().score.QsoPoints, 11.0);
+        QCOMPARE(c.scoreboard().score.PhQsoCount, 3.0);
+        QCOMPARE(c.scoreboard().score.CwQsoCount, 2.0);
+        QCOMPARE(c.scoreboard().score.DgQsoCount, 1.0);
+        QCOMPARE(c.scoreboard().score.MultiplierCount, 3);
         QCOMPARE(c.view.lblTotCon, QStringLiteral("3"));
         QCOMPARE(c.view.lblsectogo, QStringLiteral("2"));
         QCOMPARE(c.view.lblTotSec, QStringLiteral("3"));
@@ -170,18 +170,18 @@ private slots:
         s.writeLog(InLog);
         s.load();
         LogWindowCore &c = *s.core;
-        QCOMPARE(c.scoreboard.score.QsoPoints, 19.0);
-        QCOMPARE(c.scoreboard.score.PhQsoCount, 4.0);
-        QCOMPARE(c.scoreboard.score.CwQsoCount, 6.0);
-        QCOMPARE(c.scoreboard.score.DgQsoCount, 1.0);
-        QCOMPARE(c.scoreboard.score.MultiplierCount, 6);
+        QCOMPARE(c.scoreboard().score.QsoPoints, 19.0);
+        QCOMPARE(c.scoreboard().score.PhQsoCount, 4.0);
+        QCOMPARE(c.scoreboard().score.CwQsoCount, 6.0);
+        QCOMPARE(c.scoreboard().score.DgQsoCount, 1.0);
+        QCOMPARE(c.scoreboard().score.MultiplierCount, 6);
         QCOMPARE(c.view.lblTotSec, QStringLiteral("8"));
         QCOMPARE(c.view.lblTotScore, QStringLiteral("152"));
         QCOMPARE(c.view.dxCountries, QStringList({"England", "Germany"}));
         QCOMPARE(c.view.dxHeading, QStringLiteral("DX All - 2"));
-        QCOMPARE(c.scoreboard.score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20"))), QStringList({"Germany"}));
-        QCOMPARE(c.scoreboard.score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("40"))), QStringList({"germany"}));
-        QVERIFY(!c.scoreboard.score.dxByBand.contains(QStringLiteral("2"), QStringLiteral("England")));
+        QCOMPARE(c.scoreboard().score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20"))), QStringList({"Germany"}));
+        QCOMPARE(c.scoreboard().score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("40"))), QStringList({"germany"}));
+        QVERIFY(!c.scoreboard().score.dxByBand.contains(QStringLiteral("2"), QStringLiteral("England")));
         QCOMPARE(c.view.workedCounties, QStringList({"Ashbury", "Bellhaven"}));
         QCOMPARE(c.view.workedHeading, QStringLiteral("Cnty Wkd - 2"));
         QCOMPARE(c.view.remainingHeading, QStringLiteral("Cnty Rem - 3"));
@@ -266,13 +266,13 @@ private slots:
             QVERIFY(c.session.log.AppendLogRecord());
             if (!c.session.log.record(c.session.log.LogCount()).LogCounty.isEmpty())
                 c.UpdateCountyLists();
-            c.scoreboard.score.countContact(c.session.log.record(c.session.log.LogCount()), variant);
+            c.CountContact();
             c.AddWorkedCountry();
             c.MarkWorked();
             c.ShowScore();
         }
         const LogWindowView committed = c.view;
-        const QStringList bands20 = c.scoreboard.score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20")));
+        const QStringList bands20 = c.scoreboard().score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20")));
         c.ReloadAndRecount();
         QCOMPARE(committed.lblTotScore, c.view.lblTotScore);
         QCOMPARE(committed.lblTotSec, c.view.lblTotSec);
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(committed.remainingCounties, c.view.remainingCounties);
         QCOMPARE(committed.dxCountries, c.view.dxCountries);
         QCOMPARE(committed.gridWorked, c.view.gridWorked);
-        QCOMPARE(bands20, c.scoreboard.score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20"))));
+        QCOMPARE(bands20, c.scoreboard().score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20"))));
         QCOMPARE(c.view.lblTotScore, inState ? QStringLiteral("152") : QStringLiteral("33"));
     }
 
@@ -293,7 +293,7 @@ private slots:
         s.writeLog({{"K1AA", "", "County 65", "CW", "40"}, {"K1AB", "", "County 70", "CW", "40"},
                     {"K1AC", "", "County 01", "CW", "40"}});
         s.load();
-        QCOMPARE(s.core->scoreboard.score.MultiplierCount, 3);
+        QCOMPARE(s.core->scoreboard().score.MultiplierCount, 3);
         QCOMPARE(s.core->view.lblTotScore, QStringLiteral("18"));
         QCOMPARE(s.core->view.remainingHeading, QStringLiteral("Counties To Go - 67"));
     }

@@ -182,7 +182,7 @@ private slots:
             QCOMPARE(c.view.lblDialog, QStringLiteral("Dupe if not rover!  K1KM  09/12  18:05:00   Rec#  2"));
             QCOMPARE(c.text(EntryField::txtCntry), QStringLiteral("KM"));
             QCOMPARE(c.text(EntryField::txtSec), QStringLiteral("Ashbury"));
-            QCOMPARE(c.DupeFound, quint8(0));
+            QCOMPARE(c.dupeFound(), quint8(0));
         }
         // Another station on the same band, mode and county sent: the binding
         // dupe test runs at once and empties the line.
@@ -192,7 +192,7 @@ private slots:
             c.setText(EntryField::txtCall, QStringLiteral("W8OH"));
             c.moveFocus(EntryField::txtRSTR);
             QCOMPARE(c.view.lblDialog, QStringLiteral("Duplicate W8OH 09/12 18:10:00  Rec#  3"));
-            QCOMPARE(c.DupeFound, quint8(1));
+            QCOMPARE(c.dupeFound(), quint8(1));
             QVERIFY(lineEmpty(c));
             QCOMPARE(c.focus(), EntryField::txtCall);
         }
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(c.text(EntryField::txtSec), QStringLiteral("Ashbury"));
         QCOMPARE(c.text(EntryField::txtRSTS), QStringLiteral("4"));
         QCOMPARE(c.focus(), EntryField::txtRSTS);
-        QCOMPARE(c.PendingKeyField, quint8(0));
+        QCOMPARE(c.pendingKeyField(), quint8(0));
     }
 
     void letterFromTheReportReceivedStartsTheCounty()
@@ -405,7 +405,7 @@ private slots:
         s.session->log.record(1).LogCounty = QStringLiteral("Blackwater");
         c.cmdEdit_Click();
         QCOMPARE(s.services.shown, std::vector<ToolWindow>{ToolWindow::DEEditInfrm});
-        QCOMPARE(c.EditIndex, 1.0);
+        QCOMPARE(c.editIndex(), 1.0);
         QVERIFY(s.logFile().startsWith("\"K1AA\",\"59\",\"59\",\"KM\",\"Blackwater\""));
         QCOMPARE(c.view.workedCounties, QStringList{QStringLiteral("Blackwater")});
         QVERIFY(!c.view.editButtonsVisible);

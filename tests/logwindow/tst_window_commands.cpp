@@ -276,7 +276,7 @@ private slots:
         QTest::keyClick(f.w->txtCall, Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(f.keyer.shortcuts, std::vector<ToolWindow>{ToolWindow(window)});
         QVERIFY(f.keyer.shown.empty());
-        QCOMPARE(f.w->core.SkipNextKeyPress, quint8(1));
+        QCOMPARE(f.w->core.skipNextKeyPress(), quint8(1));
         // Nothing is copied.
         QCOMPARE(f.w->txtCall->text(), QStringLiteral("K1AA"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
@@ -289,16 +289,16 @@ private slots:
         QVERIFY(!consumed(*f.w, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier));
         QVERIFY(!consumed(*f.w, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier));
         QVERIFY(f.keyer.shortcuts.empty());
-        QCOMPARE(f.w->core.SkipNextKeyPress, quint8(0));
+        QCOMPARE(f.w->core.skipNextKeyPress(), quint8(0));
         // Ctrl alone, or with a key that is no shortcut: the next character is dropped.
         QVERIFY(!consumed(*f.w, Qt::Key_Control));
-        QCOMPARE(f.w->core.SkipNextKeyPress, quint8(1));
-        f.w->core.SkipNextKeyPress = 0;
+        QCOMPARE(f.w->core.skipNextKeyPress(), quint8(1));
+        f.w->core.setSkipNextKeyPress(false);
         QVERIFY(!consumed(*f.w, Qt::Key_Control, Qt::ControlModifier));
-        QCOMPARE(f.w->core.SkipNextKeyPress, quint8(1));
-        f.w->core.SkipNextKeyPress = 0;
+        QCOMPARE(f.w->core.skipNextKeyPress(), quint8(1));
+        f.w->core.setSkipNextKeyPress(false);
         QVERIFY(!consumed(*f.w, Qt::Key_F1, Qt::ControlModifier));
-        QCOMPARE(f.w->core.SkipNextKeyPress, quint8(1));
+        QCOMPARE(f.w->core.skipNextKeyPress(), quint8(1));
         QCOMPARE(f.keyer.cwKeys, std::vector<int>{112});
         QVERIFY(consumed(*f.w, Qt::Key_Up, Qt::ControlModifier));
         QCOMPARE(f.keyer.speed, 14);

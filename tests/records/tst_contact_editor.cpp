@@ -375,7 +375,7 @@ private slots:
                        {"K2XYZ/M", "599", "559", "", "Brannock", "", "2026/09/13", "09:05", "CW", "20", "7.030"},
                        OutLog[2]}));
         // The recount sees the mobile contact: CW 3 points.
-        QCOMPARE(s.core->scoreboard.score.QsoPoints, 2 + 3 + 1.0);
+        QCOMPARE(s.core->scoreboard().score.QsoPoints, 2 + 3 + 1.0);
     }
 
     void inStateSaveWritesTheContact()
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(!s.core->view.editButtonsVisible);
         QCOMPARE(s.logFile(), deleted ? file({OutLog[0], OutLog[2]}) : before);
         QCOMPARE(s.session->log.count(), deleted ? 2 : 3);
-        QCOMPARE(s.core->scoreboard.score.QsoPoints, deleted ? 3.0 : 5.0);
+        QCOMPARE(s.core->scoreboard().score.QsoPoints, deleted ? 3.0 : 5.0);
     }
 
     void editAndDeleteDupeThroughTheWindow_data()
@@ -699,7 +699,7 @@ private slots:
             editContact(*s.core, 2);
             QCOMPARE(s.services.shown.size(), size_t(1));
             QCOMPARE(s.services.shown[0], in ? ToolWindow::DEEditInfrm : ToolWindow::DEEditOut);
-            QCOMPARE(s.core->EditIndex, 2.0);
+            QCOMPARE(s.core->editIndex(), 2.0);
         }
     }
 

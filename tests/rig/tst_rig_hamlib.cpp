@@ -68,12 +68,12 @@ private slots:
         auto mode = [&] { return station.session->station().CurrentMode; };
         QTRY_COMPARE_WITH_TIMEOUT(band(), QStringLiteral("20"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(mode(), QStringLiteral("CW"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(station.core->PendingFreq, QStringLiteral("14.025"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(station.core->pendingFreq(), QStringLiteral("14.025"), 5000);
 
         QVERIFY(setRig({"M", "USB", "10", "F", "7030000"}));
         QTRY_COMPARE_WITH_TIMEOUT(band(), QStringLiteral("40"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(mode(), QStringLiteral("PH"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(station.core->PendingFreq, QStringLiteral("7.030"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(station.core->pendingFreq(), QStringLiteral("7.030"), 5000);
 
         fill(*station.core, {QStringLiteral("K1ABC"), QStringLiteral("59"), QString(), QStringLiteral("Ashbury"),
                              QStringLiteral("59")});

@@ -787,10 +787,10 @@ void LogWindowBase::showView(LogWindowCore::Parts parts)
     if (parts & LogWindowCore::Entry)
         showEntry();
     if (parts & LogWindowCore::PostContest) {
-        mnuPostContest->setChecked(core.PostContestVisible);
+        mnuPostContest->setChecked(core.postContestVisible());
         for (QWidget *w : {static_cast<QWidget *>(lblPostConTime), static_cast<QWidget *>(txtPostConTime),
                            static_cast<QWidget *>(lblPostConDate), static_cast<QWidget *>(txtPostConDate)})
-            w->setVisible(core.PostContestVisible);
+            w->setVisible(core.postContestVisible());
         fitDialogText();
     }
     if (parts & LogWindowCore::EntryCaptions) {
@@ -907,7 +907,7 @@ void LogWindowBase::fitDialogText()
     // keeps to the part above them, in a smaller font when it must.
     const QRect d = lblDialog->geometry();
     int covered = 0;
-    if (core.PostContestVisible) {
+    if (core.postContestVisible()) {
         const int top = qMin(lblPostConTime->y(), txtPostConTime->y());
         if (top > d.top() && top <= d.bottom())
             covered = d.bottom() - top + 1;
@@ -1179,10 +1179,10 @@ bool LogWindowBase::previewKey(QObject *watched, QKeyEvent *e)
         return true;
     // A key pressed with Ctrl alone types nothing into the fields; only the
     // character of that same key is dropped.
-    core.SkipNextKeyPress = ctrlAlone(e) && !isModifierKey(e->key()) ? 1 : 0;
+    core.setSkipNextKeyPress(ctrlAlone(e) && !isModifierKey(e->key()));
     const int key = keyAsciiOf(e);
     if (key == 0) {
-        core.SkipNextKeyPress = 0;
+        core.setSkipNextKeyPress(false);
         return false; // arrows, Delete, Tab and the like work as usual
     }
     const EntryField field = fieldOf(watched);

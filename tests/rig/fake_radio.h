@@ -5,6 +5,8 @@
 // answers a Kenwood-style frequency and mode poll. No relay process sits in
 // between, so arrival times are the program's own pacing.
 
+#include "support/raw_pty.h"
+
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QString>
@@ -26,24 +28,9 @@ public:
 
     explicit FakeKenwoodRadio(const QElapsedTimer &clock) : m_clock(clock)
     {
-        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0) {
-            if (m_fd >= 0)
-                ::close(m_fd);
-            m_fd = -1;
+        m_fd = openRawPty(m_portPath);
+        if (m_fd < 0)
             return;
-        }
-        m_portPath = QString::fromLocal8Bit(::ptsname(m_fd));
-        // The port side starts raw, as a serial line is.
-        const int slave = ::open(::ptsname(m_fd), O_RDWR | O_NOCTTY);
-        if (slave >= 0) {
-            termios t{};
-            if (::tcgetattr(slave, &t) == 0) {
-                ::cfmakeraw(&t);
-                ::tcsetattr(slave, TCSANOW, &t);
-            }
-            ::close(slave);
-        }
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readSome(); });
     }

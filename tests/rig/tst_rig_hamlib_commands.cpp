@@ -4,6 +4,8 @@
 // records what they send for 14.025 MHz and CW. Where Hamlib speaks the same
 // protocol as our radio type, its commands hold our bytes.
 
+#include "support/raw_pty.h"
+
 #include "peers.h"
 #include "rig/rig_commands.h"
 
@@ -29,19 +31,9 @@ class ProbeAnswerer {
 public:
     ProbeAnswerer(Family family, int replyLength) : m_family(family), m_replyLength(replyLength)
     {
-        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)
+        m_fd = openRawPty(path);
+        if (m_fd < 0)
             return;
-        path = QString::fromLocal8Bit(::ptsname(m_fd));
-        const int slave = ::open(::ptsname(m_fd), O_RDWR | O_NOCTTY);
-        if (slave >= 0) {
-            termios t{};
-            if (::tcgetattr(slave, &t) == 0) {
-                ::cfmakeraw(&t);
-                ::tcsetattr(slave, TCSANOW, &t);
-            }
-            ::close(slave);
-        }
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readSome(); });
     }

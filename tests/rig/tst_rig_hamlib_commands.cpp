@@ -4,10 +4,9 @@
 // records what they send for 14.025 MHz and CW. Where Hamlib speaks the same
 // protocol as our radio type, its commands hold our bytes.
 
-#include "support/raw_pty.h"
-
 #include "peers.h"
 #include "rig/rig_commands.h"
+#include "support/raw_pty.h"
 
 #include <QSocketNotifier>
 #include <QtTest>

@@ -1,6 +1,7 @@
 // Timings of the operations that must not stall the window, on a log of
 // 11,000 contacts. Run with `make bench`.
 
+#include "bench_dialogs.h"
 #include "logwindow/log_window_core.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -91,15 +92,7 @@ pal::ContactRecord sampleContact(int i, bool allOnSlot = false)
 }
 
 // Answers nothing: the benchmark runs without an operator.
-class SilentDialogs : public pal::Dialogs {
-public:
-    Answer message(const QString &, const QString &, Buttons, Icon) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<quint32> color(quint32) override { return std::nullopt; }
-    void beep() override {}
-};
+using SilentDialogs = pal::bench::BenchDialogs;
 
 // The least a whole-file write can do: write the bytes to a temporary file,
 // flush it and rename it over the target.

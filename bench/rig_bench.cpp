@@ -3,6 +3,7 @@
 // before the mode command, 205 + 1000 ms before the frequency command),
 // through the real serial path to a pseudo-terminal.
 
+#include "bench_dialogs.h"
 #include "platform/devices/qt_devices.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -27,19 +28,7 @@
 
 namespace {
 
-class NoDialogs : public pal::Dialogs {
-public:
-    Answer message(const QString &text, const QString &title, Buttons, Icon) override
-    {
-        std::printf("  (box \"%s\": %s)\n", qPrintable(title), qPrintable(text));
-        return Answer::Ok;
-    }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<quint32> color(quint32) override { return std::nullopt; }
-    void beep() override {}
-};
+using NoDialogs = pal::bench::BenchDialogs;
 
 // Processor time used by this thread, in milliseconds.
 double threadCpuMs()

@@ -4,6 +4,7 @@
 // refuses it with ENOTTY); its time is taken at the call.
 // Run with `make bench`.
 
+#include "../bench_dialogs.h"
 #include "keying/cw_engine.h"
 #include "platform/devices/key_lines.h"
 #include "platform/dialogs.h"
@@ -42,15 +43,7 @@ int timedModem(int fd, unsigned long request, int *bits)
     return 0;
 }
 
-class SilentDialogs : public pal::Dialogs {
-public:
-    Answer message(const QString &, const QString &, Buttons, Icon) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<quint32> color(quint32) override { return std::nullopt; }
-    void beep() override {}
-};
+using SilentDialogs = pal::bench::BenchDialogs;
 
 class NoScheduler : public pal::Scheduler {
 public:

@@ -5,6 +5,7 @@
 //
 //   pallistor_bench_rig [seconds per case, default 30]
 
+#include "../bench_dialogs.h"
 #include "platform/devices/qt_devices.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -34,21 +35,7 @@ using namespace pal;
 
 namespace {
 
-class SilentDialogs : public Dialogs {
-public:
-    int shown = 0;
-    Answer message(const QString &text, const QString &, Buttons, Icon) override
-    {
-        ++shown;
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<quint32> color(quint32) override { return std::nullopt; }
-    void beep() override {}
-};
+using SilentDialogs = pal::bench::BenchDialogs;
 
 // Answers "FA;" and "MD;" like a Kenwood until told to stop.
 class Radio {

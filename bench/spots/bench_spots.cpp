@@ -5,6 +5,7 @@
 // a busy machine also counts the time the process is not scheduled).
 // Run: pallistor_bench_spots (offscreen).
 
+#include "../bench_dialogs.h"
 #include "platform/clock.h"
 #include "platform/devices/qt_devices.h"
 #include "platform/dialogs.h"
@@ -27,15 +28,7 @@
 
 namespace {
 
-class SilentDialogs : public pal::Dialogs {
-public:
-    Answer message(const QString &, const QString &, Buttons, Icon) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<quint32> color(quint32) override { return std::nullopt; }
-    void beep() override {}
-};
+using SilentDialogs = pal::bench::BenchDialogs;
 
 class NoCallField : public pal::SpotDisplay {
 public:

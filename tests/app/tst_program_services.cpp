@@ -28,6 +28,24 @@
 using namespace pal;
 using namespace pal::test;
 
+namespace {
+// The submission file written through the window's menu and the summary
+// sheet's write button; its bytes, or nothing when it was not written.
+QByteArray writeSubmissionFromMenu(Station &s, LogWindowBase &w)
+{
+    s.dialogs.fileNames.push_back(s.tree.root + QStringLiteral("/K1ABC.log"));
+    bool written = false;
+    QTimer::singleShot(0, [&written] {
+        if (auto *d = qobject_cast<DECabrilloIn *>(QApplication::activeModalWidget())) {
+            written = d->Command4_Click().status == SubmissionResult::Status::Written;
+            d->close();
+        }
+    });
+    w.mnuWriteSumm->trigger();
+    return written ? s.tree.read(QStringLiteral("K1ABC.log")) : QByteArray();
+}
+} // namespace
+
 class TestProgramServices : public QObject {
     Q_OBJECT
 private slots:
@@ -237,18 +255,7 @@ private slots:
         QCOMPARE(w.lblTotSec->text(), QStringLiteral("5")); // KM, OH, Germany, two counties
         QCOMPARE(w.lblTotScore->text(), QStringLiteral("40")); // 1 + 2 + 2 + 3 points
 
-        const QString path = s.tree.root + QStringLiteral("/K1ABC.log");
-        s.dialogs.fileNames.push_back(path);
-        bool written = false;
-        QTimer::singleShot(0, [&written] {
-            if (auto *d = qobject_cast<DECabrilloIn *>(QApplication::activeModalWidget())) {
-                written = d->Command4_Click().status == SubmissionResult::Status::Written;
-                d->close();
-            }
-        });
-        w.mnuWriteSumm->trigger();
-        QVERIFY(written);
-        const QByteArray file = s.tree.read(QStringLiteral("K1ABC.log"));
+        const QByteArray file = writeSubmissionFromMenu(s, w);
         QVERIFY(file.contains("\r\nCLAIMED-SCORE:  40 \r\n"));
         QVERIFY(file.contains("\r\nSCORE-SUMMARY: TOTAL NUMBER OF KM COUNTIES WORKED  2 \r\n"));
         QVERIFY(file.contains("\r\nSCORE-SUMMARY: TOTAL NUMBER OF STATE/PROVINCES/COUNTRIES WORKED  3 \r\n"));
@@ -274,18 +281,7 @@ private slots:
         w.core.Command1_Click(); // "Crnt Mode": CW only
         QCOMPARE(w.core.view.workedCounties, QStringList{QStringLiteral("Bellhaven")});
 
-        const QString path = s.tree.root + QStringLiteral("/K1ABC.log");
-        s.dialogs.fileNames.push_back(path);
-        bool written = false;
-        QTimer::singleShot(0, [&written] {
-            if (auto *d = qobject_cast<DECabrilloIn *>(QApplication::activeModalWidget())) {
-                written = d->Command4_Click().status == SubmissionResult::Status::Written;
-                d->close();
-            }
-        });
-        w.mnuWriteSumm->trigger();
-        QVERIFY(written);
-        const QByteArray file = s.tree.read(QStringLiteral("K1ABC.log"));
+        const QByteArray file = writeSubmissionFromMenu(s, w);
         QVERIFY(file.contains("\r\nSCORE-SUMMARY: TOTAL NUMBER OF KM COUNTIES WORKED  2 \r\n"));
         QVERIFY(file.contains("\r\nSCORE-SUMMARY:          TOTAL MULTIPLIERS =  3 \r\n")); // KM and two counties
     }

@@ -28,7 +28,47 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours)
     return plain(local.date(), local.time()).addSecs(minutes * 60);
 }
 
-QDateTime contactMoment(const ContactRecord &r)
+namespace {
+
+// The value of the two or four digits at `p`, or -1 when one is no digit.
+int digits(const QChar *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The forms the program writes, "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss",
+// read without the general parsers; nothing for any other text, and for a
+// date or time that is not valid (the general parsers decide those).
+std::optional<qint64> canonicalSeconds(const QString &date, const QString &time)
+{
+    if (date.size() != 10 || date[4] != QLatin1Char('/') || date[7] != QLatin1Char('/'))
+        return std::nullopt;
+    const int y = digits(date.constData(), 4);
+    const int mo = digits(date.constData() + 5, 2);
+    const int d = digits(date.constData() + 8, 2);
+    if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
+        return std::nullopt;
+    const int hourDigits = int(time.size()) - 6;
+    if (hourDigits < 1 || hourDigits > 2 || time[hourDigits] != QLatin1Char(':')
+        || time[hourDigits + 3] != QLatin1Char(':'))
+        return std::nullopt;
+    const int h = digits(time.constData(), hourDigits);
+    const int mi = digits(time.constData() + hourDigits + 1, 2);
+    const int s = digits(time.constData() + hourDigits + 4, 2);
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// A contact's moment read by the general date and time parsers.
+QDateTime parsedMoment(const ContactRecord &r)
 {
     const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
     if (!d.isValid())
@@ -42,17 +82,41 @@ QDateTime contactMoment(const ContactRecord &r)
     return plain(d, t);
 }
 
+qint64 secondsOf(const QDateTime &moment)
+{
+    return moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace
+
+std::optional<qint64> contactSeconds(const ContactRecord &r)
+{
+    if (const auto s = canonicalSeconds(r.LogDate, r.LogTime))
+        return s;
+    const QDateTime moment = parsedMoment(r);
+    if (!moment.isValid())
+        return std::nullopt;
+    return secondsOf(moment);
+}
+
+QDateTime contactMoment(const ContactRecord &r)
+{
+    // Years from 1 on: the seconds are positive.
+    if (const auto s = canonicalSeconds(r.LogDate, r.LogTime))
+        return plain(QDate::fromJulianDay(*s / 86400), QTime::fromMSecsSinceStartOfDay(int(*s % 86400) * 1000));
+    return parsedMoment(r);
+}
+
 std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
 {
-    const QDateTime now = plain(utcNow.date(), QTime(utcNow.time().hour(), utcNow.time().minute(),
-                                                     utcNow.time().second()));
+    const qint64 now = utcNow.date().toJulianDay() * 86400 + utcNow.time().msecsSinceStartOfDay() / 1000;
     int c20 = 0;
     int c60 = 0;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const QDateTime moment = contactMoment(*it);
-        if (!moment.isValid())
+        const auto moment = contactSeconds(*it);
+        if (!moment)
             return std::nullopt;
-        const qint64 age = moment.secsTo(now);
+        const qint64 age = now - *moment;
         if (age < 1200)
             ++c20;
         if (age >= 3600)

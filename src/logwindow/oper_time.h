@@ -19,6 +19,8 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
 // A contact's stored date and time ("yyyy/mm/dd" and "hh:mm:ss" or "hh:mm");
 // invalid when they cannot be read.
 QDateTime contactMoment(const ContactRecord &r);
+// The same moment as seconds since the start of the Julian day count.
+std::optional<qint64> contactSeconds(const ContactRecord &r);
 
 struct ContactRates {
     int perHour20 = 0; // contacts of the last 20 minutes x 3

@@ -149,6 +149,13 @@ void LogWindowCore::contactDate(ContactDraft &d) const
 
 ContactDraft LogWindowCore::entryDraft() const
 {
+    ContactDraft d = entryFields();
+    contactDate(d);
+    return d;
+}
+
+ContactDraft LogWindowCore::entryFields() const
+{
     const StationRecord &st = session.station();
     ContactDraft d;
     d.call = text(EntryField::txtCall);
@@ -157,7 +164,6 @@ ContactDraft LogWindowCore::entryDraft() const
     d.county = text(EntryField::txtSec);
     d.spc = text(EntryField::txtCntry);
     d.countySent = st.OwnCounty;
-    contactDate(d);
     d.mode = st.CurrentMode;
     d.band = st.CurrentBand;
     d.freq = PendingFreq;
@@ -208,7 +214,7 @@ void LogWindowCore::showCheckFailure(const CommitOutcome &out)
 void LogWindowCore::CheckRequiredFields()
 {
     FieldMissing = 0;
-    for (const CommitOutcome &out : ContactChecks::missingFields(entryDraft(), variant, session.station().PartyState)) {
+    for (const CommitOutcome &out : ContactChecks::missingFields(entryFields(), variant, session.station().PartyState)) {
         FieldMissing = 1;
         showCheckFailure(out);
     }
@@ -217,7 +223,7 @@ void LogWindowCore::CheckRequiredFields()
 void LogWindowCore::CheckSection()
 {
     SectionInvalid = 1;
-    if (const auto out = ContactChecks::invalidSection(entryDraft())) {
+    if (const auto out = ContactChecks::invalidSection(entryFields())) {
         showCheckFailure(*out);
         return;
     }
@@ -231,7 +237,7 @@ void LogWindowCore::CheckSection()
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (const auto out = ContactChecks::invalidCounty(entryDraft(), m_board.countyIndex)) {
+    if (const auto out = ContactChecks::invalidCounty(entryFields(), m_board.countyIndex)) {
         showCheckFailure(*out);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "logwindow/recent_contact_rows.h"
 #include "platform/dialogs.h"
 #include "shell/session.h"
 
@@ -10,68 +11,17 @@
 
 namespace pal {
 
-namespace {
-// Digits at [from, from + count) of `t`, as a number; -1 when any is not a digit.
-int digitsAt(QStringView t, int from, int count)
-{
-    int v = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
 
-// "yyyy/mm/dd" and "hh:mm:ss" as the list shows them: "mm/dd hh:mm".
-QString listDateTime(const ContactRecord &r)
-{
-    // The form the log writes, taken apart directly (the list is redrawn
-    // after every contact); anything else goes through the date parsers.
-    const QString &ld = r.LogDate;
-    const QString &lt = r.LogTime;
-    if (ld.size() == 10 && lt.size() == 8 && ld[4] == u'/' && ld[7] == u'/' && lt[2] == u':' && lt[5] == u':') {
-        const int y = digitsAt(ld, 0, 4), mo = digitsAt(ld, 5, 2), d = digitsAt(ld, 8, 2);
-        const int h = digitsAt(lt, 0, 2), mi = digitsAt(lt, 3, 2), se = digitsAt(lt, 6, 2);
-        if (y > 0 && QDate::isValid(y, mo, d) && h >= 0 && h < 24 && mi >= 0 && mi < 60 && se >= 0 && se < 60) {
-            QString out;
-            out.reserve(11);
-            out.append(QStringView(ld).mid(5, 2)).append(u'/').append(QStringView(ld).mid(8, 2)).append(u' ');
-            out.append(QStringView(lt).left(5));
-            return out;
-        }
-    }
-    const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
-    QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;
-    QTime t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
-        t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm"));
-    const QString time = t.isValid() ? t.toString(QStringLiteral("HH:mm")) : r.LogTime;
-    return date + QLatin1Char(' ') + time;
-}
-} // namespace
+QStringList LogWindowCore::contactRow(int i) const { return RecentContactRows::row(session.log, i, listColumns()); }
 
-QStringList LogWindowCore::contactRow(int i) const
+RecentContactRows::Columns LogWindowCore::listColumns() const
 {
-    const ContactRecord &r = session.log.record(i);
-    QStringList row{QString::number(i), r.LogCall, r.LogRstRcvd};
-    if (inState())
-        row << r.LogSpc;
-    row << r.LogCounty << r.LogRstSent << listDateTime(r) << r.LogMode << r.LogBand;
-    if (inState() && session.prefs.IsRover == 1)
-        row << r.LogCountySent;
-    return row;
+    return {inState(), session.prefs.IsRover == 1};
 }
 
 void LogWindowCore::ListRecentContacts()
 {
-    const int n = session.log.LogCount();
-    const int first = ListAll == 1 || n < 20 ? 1 : n - 19;
-    view.contactRows.clear();
-    view.contactRows.reserve(size_t(std::max(0, n - first + 1)));
-    for (int i = n; i >= first; --i)
-        view.contactRows.push_back(contactRow(i));
+    m_recent.list(view.contactRows, session.log, listColumns(), ListAll == 1);
     m_selectedRecord = 0;
     changed(RecentContacts);
 }
@@ -79,6 +29,7 @@ void LogWindowCore::ListRecentContacts()
 // An earlier contact of the call typed, listed by the previous-contact check.
 void LogWindowCore::addListedContact(int i)
 {
+    m_recent.forget();
     view.contactRows.push_back(contactRow(i));
     changed(RecentContacts);
 }
@@ -110,6 +61,7 @@ void LogWindowCore::ListView1_ColumnClick(int column)
 {
     // Once, in ascending order of the column's text; the next rebuild shows
     // the newest contacts first again.
+    m_recent.forget();
     std::stable_sort(view.contactRows.begin(), view.contactRows.end(),
                      [column](const QStringList &a, const QStringList &b) {
                          return a.value(column) < b.value(column);

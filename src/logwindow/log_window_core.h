@@ -8,6 +8,7 @@
 #include "contest/scoreboard.h"
 #include "logwindow/contact_commit.h"
 #include "logwindow/entry_line.h"
+#include "logwindow/recent_contact_rows.h"
 #include "spots/form1.h"
 
 #include <QDateTime>
@@ -404,6 +405,7 @@ private:
     void clearEntryCaptions();
     void clearDupeLine();
     void addListedContact(int i);
+    RecentContactRows::Columns listColumns() const;
     bool showsPreviousContacts() const { return view.listPreviousChecked; }
     void resetEntryLine();
     bool postContestCheck();
@@ -413,6 +415,8 @@ private:
     // The entry line as a contact draft, dated now (or as the post-contest
     // fields say).
     ContactDraft entryDraft() const;
+    // The same without the date and time (what the field checks read).
+    ContactDraft entryFields() const;
     void contactDate(ContactDraft &d) const;
     // Shows a write's outcome: the score, lists and counts of a contact
     // written, or why it was not; false when it was not.
@@ -480,6 +484,7 @@ private:
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;
+    RecentContactRows m_recent;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)

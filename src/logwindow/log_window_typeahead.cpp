@@ -83,6 +83,7 @@ void LogWindowCore::DupCheck2()
         DupeFound = 0;
     if (listing) {
         view.contactRows.clear();
+        m_recent.forget();
         m_selectedRecord = 0;
         changed(RecentContacts);
     }

@@ -1,0 +1,150 @@
+#include "logwindow/recent_contact_rows.h"
+
+#include "shell/log_store.h"
+
+#include <QDate>
+#include <algorithm>
+
+namespace pal {
+
+namespace {
+// Digits at [from, from + count) of `t`, as a number; -1 when any is not a digit.
+int digitsAt(QStringView t, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy/mm/dd" and "hh:mm:ss" as the list shows them: "mm/dd hh:mm".
+QString listDateTime(const ContactRecord &r)
+{
+    // The form the log writes, taken apart directly (the list is redrawn
+    // after every contact); anything else goes through the date parsers.
+    const QString &ld = r.LogDate;
+    const QString &lt = r.LogTime;
+    if (ld.size() == 10 && lt.size() == 8 && ld[4] == u'/' && ld[7] == u'/' && lt[2] == u':' && lt[5] == u':') {
+        const int y = digitsAt(ld, 0, 4), mo = digitsAt(ld, 5, 2), d = digitsAt(ld, 8, 2);
+        const int h = digitsAt(lt, 0, 2), mi = digitsAt(lt, 3, 2), se = digitsAt(lt, 6, 2);
+        if (y > 0 && QDate::isValid(y, mo, d) && h >= 0 && h < 24 && mi >= 0 && mi < 60 && se >= 0 && se < 60) {
+            QString out;
+            out.reserve(11);
+            out.append(QStringView(ld).mid(5, 2)).append(u'/').append(QStringView(ld).mid(8, 2)).append(u' ');
+            out.append(QStringView(lt).left(5));
+            return out;
+        }
+    }
+    const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;
+    QTime t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm"));
+    const QString time = t.isValid() ? t.toString(QStringLiteral("HH:mm")) : r.LogTime;
+    return date + QLatin1Char(' ') + time;
+}
+} // namespace
+
+QStringList RecentContactRows::row(const LogStore &log, int i, Columns columns)
+{
+    const ContactRecord &r = log.record(i);
+    QStringList row;
+    row.reserve(10);
+    row << QString::number(i) << r.LogCall << r.LogRstRcvd;
+    if (columns.inState)
+        row << r.LogSpc;
+    row << r.LogCounty << r.LogRstSent << listDateTime(r) << r.LogMode << r.LogBand;
+    if (columns.inState && columns.rover)
+        row << r.LogCountySent;
+    return row;
+}
+
+namespace {
+// The same text; shared data (a cell copied from the record) is compared
+// without reading it.
+bool same(const QString &a, const QString &b) { return a.size() == b.size() && (a.isSharedWith(b) || a == b); }
+} // namespace
+
+RecentContactRows::Listed RecentContactRows::listed(const LogStore &log, int i, Columns columns) const
+{
+    const ContactRecord &r = log.record(i);
+    return {row(log, i, columns), r.LogDate, r.LogTime};
+}
+
+bool RecentContactRows::stillShows(const QStringList &row, const Listed &listed, const ContactRecord &r) const
+{
+    // The row is the one listed (not changed since), and each cell still
+    // holds its field of the record.
+    if (!row.isSharedWith(listed.row) || !same(listed.date, r.LogDate) || !same(listed.time, r.LogTime))
+        return false;
+    qsizetype c = 1;
+    if (!same(row.at(c++), r.LogCall) || !same(row.at(c++), r.LogRstRcvd))
+        return false;
+    if (m_columns.inState && !same(row.at(c++), r.LogSpc))
+        return false;
+    if (!same(row.at(c++), r.LogCounty) || !same(row.at(c++), r.LogRstSent))
+        return false;
+    ++c; // the date and time, made from the two compared above
+    if (!same(row.at(c++), r.LogMode) || !same(row.at(c++), r.LogBand))
+        return false;
+    return !(m_columns.inState && m_columns.rover) || same(row.at(c), r.LogCountySent);
+}
+
+bool RecentContactRows::canExtend(const std::vector<QStringList> &rows, const LogStore &log, Columns columns,
+                                  bool all) const
+{
+    // The same columns and length of list, a log that only grew, and every
+    // row as it was listed, on a contact unchanged since.
+    if (m_count < 0 || all != m_all || !(columns == m_columns) || log.count() < m_count
+        || rows.size() != m_listed.size())
+        return false;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (!stillShows(rows[k], m_listed[k], log.record(m_count - int(k))))
+            return false;
+    }
+    return true;
+}
+
+void RecentContactRows::list(std::vector<QStringList> &rows, const LogStore &log, Columns columns, bool all)
+{
+    const int n = log.count();
+    const int first = all || n < ShortLength ? 1 : n - (ShortLength - 1);
+    const size_t length = size_t(std::max(0, n - first + 1));
+    if (canExtend(rows, log, columns, all)) {
+        // The new contacts go on top; those that fell out of the last 20
+        // come off the bottom.
+        const size_t added = std::min(size_t(n - m_count), length);
+        m_listed.insert(m_listed.begin(), added, Listed());
+        rows.insert(rows.begin(), added, QStringList());
+        for (size_t k = 0; k < added; ++k) {
+            m_listed[k] = listed(log, n - int(k), columns);
+            rows[k] = m_listed[k].row;
+        }
+        m_listed.resize(length);
+        rows.resize(length);
+    } else {
+        m_listed.clear();
+        m_listed.reserve(length);
+        rows.clear();
+        rows.reserve(length);
+        for (int i = n; i >= first; --i) {
+            m_listed.push_back(listed(log, i, columns));
+            rows.push_back(m_listed.back().row);
+        }
+    }
+    m_all = all;
+    m_columns = columns;
+    m_count = n;
+}
+
+void RecentContactRows::forget()
+{
+    m_count = -1;
+    m_listed.clear();
+}
+
+} // namespace pal

@@ -5,6 +5,7 @@
 #include "logwindow/log_window_core.h"
 
 #include "logwindow/contact_checks.h"
+#include "logwindow/oper_time.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/same_text.h"
@@ -142,8 +143,8 @@ void LogWindowCore::contactDate(ContactDraft &d) const
         d.time = text(EntryField::txtPostConTime);
     } else {
         const QDateTime utc = utcNow();
-        d.date = utc.toString(QStringLiteral("yyyy/MM/dd"));
-        d.time = utc.toString(QStringLiteral("HH:mm:ss"));
+        d.date = logDate(utc.date());
+        d.time = logTime(utc.time());
     }
 }
 

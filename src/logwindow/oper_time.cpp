@@ -43,6 +43,19 @@ int digits(const QChar *p, int n)
     return v;
 }
 
+// The Julian day of a valid date from year 1 on (proleptic Gregorian, as
+// QDate counts), without the calendar's general path.
+qint64 julianDay(int y, int m, int d)
+{
+    // Days from 1 March of year 0, in eras of 400 years.
+    const qint64 year = m <= 2 ? y - 1 : y;
+    const qint64 era = year / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra + 1721120;
+}
+
 // The forms the program writes, "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss",
 // read without the general parsers; nothing for any other text, and for a
 // date or time that is not valid (the general parsers decide those).
@@ -64,7 +77,7 @@ std::optional<qint64> canonicalSeconds(const QString &date, const QString &time)
     const int s = digits(time.constData() + hourDigits + 4, 2);
     if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
         return std::nullopt;
-    return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + s;
+    return julianDay(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
 }
 
 // A contact's moment read by the general date and time parsers.
@@ -88,6 +101,38 @@ qint64 secondsOf(const QDateTime &moment)
 }
 
 } // namespace
+
+namespace {
+void putDigits(char16_t *out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = char16_t(u'0' + value % 10);
+}
+} // namespace
+
+QString logDate(const QDate &date)
+{
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy/MM/dd"));
+    QString out(10, u'/');
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    putDigits(p, date.year(), 4);
+    putDigits(p + 5, date.month(), 2);
+    putDigits(p + 8, date.day(), 2);
+    return out;
+}
+
+QString logTime(const QTime &time)
+{
+    if (!time.isValid())
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    QString out(8, u':');
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    putDigits(p, time.hour(), 2);
+    putDigits(p + 3, time.minute(), 2);
+    putDigits(p + 6, time.second(), 2);
+    return out;
+}
 
 std::optional<qint64> contactSeconds(const ContactRecord &r)
 {

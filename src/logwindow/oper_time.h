@@ -21,6 +21,9 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
 QDateTime contactMoment(const ContactRecord &r);
 // The same moment as seconds since the start of the Julian day count.
 std::optional<qint64> contactSeconds(const ContactRecord &r);
+// A moment as a contact stores it: "yyyy/MM/dd" and "HH:mm:ss".
+QString logDate(const QDate &date);
+QString logTime(const QTime &time);
 
 struct ContactRates {
     int perHour20 = 0; // contacts of the last 20 minutes x 3

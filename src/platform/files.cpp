@@ -209,11 +209,15 @@ bool appendDurably(const QString &path, const QByteArray &data, QString *error)
 {
     const QByteArray file = QFile::encodeName(path);
     int err = 0;
-    bool created = true;
-    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        created = false;
-        fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Most appends find the file there; one made here is flushed into its
+    // folder too.
+    bool created = false;
+    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     }
     if (fd < 0) {
         setError(error, reason(errno));

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pal {
 
@@ -20,11 +23,15 @@ LogStore::Result failure(const QString &text) { return {false, text}; }
 // (a log edited by hand), so that an appended record would run into it.
 bool lastLineOpen(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || !f.seek(f.size() - 1))
+    // Read before every append: the last byte alone, without a file object.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st {};
     char c = 0;
-    return f.getChar(&c) && c != '\n';
+    const bool open = ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &c, 1, st.st_size - 1) == 1 && c != '\n';
+    ::close(fd);
+    return open;
 }
 
 // Values repeat from contact to contact (reports, modes, bands, dates,

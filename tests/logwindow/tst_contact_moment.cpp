@@ -88,6 +88,30 @@ private slots:
             QCOMPARE(*seconds, expected.date().toJulianDay() * 86400 + expected.time().msecsSinceStartOfDay() / 1000);
     }
 
+    void daysCountedAsTheCalendarCounts()
+    {
+        // Leap days, century years and every month, over the years a date
+        // of four digits can hold.
+        for (QDate d(1, 1, 1); d.year() <= 9999; d = d.addDays(d.year() > 1890 && d.year() < 2110 ? 1 : 13)) {
+            const ContactRecord r = contact(d.toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("23:59:59"));
+            const auto seconds = contactSeconds(r);
+            QVERIFY2(seconds.has_value(), qPrintable(r.LogDate));
+            QCOMPARE(*seconds, d.toJulianDay() * 86400 + 86399);
+        }
+    }
+
+    void writtenAsTheFormatsWrite()
+    {
+        for (QDate d(1, 1, 1); d.year() <= 9999; d = d.addDays(d.year() > 1890 && d.year() < 2110 ? 1 : 13))
+            QCOMPARE(logDate(d), d.toString(QStringLiteral("yyyy/MM/dd")));
+        QCOMPARE(logDate(QDate()), QDate().toString(QStringLiteral("yyyy/MM/dd")));
+        for (int s = 0; s < 86400; s += 7)
+            QCOMPARE(logTime(QTime::fromMSecsSinceStartOfDay(s * 1000 + 999)),
+                     QTime::fromMSecsSinceStartOfDay(s * 1000 + 999).toString(QStringLiteral("HH:mm:ss")));
+        QCOMPARE(logTime(QTime(23, 59, 59)), QStringLiteral("23:59:59"));
+        QCOMPARE(logTime(QTime()), QTime().toString(QStringLiteral("HH:mm:ss")));
+    }
+
     void ratesAsOverParsedMoments_data()
     {
         QTest::addColumn<std::vector<ContactRecord>>("log");

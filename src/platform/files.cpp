@@ -205,19 +205,20 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
-bool appendDurably(const QString &path, const QByteArray &data, QString *error)
+bool appendDurably(const QString &path, const QByteArray &appended, QString *error, AppendStart start)
 {
     const QByteArray file = QFile::encodeName(path);
     int err = 0;
     // Most appends find the file there; one made here is flushed into its
-    // folder too.
+    // folder too. The last byte is read through the same descriptor.
+    const int access = (start == AppendStart::OwnLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CLOEXEC;
     bool created = false;
-    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    int fd = ::open(file.constData(), access);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(file.constData(), access | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST)
-            fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            fd = ::open(file.constData(), access);
     }
     if (fd < 0) {
         setError(error, reason(errno));
@@ -230,6 +231,10 @@ bool appendDurably(const QString &path, const QByteArray &data, QString *error)
         return false;
     }
     const off_t before = st.st_size;
+    QByteArray data = appended;
+    char last = 0;
+    if (start == AppendStart::OwnLine && before > 0 && ::pread(fd, &last, 1, before - 1) == 1 && last != '\n')
+        data.prepend("\r\n");
 
     if (!writeAll(fd, data.constData(), data.size(), err) || !syncFd(fd, err)) {
         // Take back whatever part of the data went in, so the file ends where

@@ -29,8 +29,12 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
 
 // Appends to a file (created when missing) and flushes the data to the disk
 // before returning. On failure the file is cut back to its length before the
-// append (and checked), so no partial line is left; `error` says why.
-bool appendDurably(const QString &path, const QByteArray &data, QString *error = nullptr);
+// append (and checked), so no partial line is left; `error` says why. With
+// OwnLine, data that would run into a last line without a line end (a file
+// edited by hand) gets a CR LF in front.
+enum class AppendStart { AsIs, OwnLine };
+bool appendDurably(const QString &path, const QByteArray &data, QString *error = nullptr,
+                   AppendStart start = AppendStart::AsIs);
 
 // Copies a file through a temporary file and an atomic rename, replacing the
 // target.

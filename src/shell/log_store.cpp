@@ -9,30 +9,12 @@
 #include <QFileInfo>
 
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pal {
 
 namespace {
 LogStore::Result failure(const QString &text) { return {false, text}; }
-
-// True when the file holds something and its last line has no line end
-// (a log edited by hand), so that an appended record would run into it.
-bool lastLineOpen(const QString &path)
-{
-    // Read before every append: the last byte alone, without a file object.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    char c = 0;
-    const bool open = ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &c, 1, st.st_size - 1) == 1 && c != '\n';
-    ::close(fd);
-    return open;
-}
 
 // Values repeat from contact to contact (reports, modes, bands, dates,
 // counties, frequencies): each distinct short value read becomes one string
@@ -229,11 +211,10 @@ LogStore::Result LogStore::AppendLogRecord()
                            .arg(MaxRecords).arg(logPath()));
     const QString path = logPath();
     QByteArray line;
-    if (lastLineOpen(path))
-        line += "\r\n";
     appendRecordLine(line, m_records.back());
     QString err;
-    if (!appendDurably(path, line, &err))
+    // A log edited by hand may end inside a line: the record starts one of its own.
+    if (!appendDurably(path, line, &err, AppendStart::OwnLine))
         return failure(QStringLiteral("The contact could not be written to %1: %2").arg(path, err));
     return {};
 }

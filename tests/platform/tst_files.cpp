@@ -174,6 +174,36 @@ private slots:
         QVERIFY2(error.contains("could not be cut back to 7 bytes"), qPrintable(error));
     }
 
+    void appendOnALineOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no file") << false << QByteArray() << QByteArray("next\r\n");
+        QTest::newRow("empty file") << true << QByteArray() << QByteArray("next\r\n");
+        QTest::newRow("whole line") << true << QByteArray("12345\r\n") << QByteArray("12345\r\nnext\r\n");
+        QTest::newRow("line feed alone") << true << QByteArray("12345\n") << QByteArray("12345\nnext\r\n");
+        QTest::newRow("open line") << true << QByteArray("12345") << QByteArray("12345\r\nnext\r\n");
+        QTest::newRow("carriage return alone") << true << QByteArray("12345\r") << QByteArray("12345\r\r\nnext\r\n");
+    }
+    void appendOnALineOfItsOwn()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, before);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.txt");
+        if (exists)
+            writeRaw(path, before);
+        QVERIFY(appendDurably(path, "next\r\n", nullptr, AppendStart::OwnLine));
+        QTEST(readAll(path), "after");
+        // As it is, the data follows whatever the file ends with.
+        if (exists) {
+            writeRaw(path, before);
+            QVERIFY(appendDurably(path, "next\r\n"));
+            QCOMPARE(readAll(path), before + "next\r\n");
+        }
+    }
+
     void appendCreatesTheFileOrLeavesNone()
     {
         QTemporaryDir dir;

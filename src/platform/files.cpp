@@ -25,7 +25,10 @@ namespace {
 QString matchInDir(const QString &dir, const QString &name)
 {
     const QString exact = QDir(dir).filePath(name);
-    if (QFileInfo::exists(exact))
+    // Most names are found as written: on the disk a plain stat tells
+    // (resources go through the file engine).
+    struct stat st {};
+    if (exact.startsWith(u':') ? QFileInfo::exists(exact) : ::stat(QFile::encodeName(exact).constData(), &st) == 0)
         return exact;
     const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                     | QDir::NoDotAndDotDot);

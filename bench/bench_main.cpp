@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "contest/score.h"
 #include "records/submission.h"
 #include "shell/adif_export.h"
 #include "shell/log_store.h"
@@ -389,6 +390,86 @@ bool baselineCommit(const QString &path, std::vector<pal::ContactRecord> &record
     return true;
 }
 
+// A contact's moment in seconds of the Julian day count, from the log's own
+// "yyyy/mm/dd" and "hh:mm:ss"; -1 for another form.
+qint64 minSeconds(const pal::ContactRecord &r)
+{
+    const QString &d = r.LogDate;
+    const QString &t = r.LogTime;
+    if (d.size() != 10 || t.size() != 8)
+        return -1;
+    auto num = [](const QString &s, int at, int n) {
+        int v = 0;
+        for (int i = at; i < at + n; ++i)
+            v = v * 10 + (s.at(i).unicode() - '0');
+        return v;
+    };
+    const QDate date(num(d, 0, 4), num(d, 5, 2), num(d, 8, 2));
+    return date.toJulianDay() * 86400 + num(t, 0, 2) * 3600 + num(t, 3, 2) * 60 + num(t, 6, 2);
+}
+
+// What the window of a minimal program shows after a commit: the 20 newest
+// contacts, the counts and score, the contacts of the last 20 and 60
+// minutes.
+struct MinWindow {
+    std::vector<QStringList> rows;
+    QString phone, cw, multipliers, score, rate20, rate60;
+};
+
+// The commit of a minimal program that keeps its contacts by call (as its
+// standing does) and shows what the logging window shows: the checks, the
+// dupe test on the contacts with the call, the line appended and flushed,
+// the record kept and counted, the new row on top of the list, the counts
+// and the rates.
+bool baselineCommitShown(const QString &path, std::vector<pal::ContactRecord> &records,
+                         std::vector<MinContact> &keys, std::vector<qint64> &times, MinStanding &standing,
+                         MinWindow &window, const pal::ContactRecord &r)
+{
+    if (r.LogCall.size() < 3 || r.LogRstRcvd.isEmpty() || r.LogRstSent.isEmpty() || r.LogSpc.isEmpty())
+        return false;
+    const MinContact m = minContact(r);
+    if (const auto it = standing.byCall.find(m.call.data()); it != standing.byCall.end()) {
+        for (int n : it->second) {
+            const MinContact &c = keys[size_t(n - 1)];
+            if (c.band == m.band && c.mode == m.mode && c.countySent == m.countySent && c.county == m.county)
+                return false;
+        }
+    }
+    const QByteArray line = baselineFormat({r});
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok)
+        return false;
+    records.push_back(r);
+    keys.push_back(m);
+    times.push_back(minSeconds(r));
+    standing.count(m, int(keys.size()));
+
+    const QString when = r.LogDate.mid(5, 2) + QLatin1Char('/') + r.LogDate.mid(8, 2) + QLatin1Char(' ') + r.LogTime.left(5);
+    window.rows.insert(window.rows.begin(), QStringList{QString::number(records.size()), r.LogCall, r.LogRstRcvd,
+                                                        r.LogSpc, r.LogCounty, r.LogRstSent, when, r.LogMode, r.LogBand});
+    if (window.rows.size() > 20)
+        window.rows.pop_back();
+    window.phone = pal::formatGrouped(standing.phone);
+    window.cw = pal::formatGrouped(standing.cw);
+    window.multipliers = pal::formatGrouped(double(standing.states.size() + standing.counties.size() + standing.dx.size()));
+    window.score = pal::formatGrouped(standing.points);
+    const qint64 now = QDateTime::currentSecsSinceEpoch() + qint64(2440588) * 86400;
+    int c20 = 0;
+    int c60 = 0;
+    for (auto t = times.rbegin(); t != times.rend() && now - *t < 3600; ++t) {
+        ++c60;
+        c20 += now - *t < 1200 ? 1 : 0;
+    }
+    window.rate20 = QString::number(c20 * 3);
+    window.rate60 = QString::number(c60);
+    return true;
+}
+
 // A log of 11,000 contacts (less `fewer`) written in `dir`, with the county
 // table beside it.
 void writeSampleLog(const QString &dir, bool allOnSlot, int fewer = 0)
@@ -534,7 +615,42 @@ int main(int argc, char *argv[])
         });
         if (written != runs)
             std::printf("  (the baseline committed %d contacts, not %d)\n", written, runs);
-        row("Mains", commit, base, inMemory ? "checks + dupe scan + append, in memory" : "the same, on the disk", 2);
+
+        // The same commits by a minimal program that finds the earlier
+        // contacts of a call in its standing and shows what the window shows.
+        std::vector<pal::ContactRecord> shownRecords(session.log.records().begin(), session.log.records().end() - runs);
+        std::vector<MinContact> shownKeys;
+        std::vector<qint64> times;
+        MinStanding shownStanding;
+        for (const pal::ContactRecord &r : shownRecords) {
+            shownKeys.push_back(minContact(r));
+            times.push_back(minSeconds(r));
+            shownStanding.count(shownKeys.back(), int(shownKeys.size()));
+        }
+        MinWindow window;
+        for (int i = int(shownRecords.size()); i > int(shownRecords.size()) - 20; --i) {
+            const pal::ContactRecord &r = shownRecords[size_t(i - 1)];
+            window.rows.push_back(QStringList{QString::number(i), r.LogCall, r.LogRstRcvd, r.LogSpc, r.LogCounty,
+                                              r.LogRstSent, r.LogDate.mid(5, 2) + QLatin1Char('/') + r.LogDate.mid(8, 2)
+                                                  + QLatin1Char(' ') + r.LogTime.left(5),
+                                              r.LogMode, r.LogBand});
+        }
+        const QString shownPath = dir + QStringLiteral("/baseline-shown.txt");
+        QFile::copy(session.log.logPath(), shownPath);
+        int s = 0;
+        int shown = 0;
+        const double shownBase = timeMs(runs, [&] {
+            const pal::ContactRecord &r = session.log.record(pal::LogStore::MaxRecords - runs + 1 + s++);
+            shown += baselineCommitShown(shownPath, shownRecords, shownKeys, times, shownStanding, window, r) ? 1 : 0;
+        });
+        if (shown != runs)
+            std::printf("  (the baseline committed %d contacts, not %d)\n", shown, runs);
+        if (window.rows != core.view.contactRows || window.rate60 != core.view.lblAQSO60)
+            std::printf("  (the baseline's list or rates differ from the window's)\n");
+        row("Mains", commit, shownBase,
+            inMemory ? "checks + dupe test by call + append + list, counts, rates; in memory" : "the same, on the disk", 2);
+        std::printf("  %-18s %8.3f ms   (the baseline before: the dupe test scans the whole log, nothing shown; ratio %.2f)\n",
+                    "", base, commit / base);
 
         pal::LogStore onDisk(disk.path(), disk.path());
         onDisk.LoadLog();

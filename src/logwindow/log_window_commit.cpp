@@ -86,14 +86,16 @@ void LogWindowCore::Mains()
         return;
     }
 
-    const bool writeFailed = !commitChecksFailed() && !commitContact();
+    // One reading of the clock dates the contact and ages the rates.
+    const QDateTime now = utcNow();
+    const bool writeFailed = !commitChecksFailed() && !commitContact(now);
     const bool committed = !writeFailed && !commitChecksFailed();
     // After a commit and after a dupe the line is emptied; after any other
     // failed check, and when the contact could not be written, it stays.
     if (!writeFailed && !FieldMissing && !SectionInvalid && !CountyInvalid)
         resetEntryLine();
     clearDupeLine();
-    UpdateRates();
+    showRates(now);
     // A contact that could not be written keeps its frequency for the retry.
     if (!writeFailed)
         PendingFreq.clear();
@@ -136,22 +138,23 @@ bool LogWindowCore::postContestCheck()
     return true;
 }
 
-void LogWindowCore::contactDate(ContactDraft &d) const
+void LogWindowCore::contactDate(ContactDraft &d) const { contactDate(d, utcNow()); }
+
+void LogWindowCore::contactDate(ContactDraft &d, const QDateTime &utc) const
 {
     if (PostContestVisible) {
         d.date = text(EntryField::txtPostConDate);
         d.time = text(EntryField::txtPostConTime);
     } else {
-        const QDateTime utc = utcNow();
         d.date = logDate(utc.date());
         d.time = logTime(utc.time());
     }
 }
 
-ContactDraft LogWindowCore::entryDraft() const
+ContactDraft LogWindowCore::entryDraft(const QDateTime &utc) const
 {
     ContactDraft d = entryFields();
-    contactDate(d);
+    contactDate(d, utc);
     return d;
 }
 
@@ -173,7 +176,7 @@ ContactDraft LogWindowCore::entryFields() const
 
 // Stores the contact in memory and in log.txt; false, with the reason on the
 // message line, when it could not be written (nothing is kept then).
-bool LogWindowCore::commitContact() { return showWritten(m_commit.write(entryDraft())); }
+bool LogWindowCore::commitContact(const QDateTime &utc) { return showWritten(m_commit.write(entryDraft(utc))); }
 
 bool LogWindowCore::showWritten(const CommitOutcome &out)
 {

@@ -411,13 +411,16 @@ private:
     bool postContestCheck();
     void replaceCountyAbbreviation();
     void reportDupe(int record);
-    bool commitContact();
-    // The entry line as a contact draft, dated now (or as the post-contest
-    // fields say).
-    ContactDraft entryDraft() const;
+    bool commitContact(const QDateTime &utc);
+    // The entry line as a contact draft, dated `utc` (or as the
+    // post-contest fields say).
+    ContactDraft entryDraft(const QDateTime &utc) const;
     // The same without the date and time (what the field checks read).
     ContactDraft entryFields() const;
     void contactDate(ContactDraft &d) const;
+    void contactDate(ContactDraft &d, const QDateTime &utc) const;
+    // The rates as they stand at `utc`.
+    void showRates(const QDateTime &utc);
     // Shows a write's outcome: the score, lists and counts of a contact
     // written, or why it was not; false when it was not.
     bool showWritten(const CommitOutcome &out);

@@ -57,9 +57,11 @@ void LogWindowCore::Timer2_Timer()
     changed(Clocks);
 }
 
-void LogWindowCore::UpdateRates()
+void LogWindowCore::UpdateRates() { showRates(utcNow()); }
+
+void LogWindowCore::showRates(const QDateTime &utc)
 {
-    const auto rates = countRates(session.log.records(), utcNow());
+    const auto rates = countRates(session.log.records(), utc);
     if (!rates)
         return;
     view.lblAQSO20 = QString::number(rates->perHour20);

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace pal {
 
@@ -58,11 +59,21 @@ void appendQuoted(ByteSink &out, const QString &s)
 } // namespace
 
 LogStore::LogStore(QString workDir, QString userDataDir)
-    : m_workDir(std::move(workDir)), m_userDataDir(std::move(userDataDir))
+    : m_workDir(std::move(workDir)), m_userDataDir(std::move(userDataDir)),
+      m_exactLogPath(QDir(m_workDir).filePath(QString::fromLatin1(FileName))),
+      m_exactLogName(QFile::encodeName(m_exactLogPath))
 {
 }
 
-QString LogStore::logPath() const { return resolveFile(m_workDir, QString::fromLatin1(FileName)); }
+QString LogStore::logPath() const
+{
+    // Asked before every append: the name as written is looked for with one
+    // stat, another letter case only when it is not there.
+    struct stat st {};
+    if (::stat(m_exactLogName.constData(), &st) == 0)
+        return m_exactLogPath;
+    return resolveFile(m_workDir, QString::fromLatin1(FileName));
+}
 
 // A backup folder already there in another letter case is the one used.
 QString LogStore::backupDir() const { return resolveFile(m_userDataDir, QStringLiteral("BACKUP")); }

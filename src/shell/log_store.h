@@ -3,6 +3,7 @@
 
 #include "shell/contact.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
 private:
     QString m_workDir;
     QString m_userDataDir;
+    QString m_exactLogPath;    // log.txt in the working folder, as written
+    QByteArray m_exactLogName; // the same, encoded for the system
     std::vector<ContactRecord> m_records;
     double m_countAtLoad = 0;
     bool m_loaded = false;

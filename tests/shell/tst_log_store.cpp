@@ -150,6 +150,24 @@ private slots:
         QCOMPARE(t.read("work/log.txt"), kLine + kLine);
     }
 
+    void theLogInAnotherLetterCase()
+    {
+        // A log named in capitals is the log; when it goes, the next append
+        // makes log.txt as written.
+        TempTree t;
+        t.write("work/LOG.TXT", kLine);
+        LogStore store(t.work(), t.documents());
+        QVERIFY(store.LoadLog());
+        QCOMPARE(store.count(), 1);
+        store.addRecord(contact("K0ABC"));
+        QVERIFY(store.AppendLogRecord());
+        QCOMPARE(t.read("work/LOG.TXT"), kLine + LogStore::formatRecord(contact("K0ABC")));
+        QVERIFY(!QFileInfo::exists(t.work() + "/log.txt"));
+        QVERIFY(QFile::remove(t.work() + "/LOG.TXT"));
+        QVERIFY(store.AppendLogRecord());
+        QCOMPARE(t.read("work/log.txt"), LogStore::formatRecord(contact("K0ABC")));
+    }
+
     void appendAfterALastLineWithoutLineEnd()
     {
         // A log edited by hand may lack the final CR LF; the new record must

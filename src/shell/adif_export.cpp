@@ -64,55 +64,67 @@ int AdifCountryTable::number(const QString &country) const
 
 namespace {
 
-QString trimmedRight(const QString &s)
+// Blanks trimmed as QString::trimmed() trims them; a text with a printable
+// ASCII character at both ends (nearly every value) is taken as it is.
+QStringView trimmed(QStringView s)
+{
+    auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
+    if (s.isEmpty() || (printable(s.front()) && printable(s.back())))
+        return s;
+    return s.trimmed();
+}
+
+QStringView trimmedRight(QStringView s)
 {
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
+    while (n > 0 && s[n - 1] == u' ')
         --n;
     return s.left(n);
 }
 
-// One field: opening, length in bytes, the type for a date, ">", the value
-// (in parts) and what follows it. The value goes straight into the file.
-void field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts, QByteArrayView after,
-           bool isDate = false)
+// A field whose value is not all ASCII: the length counts its UTF-8 bytes.
+Q_NEVER_INLINE void utf8Field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts,
+                              QByteArrayView after)
 {
-    bool ascii = true;
-    qsizetype length = 0;
-    for (QStringView p : parts) {
-        ascii = ascii && isAscii(p);
-        length += p.size();
-    }
     QByteArray bytes;
-    if (!ascii) {
-        for (QStringView p : parts)
-            bytes += p.toUtf8();
-        length = bytes.size();
-    }
+    for (QStringView p : parts)
+        bytes += p.toUtf8();
     out.append(opening);
-    out.appendInteger(length);
-    if (isDate)
-        out.append(":d", 2);
+    out.appendInteger(bytes.size());
     out.append('>');
-    if (ascii) {
-        for (QStringView p : parts)
-            out.appendUtf8(p);
-    } else {
-        out.append(bytes);
-    }
+    out.append(bytes);
     out.append(after);
 }
 
-void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after, bool isDate = false)
+// One field: "<Name:length>", the value (in parts) and what follows it,
+// straight into the file. The length counts the value's UTF-8 bytes.
+Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts,
+                           QByteArrayView after)
 {
-    field(out, opening, {value}, after, isDate);
+    qsizetype length = 0;
+    for (QStringView p : parts) {
+        if (!isAscii(p))
+            return utf8Field(out, opening, parts, after);
+        length += p.size();
+    }
+    out.append(opening);
+    out.appendInteger(length);
+    out.append('>');
+    for (QStringView p : parts)
+        out.appendUtf8(p);
+    out.append(after);
 }
 
-// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 characters into `out`),
+Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after)
+{
+    field(out, opening, {value}, after);
+}
+
+// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 digits into `out`),
 // or false when it is none.
 bool adifDate(const QString &logDate, char16_t out[8])
 {
-    const QStringView t = QStringView(logDate).trimmed();
+    const QStringView t = trimmed(logDate);
     // The program writes "yyyy/MM/dd": read it without a date parser.
     auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
     if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
@@ -145,7 +157,7 @@ bool adifDate(const QString &logDate, char16_t out[8])
 // two characters after the colon, at most four in all, zeros before.
 QStringView adifTime(const QString &logTime, char16_t out[4])
 {
-    const QStringView t = QStringView(logTime).trimmed();
+    const QStringView t = trimmed(logTime);
     char16_t buf[4];
     int n = 0;
     auto take = [&](QStringView part) {
@@ -164,29 +176,58 @@ QStringView adifTime(const QString &logTime, char16_t out[4])
     return QStringView(out, 4);
 }
 
+// Whether a time text sorts at or above "0000".
+bool notBelowZeros(QStringView time)
+{
+    for (QChar c : time) {
+        if (c != u'0')
+            return c > u'0';
+    }
+    return true;
+}
+
+// The mode as the file writes it: "PH" as "SSB", all in capitals. A short
+// ASCII mode is put in capitals into `buffer`, any other into `other`.
+QStringView modeText(const QString &logMode, char16_t (&buffer)[8], QString &other)
+{
+    if (logMode == u"PH")
+        return u"SSB";
+    if (logMode.size() > qsizetype(std::size(buffer)) || !isAscii(logMode)) {
+        other = logMode.toUpper();
+        return other;
+    }
+    for (qsizetype i = 0; i < logMode.size(); ++i) {
+        const char16_t c = logMode[i].unicode();
+        buffer[i] = c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+    }
+    return QStringView(buffer, logMode.size());
+}
+
+// Where a contact was: views of the record's texts, the party state or
+// literals, all of which outlive the export.
 struct Location {
-    QString country;
-    QString state;
-    QString continent;
+    QStringView country;
+    QStringView state;
+    QStringView continent;
 };
 
-Location locationOf(const ContactRecord &r, const QString &partyState)
+Location locationOf(const ContactRecord &r, QStringView partyState)
 {
     Location loc;
     const QString &spc = r.LogSpc;
     if (spc.size() == 2) {
         const QChar first = r.LogCall.isEmpty() ? QChar() : r.LogCall.at(0);
         loc.state = spc;
-        loc.continent = QStringLiteral("NA");
+        loc.continent = u"NA";
         if (first == u'A' || first == u'K' || first == u'N' || first == u'W') {
-            loc.country = QStringLiteral("USA");
-            if (spc == QLatin1String("HI"))
-                loc.country = QStringLiteral("Hawaii");
-            else if (spc == QLatin1String("AK"))
-                loc.country = QStringLiteral("Alaska");
+            loc.country = u"USA";
+            if (spc == u"HI")
+                loc.country = u"Hawaii";
+            else if (spc == u"AK")
+                loc.country = u"Alaska";
         } else {
             // A Canadian station keeps its province and continent.
-            loc.country = QStringLiteral("Canada");
+            loc.country = u"Canada";
         }
     } else if (spc.size() > 2) {
         loc.country = spc; // a DX country name
@@ -195,16 +236,17 @@ Location locationOf(const ContactRecord &r, const QString &partyState)
     }
     loc.state = loc.state.left(2);
     if (!r.LogCounty.isEmpty()) {
-        loc.country = QStringLiteral("USA");
-        loc.continent = QStringLiteral("NA");
+        loc.country = u"USA";
+        loc.continent = u"NA";
     }
     return loc;
 }
 
 // The number of the first row of each country name. The names looked up are
 // mostly the same few texts (the program's own country names, the shared
-// strings of the log), so a lasting name is first sought by where its text
-// lies.
+// strings of the log), so a name is first sought by where its text lies:
+// every name looked up is a record's text or a literal, which outlive the
+// export.
 class CountryIndex {
 public:
     explicit CountryIndex(const AdifCountryTable &countries)
@@ -215,15 +257,11 @@ public:
                 m_numbers.insert(name, n);
         }
     }
-    // `lasting` says that the name's text outlives the export (a record's own
-    // text or a literal): only such a text may be found by where it lies.
-    int number(const QString &name, bool lasting) const
+    int number(QStringView name) const
     {
-        if (!lasting)
-            return m_numbers.value(name, 0);
-        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
-        if (recent.text != name.constData() || recent.size != name.size())
-            recent = {name.constData(), name.size(), m_numbers.value(name, 0)};
+        Recent &recent = m_recent[(quintptr(name.data()) >> 4) % RecentSlots];
+        if (recent.text != name.data() || recent.size != name.size())
+            recent = {name.data(), name.size(), m_numbers.value(name.toString(), 0)};
         return recent.number;
     }
 
@@ -244,34 +282,38 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
     const bool hasDate = adifDate(r.LogDate, dateText);
     char16_t timeText[4];
     const QStringView time = adifTime(r.LogTime, timeText);
-    const QString mode = (r.LogMode == QLatin1String("PH") ? QStringLiteral("SSB") : r.LogMode).toUpper();
+    char16_t modeBuffer[8];
+    QString otherMode;
+    const QStringView mode = modeText(r.LogMode, modeBuffer, otherMode);
     const Location loc = locationOf(r, options.partyState);
-    const QString country = loc.country.trimmed();
-    const int dxcc = countries.number(country, country.constData() == loc.country.constData());
-    const QString freq = r.LogFreq.trimmed();
-    const QString rstRcvd = trimmedRight(r.LogRstRcvd);
-    const QString rstSent = trimmedRight(r.LogRstSent);
+    const int dxcc = countries.number(trimmed(loc.country));
+    const QStringView freq = trimmed(r.LogFreq);
+    const QStringView rstRcvd = trimmedRight(r.LogRstRcvd);
+    const QStringView rstSent = trimmedRight(r.LogRstSent);
 
     if (!r.LogCall.isEmpty())
         field(out, "<Call:", r.LogCall, " ");
-    if (hasDate)
-        field(out, "<Qso_Date:", QStringView(dateText, 8), " ", true);
+    if (hasDate) {
+        out.append("<Qso_Date:8:d>");
+        out.appendUtf8(QStringView(dateText, 8)); // digits
+        out.append(' ');
+    }
     if (!r.LogBand.isEmpty())
         field(out, "<Band:", {r.LogBand, u"M"}, " ");
     if (!mode.isEmpty())
         field(out, "<Mode:", mode, "\r\n");
     if (!options.power.isEmpty())
         field(out, "<Tx_Pwr:", options.power, " ");
-    if (time >= QLatin1String("0000"))
+    if (notBelowZeros(time))
         field(out, "<Time_On:", time, " ");
     if (!freq.isEmpty())
         field(out, "<Freq:", freq, " ");
     if (dxcc > 0) {
-        char16_t digits[8];
-        int at = 8;
-        for (int n = dxcc; n > 0 && at > 0; n /= 10)
-            digits[--at] = char16_t(u'0' + n % 10);
-        field(out, "<DXCC:", QStringView(digits + at, 8 - at), " ");
+        out.append("<DXCC:");
+        out.appendInteger(dxcc < 10 ? 1 : dxcc < 100 ? 2 : dxcc < 1000 ? 3 : dxcc < 10000 ? 4 : 5);
+        out.append('>');
+        out.appendInteger(dxcc);
+        out.append(' ');
     }
     if (!loc.state.isEmpty())
         field(out, "<State:", loc.state, " ");
@@ -294,9 +336,10 @@ QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptio
                       const AdifCountryTable &countries)
 {
     AdifOptions o = options;
-    o.power = trimmedRight(o.power);
+    o.power = trimmedRight(o.power).toString();
     QByteArray out;
-    out.reserve(qsizetype(records.size()) * 200 + 200);
+    // Room for all of it at once: more than any ASCII record needs.
+    out.reserve(qsizetype(records.size()) * (300 + o.power.size() + o.comment.size()) + 400);
     out += "Exported from Varnholt's Pallistor Logging Program " + VersionText.toUtf8() + "\r\n";
     out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";

@@ -66,13 +66,16 @@ namespace {
 
 // Blanks trimmed as QString::trimmed() trims them; a text with a printable
 // ASCII character at both ends (nearly every value) is taken as it is.
-QStringView trimmed(QStringView s)
+inline QStringView trimmed(QStringView s)
 {
     auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
     if (s.isEmpty() || (printable(s.front()) && printable(s.back())))
         return s;
     return s.trimmed();
 }
+
+// Whether a text is exactly the two characters `a` and `b`.
+inline bool isPair(QStringView s, char16_t a, char16_t b) { return s.size() == 2 && s[0] == a && s[1] == b; }
 
 QStringView trimmedRight(QStringView s)
 {
@@ -120,27 +123,31 @@ Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, QStringView va
     field(out, opening, {value}, after);
 }
 
+// A number of `count` ASCII digits.
+int digitsValue(const char *digits, int count)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i)
+        v = v * 10 + (digits[i] - '0');
+    return v;
+}
+
 // The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 digits into `out`),
 // or false when it is none.
-bool adifDate(const QString &logDate, char16_t out[8])
+bool adifDate(const QString &logDate, char out[8])
 {
     const QStringView t = trimmed(logDate);
     // The program writes "yyyy/MM/dd": read it without a date parser.
-    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
-    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
-        && digit(5) && digit(6) && digit(8) && digit(9)) {
-        auto number = [&](qsizetype from, int count) {
-            int v = 0;
-            for (int i = 0; i < count; ++i)
-                v = v * 10 + (t[from + i].unicode() - u'0');
-            return v;
-        };
-        if (!QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
-            return false;
-        const qsizetype from[8] = {0, 1, 2, 3, 5, 6, 8, 9};
-        for (int i = 0; i < 8; ++i)
-            out[i] = t[from[i]].unicode();
-        return true;
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/') {
+        static constexpr int From[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        bool digits = true;
+        for (int i = 0; i < 8; ++i) {
+            const char16_t c = t[From[i]].unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            out[i] = char(c);
+        }
+        if (digits)
+            return QDate::isValid(digitsValue(out, 4), digitsValue(out + 4, 2), digitsValue(out + 6, 2));
     }
     const QDate d = QDate::fromString(t.toString(), QStringLiteral("yyyy/M/d"));
     if (!d.isValid())
@@ -149,7 +156,7 @@ bool adifDate(const QString &logDate, char16_t out[8])
     if (text.size() != 8)
         return false;
     for (int i = 0; i < 8; ++i)
-        out[i] = text[i].unicode();
+        out[i] = char(text[i].unicode());
     return true;
 }
 
@@ -158,18 +165,15 @@ bool adifDate(const QString &logDate, char16_t out[8])
 QStringView adifTime(const QString &logTime, char16_t out[4])
 {
     const QStringView t = trimmed(logTime);
+    qsizetype colon = 0;
+    while (colon < t.size() && t[colon] != u':')
+        ++colon;
     char16_t buf[4];
     int n = 0;
-    auto take = [&](QStringView part) {
-        for (qsizetype i = 0; i < part.size() && n < 4; ++i)
-            buf[n++] = part[i].unicode();
-    };
-    if (const qsizetype colon = t.indexOf(u':'); colon >= 0) {
-        take(t.left(colon));
-        take(t.mid(colon + 1).left(2));
-    } else {
-        take(t);
-    }
+    for (qsizetype i = 0; i < colon && n < 4; ++i)
+        buf[n++] = t[i].unicode();
+    for (qsizetype i = colon + 1; i < t.size() && i <= colon + 2 && n < 4; ++i)
+        buf[n++] = t[i].unicode();
     const int pad = 4 - n;
     for (int i = 0; i < 4; ++i)
         out[i] = i < pad ? u'0' : buf[i - pad];
@@ -190,7 +194,7 @@ bool notBelowZeros(QStringView time)
 // ASCII mode is put in capitals into `buffer`, any other into `other`.
 QStringView modeText(const QString &logMode, char16_t (&buffer)[8], QString &other)
 {
-    if (logMode == u"PH")
+    if (isPair(logMode, u'P', u'H'))
         return u"SSB";
     if (logMode.size() > qsizetype(std::size(buffer)) || !isAscii(logMode)) {
         other = logMode.toUpper();
@@ -221,9 +225,9 @@ Location locationOf(const ContactRecord &r, QStringView partyState)
         loc.continent = u"NA";
         if (first == u'A' || first == u'K' || first == u'N' || first == u'W') {
             loc.country = u"USA";
-            if (spc == u"HI")
+            if (isPair(spc, u'H', u'I'))
                 loc.country = u"Hawaii";
-            else if (spc == u"AK")
+            else if (isPair(spc, u'A', u'K'))
                 loc.country = u"Alaska";
         } else {
             // A Canadian station keeps its province and continent.
@@ -251,11 +255,10 @@ class CountryIndex {
 public:
     explicit CountryIndex(const AdifCountryTable &countries)
     {
+        // Backwards, so that the first row of a name is the one kept.
         m_numbers.reserve(qsizetype(countries.rows.size()));
-        for (const auto &[name, n] : countries.rows) {
-            if (!m_numbers.contains(name))
-                m_numbers.insert(name, n);
-        }
+        for (auto row = countries.rows.rbegin(); row != countries.rows.rend(); ++row)
+            m_numbers.insert(row->first, row->second);
     }
     int number(QStringView name) const
     {
@@ -276,16 +279,23 @@ private:
     mutable Recent m_recent[RecentSlots];
 };
 
-void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &options, const CountryIndex &countries)
+// What every record of one export writes alike.
+struct CommonFields {
+    QStringView power;   // without trailing blanks
+    QStringView comment;
+    QStringView partyState;
+};
+
+void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &common, const CountryIndex &countries)
 {
-    char16_t dateText[8];
+    char dateText[8];
     const bool hasDate = adifDate(r.LogDate, dateText);
     char16_t timeText[4];
     const QStringView time = adifTime(r.LogTime, timeText);
     char16_t modeBuffer[8];
     QString otherMode;
     const QStringView mode = modeText(r.LogMode, modeBuffer, otherMode);
-    const Location loc = locationOf(r, options.partyState);
+    const Location loc = locationOf(r, common.partyState);
     const int dxcc = countries.number(trimmed(loc.country));
     const QStringView freq = trimmed(r.LogFreq);
     const QStringView rstRcvd = trimmedRight(r.LogRstRcvd);
@@ -295,15 +305,15 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
         field(out, "<Call:", r.LogCall, " ");
     if (hasDate) {
         out.append("<Qso_Date:8:d>");
-        out.appendUtf8(QStringView(dateText, 8)); // digits
+        out.append(dateText, 8);
         out.append(' ');
     }
     if (!r.LogBand.isEmpty())
         field(out, "<Band:", {r.LogBand, u"M"}, " ");
     if (!mode.isEmpty())
         field(out, "<Mode:", mode, "\r\n");
-    if (!options.power.isEmpty())
-        field(out, "<Tx_Pwr:", options.power, " ");
+    if (!common.power.isEmpty())
+        field(out, "<Tx_Pwr:", common.power, " ");
     if (notBelowZeros(time))
         field(out, "<Time_On:", time, " ");
     if (!freq.isEmpty())
@@ -325,8 +335,8 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
         field(out, "<RST_Rcvd:", rstRcvd, " ");
     if (!rstSent.isEmpty())
         field(out, "<RST_Sent:", rstSent, " ");
-    if (!options.comment.isEmpty())
-        field(out, "<Comment:", options.comment, "\r\n");
+    if (!common.comment.isEmpty())
+        field(out, "<Comment:", common.comment, "\r\n");
     out.append("<eor>\r\n\r\n");
 }
 
@@ -335,18 +345,17 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
 QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptions &options,
                       const AdifCountryTable &countries)
 {
-    AdifOptions o = options;
-    o.power = trimmedRight(o.power).toString();
+    const CommonFields common{trimmedRight(options.power), options.comment, options.partyState};
     QByteArray out;
     // Room for all of it at once: more than any ASCII record needs.
-    out.reserve(qsizetype(records.size()) * (300 + o.power.size() + o.comment.size()) + 400);
+    out.reserve(qsizetype(records.size()) * (300 + common.power.size() + common.comment.size()) + 400);
     out += "Exported from Varnholt's Pallistor Logging Program " + VersionText.toUtf8() + "\r\n";
-    out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
+    out += "Log exported on: " + options.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
     const CountryIndex index(countries);
     ByteSink sink(out);
     for (const ContactRecord &r : records)
-        appendRecord(sink, r, o, index);
+        appendRecord(sink, r, common, index);
     return out;
 }
 

@@ -81,10 +81,12 @@ public:
     // A whole number in decimal digits (the short ones inline).
     Q_ALWAYS_INLINE void appendInteger(qint64 n)
     {
-        if (n < 0 || n >= 100)
+        if (n < 0 || n >= 1000)
             return appendLongInteger(n);
+        if (n >= 100)
+            append(char('0' + n / 100));
         if (n >= 10)
-            append(char('0' + n / 10));
+            append(char('0' + n / 10 % 10));
         append(char('0' + n % 10));
     }
 

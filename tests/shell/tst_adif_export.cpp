@@ -392,6 +392,33 @@ private slots:
             QCOMPARE(found[i], "<DXCC:3>" + QByteArray::number(numbers[i % 6]));
     }
 
+    // The number written for a DX country from a table of the operator's own.
+    void countryNumberFromTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("first row of a name repeated") << QByteArray("<DXCC:2>12 ");
+        QTest::newRow("four digits") << QByteArray("<DXCC:4>1234 ");
+        QTest::newRow("five digits") << QByteArray("<DXCC:5>32767 ");
+        QTest::newRow("zero writes no number") << QByteArray();
+        QTest::newRow("below zero writes no number") << QByteArray();
+    }
+
+    void countryNumberFromTheTable()
+    {
+        QFETCH(QByteArray, expected);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        AdifCountryTable countries;
+        countries.rows = {{QStringLiteral("first row of a name repeated"), 12},
+                          {QStringLiteral("first row of a name repeated"), 13},
+                          {QStringLiteral("four digits"), 1234},
+                          {QStringLiteral("five digits"), 32767},
+                          {QStringLiteral("zero writes no number"), 0},
+                          {QStringLiteral("below zero writes no number"), -5}};
+        const ContactRecord r = contact("JA1ABC", name, "", "2026/09/12", "19:04:00", "CW", "20", "", "599", "599");
+        const QByteArray out = formatAdif({r}, AdifOptions(), countries);
+        QCOMPARE(out.mid(out.indexOf("<Time_On:4>1904 ") + 16, expected.size() + 5), expected + "<RST_");
+    }
+
     void fullDiskIsReportedAndLeavesTheOldFile()
     {
         SessionFixture f;

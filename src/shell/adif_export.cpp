@@ -64,16 +64,6 @@ int AdifCountryTable::number(const QString &country) const
 
 namespace {
 
-// Blanks trimmed as QString::trimmed() trims them; a text with a printable
-// ASCII character at both ends (nearly every value) is taken as it is.
-inline QStringView trimmed(QStringView s)
-{
-    auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
-    if (s.isEmpty() || (printable(s.front()) && printable(s.back())))
-        return s;
-    return s.trimmed();
-}
-
 // Whether a text is exactly the two characters `a` and `b`.
 inline bool isPair(QStringView s, char16_t a, char16_t b) { return s.size() == 2 && s[0] == a && s[1] == b; }
 

@@ -37,6 +37,16 @@ inline bool isAscii(QStringView text)
     return true;
 }
 
+// Blanks trimmed as QString::trimmed() trims them; a text with a printable
+// ASCII character at both ends (nearly every value) is taken as it is.
+inline QStringView trimmed(QStringView s)
+{
+    auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
+    if (s.isEmpty() || (printable(s.front()) && printable(s.back())))
+        return s;
+    return s.trimmed();
+}
+
 // Builds a file's bytes from many small pieces at the cost of a copy each: the
 // pieces go through a raw pointer into the array, which has its final size
 // when the sink ends. Nothing else may touch the array meanwhile.
@@ -60,9 +70,13 @@ public:
         *room(1) = c;
         ++m_used;
     }
+    // A run of one byte, mostly short (the blanks between columns): stored
+    // one by one, which costs less than a library call.
     Q_ALWAYS_INLINE void fill(char c, qsizetype n)
     {
-        std::memset(room(n), c, size_t(n));
+        char *d = room(n);
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = c;
         m_used += n;
     }
     // A text's UTF-8 bytes; an all-ASCII text is copied unit by unit.

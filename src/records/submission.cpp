@@ -63,7 +63,7 @@ public:
     {
         const qsizetype next = m_column + 1;
         const qsizetype blanks = next < column ? column - next : 1;
-        m_out.fill(' ', blanks);
+        m_out.appendBlanks(blanks);
         m_column += blanks;
         for (QStringView p : parts) {
             m_out.appendUtf8(p);

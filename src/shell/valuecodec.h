@@ -70,13 +70,19 @@ public:
         *room(1) = c;
         ++m_used;
     }
-    // A run of one byte, mostly short (the blanks between columns): stored
-    // one by one, which costs less than a library call.
+    // A short run of one byte, appended one by one: the compiler does not
+    // turn that into a library call that costs more than the run.
     Q_ALWAYS_INLINE void fill(char c, qsizetype n)
     {
-        char *d = room(n);
         for (qsizetype i = 0; i < n; ++i)
-            d[i] = c;
+            append(c);
+    }
+    // Blanks between columns: up to sixteen in one fixed-size copy.
+    Q_ALWAYS_INLINE void appendBlanks(qsizetype n)
+    {
+        if (n > 16)
+            return fill(' ', n);
+        std::memcpy(room(16), "                ", 16);
         m_used += n;
     }
     // A text's UTF-8 bytes; an all-ASCII text is copied unit by unit.

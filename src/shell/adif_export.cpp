@@ -100,12 +100,24 @@ Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, std::initializ
             return utf8Field(out, opening, parts, after);
         length += p.size();
     }
-    out.append(opening);
-    out.appendInteger(length);
-    out.append('>');
-    for (QStringView p : parts)
-        out.appendUtf8(p);
-    out.append(after);
+    if (length >= 1000)
+        return utf8Field(out, opening, parts, after);
+    // All of it through one pointer into room claimed at once.
+    char *d = out.claim(opening.size() + 4 + length + after.size());
+    std::memcpy(d, opening.data(), size_t(opening.size()));
+    d += opening.size();
+    if (length >= 100)
+        *d++ = char('0' + length / 100);
+    if (length >= 10)
+        *d++ = char('0' + length / 10 % 10);
+    *d++ = char('0' + length % 10);
+    *d++ = '>';
+    for (QStringView p : parts) {
+        for (QChar c : p)
+            *d++ = char(c.unicode());
+    }
+    std::memcpy(d, after.data(), size_t(after.size()));
+    out.commit(d + after.size());
 }
 
 Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after)
@@ -276,10 +288,33 @@ struct CommonFields {
     QStringView partyState;
 };
 
-void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &common, const CountryIndex &countries)
+// The date of the record before as ADIF writes it: records in a row mostly
+// share one date string (the records' own texts, which outlive the export),
+// which is then read once.
+class DateMemo {
+public:
+    // The date's 8 digits, or nothing when it is none.
+    const char *digits(const QString &logDate)
+    {
+        if (logDate.constData() != m_text || logDate.size() != m_size) {
+            m_text = logDate.constData();
+            m_size = logDate.size();
+            m_valid = adifDate(logDate, m_digits);
+        }
+        return m_valid ? m_digits : nullptr;
+    }
+
+private:
+    const QChar *m_text = nullptr;
+    qsizetype m_size = -1;
+    bool m_valid = false;
+    char m_digits[8];
+};
+
+void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &common, const CountryIndex &countries,
+                  DateMemo &dates)
 {
-    char dateText[8];
-    const bool hasDate = adifDate(r.LogDate, dateText);
+    const char *date = dates.digits(r.LogDate);
     char16_t timeText[4];
     const QStringView time = adifTime(r.LogTime, timeText);
     char16_t modeBuffer[8];
@@ -293,9 +328,9 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &com
 
     if (!r.LogCall.isEmpty())
         field(out, "<Call:", r.LogCall, " ");
-    if (hasDate) {
+    if (date) {
         out.append("<Qso_Date:8:d>");
-        out.append(dateText, 8);
+        out.append(date, 8);
         out.append(' ');
     }
     if (!r.LogBand.isEmpty())
@@ -343,9 +378,10 @@ QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptio
     out += "Log exported on: " + options.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
     const CountryIndex index(countries);
+    DateMemo dates;
     ByteSink sink(out);
     for (const ContactRecord &r : records)
-        appendRecord(sink, r, common, index);
+        appendRecord(sink, r, common, index, dates);
     return out;
 }
 

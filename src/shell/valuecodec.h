@@ -110,6 +110,11 @@ public:
         append(char('0' + n % 10));
     }
 
+    // Room for up to `n` bytes written straight through the pointer, for a
+    // piece of many small parts; commit() then keeps the bytes up to `end`.
+    Q_ALWAYS_INLINE char *claim(qsizetype n) { return room(n); }
+    Q_ALWAYS_INLINE void commit(const char *end) { m_used = end - m_data; }
+
 private:
     void appendNonAscii(QStringView text);
     void appendLongInteger(qint64 n);

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <cstring>
+
 namespace pal {
 
 QString AdifCountryTable::locate(const Folders &folders)

@@ -251,10 +251,11 @@ Location locationOf(const ContactRecord &r, QStringView partyState)
 }
 
 // The number of the first row of each country name. The names looked up are
-// mostly the same few texts (the program's own country names, the shared
-// strings of the log), so a name is first sought by where its text lies:
-// every name looked up is a record's text or a literal, which outlive the
-// export.
+// mostly the same few texts (the program's own country names, the log's DX
+// countries), so the last few are kept and a name met again is found without
+// hashing: by where its text lies when it is the same string, else by
+// comparing it. Every name looked up is a record's text or a literal, which
+// outlive the export.
 class CountryIndex {
 public:
     explicit CountryIndex(const AdifCountryTable &countries)
@@ -266,19 +267,22 @@ public:
     }
     int number(QStringView name) const
     {
-        Recent &recent = m_recent[(quintptr(name.data()) >> 4) % RecentSlots];
-        if (recent.text != name.data() || recent.size != name.size())
-            recent = {name.data(), name.size(), m_numbers.value(name.toString(), 0)};
+        const size_t ends = name.isEmpty() ? 0 : name.front().unicode() * 31u + name.back().unicode();
+        Recent &recent = m_recent[(size_t(name.size()) * 131u + ends) % RecentSlots];
+        const bool same = recent.name.size() == name.size()
+            && (recent.name.data() == name.data() || recent.name == name);
+        if (!recent.filled || !same)
+            recent = {name, m_numbers.value(name.toString(), 0), true};
         return recent.number;
     }
 
 private:
     struct Recent {
-        const QChar *text = nullptr;
-        qsizetype size = -1;
+        QStringView name;
         int number = 0;
+        bool filled = false;
     };
-    static constexpr int RecentSlots = 64;
+    static constexpr size_t RecentSlots = 64;
     QHash<QString, int> m_numbers;
     mutable Recent m_recent[RecentSlots];
 };

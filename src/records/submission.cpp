@@ -141,21 +141,24 @@ private:
 };
 
 // County abbreviations by the name as the log holds it: each distinct name is
-// looked up in the table once. The records share the strings of repeated
-// values, so a name is mostly found again by where its text lies (the names
-// are the records' own texts, which outlive the file's making).
+// looked up in the table once. The last few names are kept and a name met
+// again is found without hashing: by where its text lies when the records
+// share the string, else by comparing it (the names are the records' own
+// texts, which outlive the file's making).
 class AbbreviationMemo {
 public:
     explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
     const std::optional<QString> &find(const QString &name)
     {
-        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
-        if (recent.text == name.constData() && recent.size == name.size())
+        const size_t ends = name.isEmpty() ? 0 : name.front().unicode() * 31u + name.back().unicode();
+        Recent &recent = m_recent[(size_t(name.size()) * 131u + ends) % RecentSlots];
+        if (recent.value && recent.name.size() == name.size()
+            && (recent.name.data() == name.constData() || recent.name == name))
             return *recent.value;
         auto it = m_memo.find(name);
         if (it == m_memo.end())
             it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
-        recent = {name.constData(), name.size(), &it->second};
+        recent = {name, &it->second};
         return it->second;
     }
 
@@ -164,11 +167,10 @@ private:
         size_t operator()(const QString &s) const { return qHash(s); }
     };
     struct Recent {
-        const QChar *text = nullptr;
-        qsizetype size = -1;
+        QStringView name;
         const std::optional<QString> *value = nullptr;
     };
-    static constexpr int RecentSlots = 64;
+    static constexpr size_t RecentSlots = 64;
 
     const CountyTable &m_counties;
     std::unordered_map<QString, std::optional<QString>, Hash> m_memo; // entries never move

@@ -1,6 +1,7 @@
 #include "contest/county_lists.h"
 
 #include "shell/tables.h"
+#include "shell/text_memo.h"
 
 namespace pal {
 
@@ -11,12 +12,21 @@ void CountyLists::fill(const std::vector<ContactRecord> &records, const CountyTa
     for (const CountyRow &row : table.rows)
         remaining.add(row.CountyName);
     worked.clear();
+    // A county listed once is offered in vain again.
+    TextMemo<bool> listed;
+    TextMemo<bool, 16> modeCounts;
     for (const ContactRecord &r : records) {
         if (r.LogCounty.isEmpty())
             continue;
-        if (!onlyMode.isEmpty() && r.LogMode.compare(onlyMode, Qt::CaseInsensitive) != 0)
+        if (!onlyMode.isEmpty() && !modeCounts.get(r.LogMode, [&](const QString &m) {
+                return m.compare(onlyMode, Qt::CaseInsensitive) == 0;
+            }))
             continue;
-        worked.addUnique(r.LogCounty);
+        bool &done = listed.get(r.LogCounty, [](const QString &) { return false; });
+        if (!done) {
+            worked.addUnique(r.LogCounty);
+            done = true;
+        }
     }
     for (const QString &c : worked.items())
         remaining.removeFirst(c);

@@ -1,5 +1,7 @@
 #include "contest/dupe_index.h"
 
+#include <QVarLengthArray>
+
 #include <cstring>
 
 namespace pal {
@@ -40,15 +42,11 @@ QString DupeIndex::folded(const QString &text)
     return out;
 }
 
-int DupeIndex::textId(const QString &text, LastText &last)
+int DupeIndex::memoTextId(const QString &text)
 {
-    // A contact mostly shares its band, mode and counties with the one
-    // before, often as the very same string of the loaded log.
-    if (text.constData() == last.text.constData() && text.size() == last.text.size())
-        return last.id;
-    last.text = text;
-    last.id = textId(text);
-    return last.id;
+    // A contact mostly shares its band, mode and counties with others,
+    // often as the very same string of the loaded log.
+    return m_memo.get(text, [this](const QString &t) { return textId(t); });
 }
 
 int DupeIndex::textId(const QString &text)
@@ -67,6 +65,19 @@ int DupeIndex::textId(const QString &text)
 
 int DupeIndex::findText(const QString &text) const
 {
+    // The band, mode and county asked for are mostly the same strings key
+    // after key. A text unknown now may be logged later, so only known
+    // texts are kept.
+    if (const int *known = m_found.find(text))
+        return *known;
+    const int id = lookUpText(text);
+    if (id != Unknown)
+        m_found.put(text, id);
+    return id;
+}
+
+int DupeIndex::lookUpText(const QString &text) const
+{
     const auto seen = m_seen.constFind(text);
     if (seen != m_seen.constEnd())
         return seen.value();
@@ -79,8 +90,8 @@ void DupeIndex::build(const std::vector<ContactRecord> &log)
     m_calls.clear();
     m_texts.clear();
     m_seen.clear();
-    for (LastText &l : m_last)
-        l = LastText();
+    m_memo = {};
+    m_found = {};
     m_bySlot.clear();
     m_entries.reserve(log.size());
     m_calls.reserve(qsizetype(log.size()) * 8);
@@ -130,10 +141,10 @@ void DupeIndex::add(const ContactRecord &r)
     Entry e;
     e.callStart = m_calls.size();
     e.callLength = int(call.size());
-    e.band = textId(r.LogBand, m_last[0]);
-    e.mode = textId(r.LogMode, m_last[1]);
-    e.county = textId(r.LogCounty, m_last[2]);
-    e.countySent = textId(r.LogCountySent, m_last[3]);
+    e.band = memoTextId(r.LogBand);
+    e.mode = memoTextId(r.LogMode);
+    e.county = memoTextId(r.LogCounty);
+    e.countySent = memoTextId(r.LogCountySent);
     m_calls += call;
     m_entries.push_back(e);
     const int number = size();
@@ -217,16 +228,22 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
     const qsizetype n = start.size();
     const char16_t *const calls = reinterpret_cast<const char16_t *>(m_calls.constData());
     const char16_t *const want = reinterpret_cast<const char16_t *>(start.constData());
+    QVarLengthArray<int, 32> matches;
+    qsizetype length = 0;
     for (int i : slot) {
         const Entry &e = m_entries[size_t(i - 1)];
         if (inState && e.countySent != sent)
             continue;
         if (e.callLength >= n && std::memcmp(calls + e.callStart, want, size_t(n) * sizeof(char16_t)) == 0) {
-            list.prepend(log[size_t(i - 1)].LogCall + QLatin1Char(' '));
-            if (list.size() > maxLength)
+            matches.append(i);
+            length += log[size_t(i - 1)].LogCall.size() + 1;
+            if (length > maxLength)
                 break;
         }
     }
+    list.reserve(length);
+    for (auto it = matches.crbegin(); it != matches.crend(); ++it)
+        list.append(log[size_t(*it - 1)].LogCall).append(QLatin1Char(' '));
     return list;
 }
 

@@ -8,6 +8,7 @@
 // log, letter case ignored, gives.
 
 #include "contest/rules.h"
+#include "shell/text_memo.h"
 
 #include <QHash>
 
@@ -57,16 +58,13 @@ private:
         int nextSameCall = 0; // the next contact with the call, 0 for none
         int lastSameCall = 0; // in the first contact of a call: the last one
     };
-    struct LastText {
-        QString text;
-        int id = 0;
-    };
     static constexpr int Unknown = -1;
     // The number of a folded text, added when new.
     int textId(const QString &text);
-    int textId(const QString &text, LastText &last);
+    int memoTextId(const QString &text);
     // The number of a text, Unknown when no contact holds it.
     int findText(const QString &text) const;
+    int lookUpText(const QString &text) const;
     QStringView callOf(const Entry &e) const { return QStringView(m_calls).mid(e.callStart, e.callLength); }
     static size_t tableSizeFor(size_t contacts);
     static quint64 callHash(QStringView call);
@@ -78,7 +76,8 @@ private:
     QString m_calls; // the folded calls end to end
     QHash<QString, int> m_texts; // folded text -> its number
     QHash<QString, int> m_seen;  // text as logged -> the number of its folded text
-    LastText m_last[4];            // band, mode, county, county sent
+    TextMemo<int> m_memo;          // text as logged -> its number, by buffer
+    mutable TextMemo<int, 16> m_found; // text asked for -> its number, by buffer
     std::vector<int> m_callTable;  // the first contact of each call, 0 for an empty slot
     std::unordered_map<quint64, std::vector<int>> m_bySlot;
 };

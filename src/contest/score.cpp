@@ -3,6 +3,7 @@
 #include "contest/bands.h"
 #include "contest/spc_table.h"
 #include "shell/tables.h"
+#include "shell/text_memo.h"
 
 #include <cmath>
 
@@ -94,15 +95,24 @@ int DxCountryLists::count(const QString &band) const
     return b < 0 ? 0 : int(m_lists[size_t(b)].size());
 }
 
+ScoreState::ModeCount ScoreState::modeCountOf(const QString &mode)
+{
+    if (mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0)
+        return Phone;
+    if (mode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
+        return Cw;
+    return Other;
+}
+
 void ScoreState::countContact(const ContactRecord &r, LogWindowVariant variant)
 {
-    QsoPoints += qsoPointsOf(r, variant);
-    if (r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0)
-        ++PhQsoCount;
-    else if (r.LogMode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
-        ++CwQsoCount;
-    else
-        ++DgQsoCount;
+    countContact(modeCountOf(r.LogMode), isMobileContact(r, variant));
+}
+
+void ScoreState::countContact(ModeCount mode, bool mobile)
+{
+    QsoPoints += qsoPoints(mode == Phone, mobile);
+    ++(mode == Phone ? PhQsoCount : mode == Cw ? CwQsoCount : DgQsoCount);
 }
 
 int ScoreState::markWorked(const ContactRecord &r, const CountyIndex &counties, LogWindowVariant variant)
@@ -110,18 +120,28 @@ int ScoreState::markWorked(const ContactRecord &r, const CountyIndex &counties, 
     int newState = 0;
     if (variant == LogWindowVariant::InState) {
         const int row = findSpcRow(r.LogSpc);
-        if (row > 0 && !worked.states[size_t(row)]) {
-            worked.states[size_t(row)] = 1;
-            ++MultiplierCount;
+        if (markState(row))
             newState = row;
-        }
     }
-    const int c = counties.find(r.LogCounty);
-    if (c > 0 && size_t(c) < worked.counties.size() && !worked.counties[size_t(c)]) {
-        worked.counties[size_t(c)] = 1;
+    markCounty(counties.find(r.LogCounty));
+    return newState;
+}
+
+bool ScoreState::markState(int row)
+{
+    if (row <= 0 || worked.states[size_t(row)])
+        return false;
+    worked.states[size_t(row)] = 1;
+    ++MultiplierCount;
+    return true;
+}
+
+void ScoreState::markCounty(int row)
+{
+    if (row > 0 && size_t(row) < worked.counties.size() && !worked.counties[size_t(row)]) {
+        worked.counties[size_t(row)] = 1;
         ++MultiplierCount;
     }
-    return newState;
 }
 
 bool ScoreState::addWorkedCountry(const QString &spc, const QString &band)
@@ -135,13 +155,42 @@ bool ScoreState::addWorkedCountry(const QString &spc, const QString &band)
 ScoreState computeScore(const std::vector<ContactRecord> &records, const CountyIndex &counties,
                         LogWindowVariant variant)
 {
+    // What a state or country text stands for, and the DX lists it was
+    // already offered to.
+    struct SpcFacts {
+        int row = 0;
+        bool dx = false;
+        quint8 bandsListed = 0;
+        bool listed = false;
+    };
+    const bool inState = variant == LogWindowVariant::InState;
+    TextMemo<ScoreState::ModeCount, 16> modes;
+    TextMemo<int> countyRows;
+    TextMemo<SpcFacts> spcs;
+    TextMemo<int, 16> bands;
     ScoreState s;
     s.worked.reset(counties.rows());
     for (const ContactRecord &r : records) {
-        s.countContact(r, variant);
-        s.markWorked(r, counties, variant);
-        if (variant == LogWindowVariant::InState)
-            s.addWorkedCountry(r.LogSpc, r.LogBand);
+        s.countContact(modes.get(r.LogMode, ScoreState::modeCountOf), isMobileContact(r, variant));
+        s.markCounty(countyRows.get(r.LogCounty, [&](const QString &c) { return counties.find(c); }));
+        if (!inState)
+            continue;
+        SpcFacts &spc = spcs.get(r.LogSpc, [](const QString &t) {
+            return SpcFacts{findSpcRow(t), isDxCountry(t)};
+        });
+        s.markState(spc.row);
+        if (!spc.dx)
+            continue;
+        // A country offered to a list once is offered in vain again.
+        const int band = bands.get(r.LogBand, DxCountryLists::bandIndex);
+        if (band >= 0 && !(spc.bandsListed & (1u << band))) {
+            s.dxByBand.add(r.LogBand, r.LogSpc);
+            spc.bandsListed |= quint8(1u << band);
+        }
+        if (!spc.listed) {
+            s.dxAll.addUnique(r.LogSpc);
+            spc.listed = true;
+        }
     }
     return s;
 }

@@ -66,11 +66,19 @@ struct ScoreState {
     DxCountryLists dxByBand;  // in-state only
     SortedNameList dxAll;     // in-state only: every DX country once
 
+    enum ModeCount { Phone, Cw, Other };
+    static ModeCount modeCountOf(const QString &mode);
+
     // Adds one contact's points and its mode count.
     void countContact(const ContactRecord &r, LogWindowVariant variant);
+    void countContact(ModeCount mode, bool mobile);
     // Marks the state (in-state) and county of a new contact; returns the row
     // of a state newly marked, else 0. MultiplierCount follows.
     int markWorked(const ContactRecord &r, const CountyIndex &counties, LogWindowVariant variant);
+    // Marks a row of the state/province table (true when newly marked) and
+    // a row of the county table; row 0 marks nothing.
+    bool markState(int row);
+    void markCounty(int row);
     // Adds a DX country of a new contact to its band list and the whole list;
     // true when the whole list gained it.
     bool addWorkedCountry(const QString &spc, const QString &band);

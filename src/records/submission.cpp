@@ -59,18 +59,18 @@ public:
         m_out.append("QSO:");
         m_column = 4;
     }
-    void put(int column, std::initializer_list<QStringView> parts)
+    Q_ALWAYS_INLINE void put(int column, std::initializer_list<QStringView> parts)
     {
         const qsizetype next = m_column + 1;
         const qsizetype blanks = next < column ? column - next : 1;
-        m_out.fill(' ', blanks);
+        m_out.appendBlanks(blanks);
         m_column += blanks;
         for (QStringView p : parts) {
             m_out.appendUtf8(p);
             m_column += p.size();
         }
     }
-    void put(int column, QStringView field) { put(column, {field}); }
+    Q_ALWAYS_INLINE void put(int column, QStringView field) { put(column, {field}); }
     void end() { m_out.append("\r\n"); }
 
 private:
@@ -78,14 +78,14 @@ private:
     qsizetype m_column = 0;
 };
 
-QStringView bandText(const QString &band)
+QStringView bandText(QStringView band)
 {
-    static const std::pair<const char *, QStringView> Table[] = {
-        {"160", u" 1800"}, {"80", u" 3500"}, {"40", u" 7000"}, {"20", u"14000"},
-        {"15", u"21000"},  {"10", u"28000"}, {"6", u"   50"},  {"2", u"  144"},
+    static constexpr std::pair<QStringView, QStringView> Table[] = {
+        {u"160", u" 1800"}, {u"80", u" 3500"}, {u"40", u" 7000"}, {u"20", u"14000"},
+        {u"15", u"21000"},  {u"10", u"28000"}, {u"6", u"   50"},  {u"2", u"  144"},
     };
     for (const auto &[b, f] : Table) {
-        if (band == QLatin1String(b))
+        if (b.size() == band.size() && std::equal(b.begin(), b.end(), band.begin()))
             return f;
     }
     return QStringView();
@@ -95,42 +95,70 @@ QStringView bandText(const QString &band)
 // it needs no date parser.
 QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &other)
 {
-    const QStringView t = QStringView(logDate).trimmed();
-    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
-    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
-        && digit(5) && digit(6) && digit(8) && digit(9)) {
-        auto number = [&](qsizetype from, int count) {
+    const QStringView t = trimmed(logDate);
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/') {
+        bool digits = true;
+        for (int i = 0; i < 10; ++i) {
+            const char16_t c = t[i].unicode();
+            const bool separator = i == 4 || i == 7;
+            digits = digits && (separator || (c >= u'0' && c <= u'9'));
+            buffer[i] = separator ? u'-' : c;
+        }
+        auto number = [&](int from, int count) {
             int v = 0;
-            for (int i = 0; i < count; ++i)
-                v = v * 10 + (t[from + i].unicode() - u'0');
+            for (int i = from; i < from + count; ++i)
+                v = v * 10 + (buffer[i] - u'0');
             return v;
         };
-        if (QDate::isValid(number(0, 4), number(5, 2), number(8, 2))) {
-            for (int i = 0; i < 10; ++i)
-                buffer[i] = (i == 4 || i == 7) ? u'-' : t[i].unicode();
+        if (digits && QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
             return QStringView(buffer, 10);
-        }
     }
     other = CabrilloDate(logDate);
     return other;
 }
 
+// The date of the contact before as the file writes it: contacts in a row
+// mostly share one date string (the records' own texts, which outlive the
+// file's making), which is then read once.
+class DateMemo {
+public:
+    QStringView text(const QString &logDate)
+    {
+        if (logDate.constData() != m_date || logDate.size() != m_size) {
+            m_date = logDate.constData();
+            m_size = logDate.size();
+            m_text = cabrilloDate(logDate, m_buffer, m_other);
+        }
+        return m_text;
+    }
+
+private:
+    const QChar *m_date = nullptr;
+    qsizetype m_size = -1;
+    char16_t m_buffer[10];
+    QString m_other;
+    QStringView m_text;
+};
+
 // County abbreviations by the name as the log holds it: each distinct name is
-// looked up in the table once. The records share the strings of repeated
-// values, so a name is mostly found again by where its text lies (the names
-// are the records' own texts, which outlive the file's making).
+// looked up in the table once. The last few names are kept and a name met
+// again is found without hashing: by where its text lies when the records
+// share the string, else by comparing it (the names are the records' own
+// texts, which outlive the file's making).
 class AbbreviationMemo {
 public:
     explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
     const std::optional<QString> &find(const QString &name)
     {
-        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
-        if (recent.text == name.constData() && recent.size == name.size())
+        const size_t ends = name.isEmpty() ? 0 : name.front().unicode() * 31u + name.back().unicode();
+        Recent &recent = m_recent[(size_t(name.size()) * 131u + ends) % RecentSlots];
+        if (recent.value && recent.name.size() == name.size()
+            && (recent.name.data() == name.constData() || recent.name == name))
             return *recent.value;
         auto it = m_memo.find(name);
         if (it == m_memo.end())
             it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
-        recent = {name.constData(), name.size(), &it->second};
+        recent = {name, &it->second};
         return it->second;
     }
 
@@ -139,11 +167,10 @@ private:
         size_t operator()(const QString &s) const { return qHash(s); }
     };
     struct Recent {
-        const QChar *text = nullptr;
-        qsizetype size = -1;
+        QStringView name;
         const std::optional<QString> *value = nullptr;
     };
-    static constexpr int RecentSlots = 64;
+    static constexpr size_t RecentSlots = 64;
 
     const CountyTable &m_counties;
     std::unordered_map<QString, std::optional<QString>, Hash> m_memo; // entries never move
@@ -280,12 +307,35 @@ bool IsMobileContact(const ContactRecord &r, bool inState)
     return isMobileContact(r, inState ? StationKind::InState : StationKind::OutOfState);
 }
 
+namespace {
+// "PH" in any letter case; two ASCII characters are compared without a
+// library call.
+bool isPhone(const QString &mode)
+{
+    if (mode.size() != 2)
+        return false;
+    const char16_t a = mode[0].unicode();
+    const char16_t b = mode[1].unicode();
+    if (a < 0x80 && b < 0x80)
+        return (a | 0x20) == u'p' && (b | 0x20) == u'h';
+    return mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
+}
+
+// IsMobileContact, asked only of a call that may end in "/M": one whose last
+// character is an "M" in either case or not ASCII.
+bool isMobile(const ContactRecord &r, bool inState)
+{
+    const char16_t last = r.LogCall.isEmpty() ? 0 : r.LogCall.back().unicode();
+    return (last == u'M' || last == u'm' || last >= 0x80) && IsMobileContact(r, inState);
+}
+} // namespace
+
 QsoTally CountQsos(const std::vector<ContactRecord> &log, bool inState)
 {
     QsoTally t;
     for (const ContactRecord &r : log) {
-        const bool phone = r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
-        if (IsMobileContact(r, inState))
+        const bool phone = isPhone(r.LogMode);
+        if (isMobile(r, inState))
             ++(phone ? t.phoneMobile : t.otherMobile);
         else
             ++(phone ? t.phone : t.other);
@@ -424,6 +474,7 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
     // make them, written straight into the file.
     {
         AbbreviationMemo abbreviations(session.counties);
+        DateMemo dates;
         ByteSink sink(out);
         const bool abbreviate = sheet.useAbbreviations;
         const QStringView ownCall = QStringView(st.OwnCall).left(9);
@@ -433,20 +484,18 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
                 if (const auto &a = abbreviations.find(r.LogCountySent))
                     sent = *a;
             }
-            sent = sent.left(8).trimmed();
-            QStringView received = r.LogCounty.isEmpty()
-                ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc)).trimmed()
-                : QStringView(r.LogCounty).trimmed();
+            sent = trimmed(sent.left(8));
+            QStringView received = trimmed(r.LogCounty.isEmpty()
+                                               ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc))
+                                               : QStringView(r.LogCounty));
             if (abbreviate) {
                 if (const auto &a = abbreviations.find(r.LogCounty))
-                    received = QStringView(*a).trimmed();
+                    received = trimmed(*a);
             }
-            char16_t dateBuffer[10];
-            QString otherDate;
             QsoLineWriter line(sink);
             line.put(6, bandText(r.LogBand));
             line.put(12, r.LogMode);
-            line.put(15, cabrilloDate(r.LogDate, dateBuffer, otherDate));
+            line.put(15, dates.text(r.LogDate));
             line.put(26, {QStringView(r.LogTime).left(2), QStringView(r.LogTime).mid(3).left(2)});
             line.put(31, ownCall);
             line.put(41, r.LogRstSent);

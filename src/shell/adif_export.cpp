@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <cstring>
+
 namespace pal {
 
 QString AdifCountryTable::locate(const Folders &folders)
@@ -64,71 +66,92 @@ int AdifCountryTable::number(const QString &country) const
 
 namespace {
 
-QString trimmedRight(const QString &s)
+// Whether a text is exactly the two characters `a` and `b`.
+inline bool isPair(QStringView s, char16_t a, char16_t b) { return s.size() == 2 && s[0] == a && s[1] == b; }
+
+QStringView trimmedRight(QStringView s)
 {
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
+    while (n > 0 && s[n - 1] == u' ')
         --n;
     return s.left(n);
 }
 
-// One field: opening, length in bytes, the type for a date, ">", the value
-// (in parts) and what follows it. The value goes straight into the file.
-void field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts, QByteArrayView after,
-           bool isDate = false)
+// A field whose value is not all ASCII: the length counts its UTF-8 bytes.
+Q_NEVER_INLINE void utf8Field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts,
+                              QByteArrayView after)
 {
-    bool ascii = true;
-    qsizetype length = 0;
-    for (QStringView p : parts) {
-        ascii = ascii && isAscii(p);
-        length += p.size();
-    }
     QByteArray bytes;
-    if (!ascii) {
-        for (QStringView p : parts)
-            bytes += p.toUtf8();
-        length = bytes.size();
-    }
+    for (QStringView p : parts)
+        bytes += p.toUtf8();
     out.append(opening);
-    out.appendInteger(length);
-    if (isDate)
-        out.append(":d", 2);
+    out.appendInteger(bytes.size());
     out.append('>');
-    if (ascii) {
-        for (QStringView p : parts)
-            out.appendUtf8(p);
-    } else {
-        out.append(bytes);
-    }
+    out.append(bytes);
     out.append(after);
 }
 
-void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after, bool isDate = false)
+// One field: "<Name:length>", the value (in parts) and what follows it,
+// straight into the file. The length counts the value's UTF-8 bytes.
+Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, std::initializer_list<QStringView> parts,
+                           QByteArrayView after)
 {
-    field(out, opening, {value}, after, isDate);
+    qsizetype length = 0;
+    for (QStringView p : parts) {
+        if (!isAscii(p))
+            return utf8Field(out, opening, parts, after);
+        length += p.size();
+    }
+    if (length >= 1000)
+        return utf8Field(out, opening, parts, after);
+    // All of it through one pointer into room claimed at once.
+    char *d = out.claim(opening.size() + 4 + length + after.size());
+    std::memcpy(d, opening.data(), size_t(opening.size()));
+    d += opening.size();
+    if (length >= 100)
+        *d++ = char('0' + length / 100);
+    if (length >= 10)
+        *d++ = char('0' + length / 10 % 10);
+    *d++ = char('0' + length % 10);
+    *d++ = '>';
+    for (QStringView p : parts) {
+        for (QChar c : p)
+            *d++ = char(c.unicode());
+    }
+    std::memcpy(d, after.data(), size_t(after.size()));
+    out.commit(d + after.size());
 }
 
-// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 characters into `out`),
-// or false when it is none.
-bool adifDate(const QString &logDate, char16_t out[8])
+Q_ALWAYS_INLINE void field(ByteSink &out, QByteArrayView opening, QStringView value, QByteArrayView after)
 {
-    const QStringView t = QStringView(logDate).trimmed();
+    field(out, opening, {value}, after);
+}
+
+// A number of `count` ASCII digits.
+int digitsValue(const char *digits, int count)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i)
+        v = v * 10 + (digits[i] - '0');
+    return v;
+}
+
+// The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 digits into `out`),
+// or false when it is none.
+bool adifDate(const QString &logDate, char out[8])
+{
+    const QStringView t = trimmed(logDate);
     // The program writes "yyyy/MM/dd": read it without a date parser.
-    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
-    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/' && digit(0) && digit(1) && digit(2) && digit(3)
-        && digit(5) && digit(6) && digit(8) && digit(9)) {
-        auto number = [&](qsizetype from, int count) {
-            int v = 0;
-            for (int i = 0; i < count; ++i)
-                v = v * 10 + (t[from + i].unicode() - u'0');
-            return v;
-        };
-        if (!QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
-            return false;
-        const qsizetype from[8] = {0, 1, 2, 3, 5, 6, 8, 9};
-        for (int i = 0; i < 8; ++i)
-            out[i] = t[from[i]].unicode();
-        return true;
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/') {
+        static constexpr int From[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        bool digits = true;
+        for (int i = 0; i < 8; ++i) {
+            const char16_t c = t[From[i]].unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            out[i] = char(c);
+        }
+        if (digits)
+            return QDate::isValid(digitsValue(out, 4), digitsValue(out + 4, 2), digitsValue(out + 6, 2));
     }
     const QDate d = QDate::fromString(t.toString(), QStringLiteral("yyyy/M/d"));
     if (!d.isValid())
@@ -137,7 +160,7 @@ bool adifDate(const QString &logDate, char16_t out[8])
     if (text.size() != 8)
         return false;
     for (int i = 0; i < 8; ++i)
-        out[i] = text[i].unicode();
+        out[i] = char(text[i].unicode());
     return true;
 }
 
@@ -145,48 +168,74 @@ bool adifDate(const QString &logDate, char16_t out[8])
 // two characters after the colon, at most four in all, zeros before.
 QStringView adifTime(const QString &logTime, char16_t out[4])
 {
-    const QStringView t = QStringView(logTime).trimmed();
+    const QStringView t = trimmed(logTime);
+    qsizetype colon = 0;
+    while (colon < t.size() && t[colon] != u':')
+        ++colon;
     char16_t buf[4];
     int n = 0;
-    auto take = [&](QStringView part) {
-        for (qsizetype i = 0; i < part.size() && n < 4; ++i)
-            buf[n++] = part[i].unicode();
-    };
-    if (const qsizetype colon = t.indexOf(u':'); colon >= 0) {
-        take(t.left(colon));
-        take(t.mid(colon + 1).left(2));
-    } else {
-        take(t);
-    }
+    for (qsizetype i = 0; i < colon && n < 4; ++i)
+        buf[n++] = t[i].unicode();
+    for (qsizetype i = colon + 1; i < t.size() && i <= colon + 2 && n < 4; ++i)
+        buf[n++] = t[i].unicode();
     const int pad = 4 - n;
     for (int i = 0; i < 4; ++i)
         out[i] = i < pad ? u'0' : buf[i - pad];
     return QStringView(out, 4);
 }
 
+// Whether a time text sorts at or above "0000".
+bool notBelowZeros(QStringView time)
+{
+    for (QChar c : time) {
+        if (c != u'0')
+            return c > u'0';
+    }
+    return true;
+}
+
+// The mode as the file writes it: "PH" as "SSB", all in capitals. A short
+// ASCII mode is put in capitals into `buffer`, any other into `other`.
+QStringView modeText(const QString &logMode, char16_t (&buffer)[8], QString &other)
+{
+    if (isPair(logMode, u'P', u'H'))
+        return u"SSB";
+    if (logMode.size() > qsizetype(std::size(buffer)) || !isAscii(logMode)) {
+        other = logMode.toUpper();
+        return other;
+    }
+    for (qsizetype i = 0; i < logMode.size(); ++i) {
+        const char16_t c = logMode[i].unicode();
+        buffer[i] = c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+    }
+    return QStringView(buffer, logMode.size());
+}
+
+// Where a contact was: views of the record's texts, the party state or
+// literals, all of which outlive the export.
 struct Location {
-    QString country;
-    QString state;
-    QString continent;
+    QStringView country;
+    QStringView state;
+    QStringView continent;
 };
 
-Location locationOf(const ContactRecord &r, const QString &partyState)
+Location locationOf(const ContactRecord &r, QStringView partyState)
 {
     Location loc;
     const QString &spc = r.LogSpc;
     if (spc.size() == 2) {
         const QChar first = r.LogCall.isEmpty() ? QChar() : r.LogCall.at(0);
         loc.state = spc;
-        loc.continent = QStringLiteral("NA");
+        loc.continent = u"NA";
         if (first == u'A' || first == u'K' || first == u'N' || first == u'W') {
-            loc.country = QStringLiteral("USA");
-            if (spc == QLatin1String("HI"))
-                loc.country = QStringLiteral("Hawaii");
-            else if (spc == QLatin1String("AK"))
-                loc.country = QStringLiteral("Alaska");
+            loc.country = u"USA";
+            if (isPair(spc, u'H', u'I'))
+                loc.country = u"Hawaii";
+            else if (isPair(spc, u'A', u'K'))
+                loc.country = u"Alaska";
         } else {
             // A Canadian station keeps its province and continent.
-            loc.country = QStringLiteral("Canada");
+            loc.country = u"Canada";
         }
     } else if (spc.size() > 2) {
         loc.country = spc; // a DX country name
@@ -195,83 +244,117 @@ Location locationOf(const ContactRecord &r, const QString &partyState)
     }
     loc.state = loc.state.left(2);
     if (!r.LogCounty.isEmpty()) {
-        loc.country = QStringLiteral("USA");
-        loc.continent = QStringLiteral("NA");
+        loc.country = u"USA";
+        loc.continent = u"NA";
     }
     return loc;
 }
 
 // The number of the first row of each country name. The names looked up are
-// mostly the same few texts (the program's own country names, the shared
-// strings of the log), so a lasting name is first sought by where its text
-// lies.
+// mostly the same few texts (the program's own country names, the log's DX
+// countries), so the last few are kept and a name met again is found without
+// hashing: by where its text lies when it is the same string, else by
+// comparing it. Every name looked up is a record's text or a literal, which
+// outlive the export.
 class CountryIndex {
 public:
     explicit CountryIndex(const AdifCountryTable &countries)
     {
+        // Backwards, so that the first row of a name is the one kept.
         m_numbers.reserve(qsizetype(countries.rows.size()));
-        for (const auto &[name, n] : countries.rows) {
-            if (!m_numbers.contains(name))
-                m_numbers.insert(name, n);
-        }
+        for (auto row = countries.rows.rbegin(); row != countries.rows.rend(); ++row)
+            m_numbers.insert(row->first, row->second);
     }
-    // `lasting` says that the name's text outlives the export (a record's own
-    // text or a literal): only such a text may be found by where it lies.
-    int number(const QString &name, bool lasting) const
+    int number(QStringView name) const
     {
-        if (!lasting)
-            return m_numbers.value(name, 0);
-        Recent &recent = m_recent[(quintptr(name.constData()) >> 4) % RecentSlots];
-        if (recent.text != name.constData() || recent.size != name.size())
-            recent = {name.constData(), name.size(), m_numbers.value(name, 0)};
+        const size_t ends = name.isEmpty() ? 0 : name.front().unicode() * 31u + name.back().unicode();
+        Recent &recent = m_recent[(size_t(name.size()) * 131u + ends) % RecentSlots];
+        const bool same = recent.name.size() == name.size()
+            && (recent.name.data() == name.data() || recent.name == name);
+        if (!recent.filled || !same)
+            recent = {name, m_numbers.value(name.toString(), 0), true};
         return recent.number;
     }
 
 private:
     struct Recent {
-        const QChar *text = nullptr;
-        qsizetype size = -1;
+        QStringView name;
         int number = 0;
+        bool filled = false;
     };
-    static constexpr int RecentSlots = 64;
+    static constexpr size_t RecentSlots = 64;
     QHash<QString, int> m_numbers;
     mutable Recent m_recent[RecentSlots];
 };
 
-void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &options, const CountryIndex &countries)
+// What every record of one export writes alike.
+struct CommonFields {
+    QStringView power;   // without trailing blanks
+    QStringView comment;
+    QStringView partyState;
+};
+
+// The date of the record before as ADIF writes it: records in a row mostly
+// share one date string (the records' own texts, which outlive the export),
+// which is then read once.
+class DateMemo {
+public:
+    // The date's 8 digits, or nothing when it is none.
+    const char *digits(const QString &logDate)
+    {
+        if (logDate.constData() != m_text || logDate.size() != m_size) {
+            m_text = logDate.constData();
+            m_size = logDate.size();
+            m_valid = adifDate(logDate, m_digits);
+        }
+        return m_valid ? m_digits : nullptr;
+    }
+
+private:
+    const QChar *m_text = nullptr;
+    qsizetype m_size = -1;
+    bool m_valid = false;
+    char m_digits[8];
+};
+
+void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &common, const CountryIndex &countries,
+                  DateMemo &dates)
 {
-    char16_t dateText[8];
-    const bool hasDate = adifDate(r.LogDate, dateText);
+    const char *date = dates.digits(r.LogDate);
     char16_t timeText[4];
     const QStringView time = adifTime(r.LogTime, timeText);
-    const QString mode = (r.LogMode == QLatin1String("PH") ? QStringLiteral("SSB") : r.LogMode).toUpper();
-    const Location loc = locationOf(r, options.partyState);
-    const QString country = loc.country.trimmed();
-    const int dxcc = countries.number(country, country.constData() == loc.country.constData());
-    const QString freq = r.LogFreq.trimmed();
-    const QString rstRcvd = trimmedRight(r.LogRstRcvd);
-    const QString rstSent = trimmedRight(r.LogRstSent);
+    char16_t modeBuffer[8];
+    QString otherMode;
+    const QStringView mode = modeText(r.LogMode, modeBuffer, otherMode);
+    const Location loc = locationOf(r, common.partyState);
+    const int dxcc = countries.number(trimmed(loc.country));
+    const QStringView freq = trimmed(r.LogFreq);
+    const QStringView rstRcvd = trimmedRight(r.LogRstRcvd);
+    const QStringView rstSent = trimmedRight(r.LogRstSent);
 
     if (!r.LogCall.isEmpty())
         field(out, "<Call:", r.LogCall, " ");
-    if (hasDate)
-        field(out, "<Qso_Date:", QStringView(dateText, 8), " ", true);
+    if (date) {
+        out.append("<Qso_Date:8:d>");
+        out.append(date, 8);
+        out.append(' ');
+    }
     if (!r.LogBand.isEmpty())
         field(out, "<Band:", {r.LogBand, u"M"}, " ");
     if (!mode.isEmpty())
         field(out, "<Mode:", mode, "\r\n");
-    if (!options.power.isEmpty())
-        field(out, "<Tx_Pwr:", options.power, " ");
-    if (time >= QLatin1String("0000"))
+    if (!common.power.isEmpty())
+        field(out, "<Tx_Pwr:", common.power, " ");
+    if (notBelowZeros(time))
         field(out, "<Time_On:", time, " ");
     if (!freq.isEmpty())
         field(out, "<Freq:", freq, " ");
     if (dxcc > 0) {
-        char16_t digits[8];
-        int at = 8;
-        for (int n = dxcc; n > 0 && at > 0; n /= 10)
-            digits[--at] = char16_t(u'0' + n % 10);
-        field(out, "<DXCC:", QStringView(digits + at, 8 - at), " ");
+        out.append("<DXCC:");
+        out.appendInteger(dxcc < 10 ? 1 : dxcc < 100 ? 2 : dxcc < 1000 ? 3 : dxcc < 10000 ? 4 : 5);
+        out.append('>');
+        out.appendInteger(dxcc);
+        out.append(' ');
     }
     if (!loc.state.isEmpty())
         field(out, "<State:", loc.state, " ");
@@ -283,8 +366,8 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
         field(out, "<RST_Rcvd:", rstRcvd, " ");
     if (!rstSent.isEmpty())
         field(out, "<RST_Sent:", rstSent, " ");
-    if (!options.comment.isEmpty())
-        field(out, "<Comment:", options.comment, "\r\n");
+    if (!common.comment.isEmpty())
+        field(out, "<Comment:", common.comment, "\r\n");
     out.append("<eor>\r\n\r\n");
 }
 
@@ -293,17 +376,18 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const AdifOptions &opti
 QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptions &options,
                       const AdifCountryTable &countries)
 {
-    AdifOptions o = options;
-    o.power = trimmedRight(o.power);
+    const CommonFields common{trimmedRight(options.power), options.comment, options.partyState};
     QByteArray out;
-    out.reserve(qsizetype(records.size()) * 200 + 200);
+    // Room for all of it at once: more than any ASCII record needs.
+    out.reserve(qsizetype(records.size()) * (300 + common.power.size() + common.comment.size()) + 400);
     out += "Exported from Varnholt's Pallistor Logging Program " + VersionText.toUtf8() + "\r\n";
-    out += "Log exported on: " + o.exportedAt.toUtf8() + "\r\n";
+    out += "Log exported on: " + options.exportedAt.toUtf8() + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
     const CountryIndex index(countries);
+    DateMemo dates;
     ByteSink sink(out);
     for (const ContactRecord &r : records)
-        appendRecord(sink, r, o, index);
+        appendRecord(sink, r, common, index, dates);
     return out;
 }
 

@@ -37,16 +37,6 @@ std::optional<double> parseNumber(QStringView text)
     return v;
 }
 
-bool isAscii(QStringView text)
-{
-    const char16_t *s = text.utf16();
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        if (s[i] >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 void appendUtf8(QByteArray &out, QStringView text)
 {
     const qsizetype at = out.size();
@@ -64,22 +54,16 @@ void appendUtf8(QByteArray &out, QStringView text)
     }
 }
 
-void ByteSink::appendUtf8(QStringView text)
+void ByteSink::grow(qsizetype n)
 {
-    const qsizetype n = text.size();
-    char *d = room(n);
-    const char16_t *s = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] >= 0x80) {
-            append(text.toUtf8());
-            return;
-        }
-        d[i] = char(s[i]);
-    }
-    m_used += n;
+    m_out.resize(std::max({m_used + n, m_out.capacity(), m_used * 2 + 4096}));
+    m_data = m_out.data();
+    m_capacity = m_out.size();
 }
 
-void ByteSink::appendInteger(qint64 n)
+void ByteSink::appendNonAscii(QStringView text) { append(text.toUtf8()); }
+
+void ByteSink::appendLongInteger(qint64 n)
 {
     char digits[24];
     int at = int(sizeof digits);

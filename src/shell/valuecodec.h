@@ -27,7 +27,25 @@ std::optional<double> parseNumber(QStringView text);
 // in between for the common all-ASCII text.
 void appendUtf8(QByteArray &out, QStringView text);
 // Whether a text is all ASCII (its UTF-8 length is its length).
-bool isAscii(QStringView text);
+inline bool isAscii(QStringView text)
+{
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        if (s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Blanks trimmed as QString::trimmed() trims them; a text with a printable
+// ASCII character at both ends (nearly every value) is taken as it is.
+inline QStringView trimmed(QStringView s)
+{
+    auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
+    if (s.isEmpty() || (printable(s.front()) && printable(s.back())))
+        return s;
+    return s.trimmed();
+}
 
 // Builds a file's bytes from many small pieces at the cost of a copy each: the
 // pieces go through a raw pointer into the array, which has its final size
@@ -39,35 +57,72 @@ public:
     ByteSink(const ByteSink &) = delete;
     ByteSink &operator=(const ByteSink &) = delete;
 
-    void append(const char *p, qsizetype n)
+    // The small appends are forced inline: a file is made of many of them,
+    // and a constant length becomes a plain move.
+    Q_ALWAYS_INLINE void append(const char *p, qsizetype n)
     {
         std::memcpy(room(n), p, size_t(n));
         m_used += n;
     }
-    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
-    void append(char c)
+    Q_ALWAYS_INLINE void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
+    Q_ALWAYS_INLINE void append(char c)
     {
         *room(1) = c;
         ++m_used;
     }
-    void fill(char c, qsizetype n)
+    // A short run of one byte, appended one by one: the compiler does not
+    // turn that into a library call that costs more than the run.
+    Q_ALWAYS_INLINE void fill(char c, qsizetype n)
     {
-        std::memset(room(n), c, size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            append(c);
+    }
+    // Blanks between columns: up to sixteen in one fixed-size copy.
+    Q_ALWAYS_INLINE void appendBlanks(qsizetype n)
+    {
+        if (n > 16)
+            return fill(' ', n);
+        std::memcpy(room(16), "                ", 16);
         m_used += n;
     }
-    // A text's UTF-8 bytes.
-    void appendUtf8(QStringView text);
-    // A whole number in decimal digits.
-    void appendInteger(qint64 n);
+    // A text's UTF-8 bytes; an all-ASCII text is copied unit by unit.
+    Q_ALWAYS_INLINE void appendUtf8(QStringView text)
+    {
+        const qsizetype n = text.size();
+        char *d = room(n);
+        const char16_t *s = text.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] >= 0x80)
+                return appendNonAscii(text);
+            d[i] = char(s[i]);
+        }
+        m_used += n;
+    }
+    // A whole number in decimal digits (the short ones inline).
+    Q_ALWAYS_INLINE void appendInteger(qint64 n)
+    {
+        if (n < 0 || n >= 1000)
+            return appendLongInteger(n);
+        if (n >= 100)
+            append(char('0' + n / 100));
+        if (n >= 10)
+            append(char('0' + n / 10 % 10));
+        append(char('0' + n % 10));
+    }
+
+    // Room for up to `n` bytes written straight through the pointer, for a
+    // piece of many small parts; commit() then keeps the bytes up to `end`.
+    Q_ALWAYS_INLINE char *claim(qsizetype n) { return room(n); }
+    Q_ALWAYS_INLINE void commit(const char *end) { m_used = end - m_data; }
 
 private:
-    char *room(qsizetype n)
+    void appendNonAscii(QStringView text);
+    void appendLongInteger(qint64 n);
+    void grow(qsizetype n);
+    Q_ALWAYS_INLINE char *room(qsizetype n)
     {
-        if (m_used + n > m_capacity) {
-            m_out.resize(std::max({m_used + n, m_out.capacity(), m_used * 2 + 4096}));
-            m_data = m_out.data();
-            m_capacity = m_out.size();
-        }
+        if (m_used + n > m_capacity)
+            grow(n);
         return m_data + m_used;
     }
 

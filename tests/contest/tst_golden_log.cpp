@@ -49,6 +49,17 @@ struct GoldenStation {
     }
 };
 
+// The log with every text in a buffer of its own, as contacts typed in
+// during a session hold them (a loaded log shares buffers among equal texts).
+std::vector<ContactRecord> ownBuffers(std::vector<ContactRecord> log)
+{
+    for (ContactRecord &r : log) {
+        for (QString *t : {&r.LogCall, &r.LogSpc, &r.LogCounty, &r.LogCountySent, &r.LogMode, &r.LogBand})
+            *t = QString(t->constData(), t->size());
+    }
+    return log;
+}
+
 QByteArray line(const QByteArray &file, const QByteArray &start)
 {
     for (const QByteArray &l : file.split('\n')) {
@@ -116,8 +127,9 @@ private slots:
         replayed.build({}, g.session.counties);
         for (const ContactRecord &r : log)
             replayed.addContact(r);
+        const Scoreboard separate = Scoreboard::fromLog(ownBuffers(log), g.session.counties, kind);
 
-        for (const Scoreboard *b : std::initializer_list<const Scoreboard *>{&whole, &replayed}) {
+        for (const Scoreboard *b : std::initializer_list<const Scoreboard *>{&whole, &replayed, &separate}) {
             QCOMPARE(b->score.QsoPoints, points);
             QCOMPARE(b->score.PhQsoCount, modeCounts[0]);
             QCOMPARE(b->score.CwQsoCount, modeCounts[1]);
@@ -128,8 +140,14 @@ private slots:
             QCOMPARE(b->claimedScore(), claimed);
             QCOMPARE(b->dupes.size(), contacts);
         }
-        QCOMPARE(replayed.countyLists.worked.items(), whole.countyLists.worked.items());
-        QCOMPARE(replayed.countyLists.remaining.items(), whole.countyLists.remaining.items());
+        for (const Scoreboard *b : std::initializer_list<const Scoreboard *>{&replayed, &separate}) {
+            QCOMPARE(b->countyLists.worked.items(), whole.countyLists.worked.items());
+            QCOMPARE(b->countyLists.remaining.items(), whole.countyLists.remaining.items());
+            QCOMPARE(b->score.worked.states, whole.score.worked.states);
+            QCOMPARE(b->score.worked.counties, whole.score.worked.counties);
+            for (int band = 0; band < int(DxCountryLists::Bands.size()); ++band)
+                QCOMPARE(b->score.dxByBand.list(band), whole.score.dxByBand.list(band));
+        }
 
         // The submission file counts the same from the log.
         const MultiplierCounts mults = LogMultipliers(g.session);
@@ -193,6 +211,20 @@ private slots:
         QCOMPARE(b.dupes.partialCalls(log, QStringLiteral("K1A"), QStringLiteral("20"), QStringLiteral("CW"),
                                       QString(), StationKind::OutOfState),
                  QStringLiteral("K1AK K1AN K1AM K1AL K1AK "));
+        // A band asked for before any contact was made on it is found once one is.
+        Scoreboard growing = b;
+        key = DupeKey{QStringLiteral("K1AK"), QStringLiteral("6"), QStringLiteral("CW"), QStringLiteral("Bellhaven"),
+                      QStringLiteral("Ashbury")};
+        QCOMPARE(growing.dupes.findDupe(log, key, StationKind::InState), 0);
+        std::vector<ContactRecord> longer = log;
+        ContactRecord six = log[10];
+        six.LogBand = QStringLiteral("6");
+        six.LogCounty = QStringLiteral("Bellhaven");
+        six.LogCountySent = QStringLiteral("Ashbury");
+        longer.push_back(six);
+        growing.addContact(six);
+        QCOMPARE(growing.dupes.findDupe(longer, key, StationKind::InState), int(longer.size()));
+
         // The line stops once it is longer than the limit.
         QCOMPARE(b.dupes.partialCalls(log, QStringLiteral("W8A"), QStringLiteral("40"), QStringLiteral("PH"),
                                       QStringLiteral("Ashbury"), StationKind::InState, 10),

@@ -293,6 +293,44 @@ private slots:
         QCOMPARE(file.contains("STATE/PROVINCES/COUNTRIES"), inState);
     }
 
+    // Which of the four counts one contact goes to.
+    void tally_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("spc");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("inState");
+        QTest::addColumn<int>("which"); // 0 phone, 1 other, 2 phone mobile, 3 other mobile
+        QTest::newRow("phone") << "K1AB" << "OH" << "PH" << true << 0;
+        QTest::newRow("phone in any letter case") << "K1AB" << "OH" << "pH" << true << 0;
+        QTest::newRow("CW") << "K1AB" << "OH" << "CW" << true << 1;
+        QTest::newRow("no mode") << "K1AB" << "OH" << "" << true << 1;
+        QTest::newRow("phone with more after it") << "K1AB" << "OH" << "PHX" << true << 1;
+        QTest::newRow("non-ASCII mode") << "K1AB" << "OH" << "ФH" << true << 1;
+        QTest::newRow("in-state mobile") << "K1AB/M" << "KM" << "PH" << true << 2;
+        QTest::newRow("mobile in small letters") << "k1ab/m" << "km" << "CW" << true << 3;
+        QTest::newRow("out-of-state mobile of any state") << "K1AB/M" << "OH" << "CW" << false << 3;
+        QTest::newRow("other state's mobile in-state") << "K1AB/M" << "OH" << "CW" << true << 1;
+        QTest::newRow("blank after the suffix") << "K1AB/M " << "KM" << "CW" << true << 1;
+        QTest::newRow("other suffix") << "K1AB/MM" << "KM" << "CW" << true << 1;
+        QTest::newRow("suffix alone") << "/M" << "KM" << "PH" << true << 2;
+        QTest::newRow("non-ASCII letter at the end") << "K1AB/Ḿ" << "KM" << "PH" << true << 0;
+        QTest::newRow("no call") << "" << "KM" << "PH" << false << 0;
+    }
+    void tally()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, spc);
+        QFETCH(QString, mode);
+        QFETCH(bool, inState);
+        QFETCH(int, which);
+        const std::vector<ContactRecord> log = {qso(call, "59", "59", spc, "", "", "2026/09/12", "14:00", mode, "20")};
+        const QsoTally t = CountQsos(log, inState);
+        const qint64 counts[] = {t.phone, t.other, t.phoneMobile, t.otherMobile};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(counts[i], qint64(i == which ? 1 : 0));
+    }
+
     void bonusBoxes_data()
     {
         QTest::addColumn<std::vector<ContactRecord>>("log");
@@ -478,6 +516,7 @@ private slots:
             qso("W1AW", "", "", "", "", "", " 2026/09/12 ", "235959", "", "7"),
             qso("K2QQ", "599", "599", "ONT", "A very long county name", "  Birch Hollow  ", "12/09/2026", "1:2:3", "CW", "10"),
             qso("", "", "", "", "", "", "", "", "", ""),
+            qso("K1ABCDEF😀", "5😀", "", "KM", "Dü😀", "Ashbury😀x", "2026/09/12", "1😀:00", "C😀", "20"),
         };
         f.addLog(log);
         SummarySheet sheet;

@@ -195,6 +195,48 @@ private slots:
         const QByteArray digital = "<Call:5>W1XYZ <Qso_Date:8:d>20260912 <Band:3>20M <Mode:2>DG\r\n<Time_On:4>1901 "
                                    "<DXCC:3>291 <State:2>OH <Cont:2>NA <RST_Rcvd:3>599 <RST_Sent:3>599 <eor>\r\n\r\n";
         QTest::newRow("digital, no frequency") << with(with(us, 5, "DG"), 7, "") << "" << "" << digital;
+
+        // Texts the windows do not type but a hand-edited log may hold.
+        const QByteArray usRecord = oneRecord(us, "<DXCC:3>291 <State:2>OH <Cont:2>NA ");
+        auto usWith = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(usRecord).replace(from, to); };
+        QTest::newRow("non-ASCII call counted in bytes")
+            << with(us, 0, "W1XÄ") << "" << "" << usWith("<Call:5>W1XYZ", "<Call:5>W1XÄ");
+        QTest::newRow("lower-case phone mode is not SSB")
+            << with(us, 5, "ph") << "" << "" << usWith("<Mode:2>CW", "<Mode:2>PH");
+        QTest::newRow("mode growing in capitals")
+            << with(us, 5, "ß") << "" << "" << usWith("<Mode:2>CW", "<Mode:2>SS");
+        QTest::newRow("non-ASCII mode") << with(us, 5, "é") << "" << "" << usWith("<Mode:2>CW", "<Mode:2>É");
+        QTest::newRow("non-ASCII band") << with(us, 6, "٢٠") << "" << "" << usWith("<Band:3>20M", "<Band:5>٢٠M");
+        QTest::newRow("non-ASCII county counted in bytes")
+            << with(with(us, 1, "KM"), 2, "Küste") << "" << ""
+            << usWith("<State:2>OH", "<State:2>KM <Cnty:9>KM,Küste");
+        QTest::newRow("DX country with a county")
+            << with(with(us, 1, "Japan"), 2, "Ashbury") << "" << ""
+            << usWith("<State:2>OH ", "<Cnty:8>,Ashbury ");
+        QTest::newRow("one-letter place takes the party state")
+            << with(us, 1, "K") << "" << "" << usWith("<DXCC:3>291 <State:2>OH <Cont:2>NA", "<State:2>KM");
+        QTest::newRow("two-letter place without a call is Canadian")
+            << with(us, 0, "") << "" << "" << usWith("<Call:5>W1XYZ ", "").replace("<DXCC:3>291", "<DXCC:1>1");
+        QTest::newRow("Unicode blanks around country and frequency")
+            << with(with(us, 1, "\u00a0Japan\t"), 7, "\u00a014.025\t") << "" << ""
+            << usWith("<DXCC:3>291 <State:2>OH <Cont:2>NA", "<DXCC:3>339");
+        QTest::newRow("blanks inside a report are kept")
+            << with(with(us, 8, " 5 9 "), 9, "599\t") << "" << ""
+            << usWith("<RST_Rcvd:3>599 <RST_Sent:3>599", "<RST_Rcvd:4> 5 9 <RST_Sent:4>599\t");
+        QTest::newRow("date without leading zeros")
+            << with(us, 3, "2026/9/2") << "" << "" << usWith("20260912", "20260902");
+        QTest::newRow("date with blanks") << with(us, 3, " 2026/09/12 ") << "" << "" << usRecord;
+        QTest::newRow("year zero") << with(us, 3, "0000/01/01") << "" << "" << usWith("<Qso_Date:8:d>20260912 ", "");
+        QTest::newRow("February 29th of a common year")
+            << with(us, 3, "2026/02/29") << "" << "" << usWith("<Qso_Date:8:d>20260912 ", "");
+        QTest::newRow("February 29th of a leap year")
+            << with(us, 3, "2028/02/29") << "" << "" << usWith("20260912", "20280229");
+        QTest::newRow("time below zeros is left out")
+            << with(us, 4, "-1:00") << "" << "" << usWith("<Time_On:4>1901 ", "");
+        QTest::newRow("three-digit hours") << with(us, 4, "123:45") << "" << "" << usWith("1901", "1234");
+        QTest::newRow("time without colon") << with(us, 4, "7") << "" << "" << usWith("1901", "0007");
+        QTest::newRow("non-ASCII time digits counted in bytes")
+            << with(us, 4, "١٩:٠١") << "" << "" << usWith("<Time_On:4>1901", "<Time_On:8>١٩٠١");
     }
 
     void record()
@@ -348,6 +390,33 @@ private slots:
         QCOMPARE(found.size(), qsizetype(log.size()));
         for (qsizetype i = 0; i < found.size(); ++i)
             QCOMPARE(found[i], "<DXCC:3>" + QByteArray::number(numbers[i % 6]));
+    }
+
+    // The number written for a DX country from a table of the operator's own.
+    void countryNumberFromTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("first row of a name repeated") << QByteArray("<DXCC:2>12 ");
+        QTest::newRow("four digits") << QByteArray("<DXCC:4>1234 ");
+        QTest::newRow("five digits") << QByteArray("<DXCC:5>32767 ");
+        QTest::newRow("zero writes no number") << QByteArray();
+        QTest::newRow("below zero writes no number") << QByteArray();
+    }
+
+    void countryNumberFromTheTable()
+    {
+        QFETCH(QByteArray, expected);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        AdifCountryTable countries;
+        countries.rows = {{QStringLiteral("first row of a name repeated"), 12},
+                          {QStringLiteral("first row of a name repeated"), 13},
+                          {QStringLiteral("four digits"), 1234},
+                          {QStringLiteral("five digits"), 32767},
+                          {QStringLiteral("zero writes no number"), 0},
+                          {QStringLiteral("below zero writes no number"), -5}};
+        const ContactRecord r = contact("JA1ABC", name, "", "2026/09/12", "19:04:00", "CW", "20", "", "599", "599");
+        const QByteArray out = formatAdif({r}, AdifOptions(), countries);
+        QCOMPARE(out.mid(out.indexOf("<Time_On:4>1904 ") + 16, expected.size() + 5), expected + "<RST_");
     }
 
     void fullDiskIsReportedAndLeavesTheOldFile()

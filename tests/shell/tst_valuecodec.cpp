@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <limits>
+
 using namespace pal;
 
 class TestValueCodec : public QObject {
@@ -152,6 +154,57 @@ private slots:
         while (lenient.next()) {
         }
         QVERIFY(lenient.damage().isEmpty());
+    }
+
+    // The byte sink's pieces, including the runs past its inline paths and
+    // a sink that has to grow.
+    void byteSinkPieces_data()
+    {
+        QTest::addColumn<int>("piece"); // 0 integer, 1 fill, 2 blanks, 3 text
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("zero") << 0 << qint64(0) << QString() << QByteArray("0");
+        QTest::newRow("two digits") << 0 << qint64(10) << QString() << QByteArray("10");
+        QTest::newRow("three digits") << 0 << qint64(909) << QString() << QByteArray("909");
+        QTest::newRow("four digits") << 0 << qint64(1000) << QString() << QByteArray("1000");
+        QTest::newRow("negative") << 0 << qint64(-7) << QString() << QByteArray("-7");
+        QTest::newRow("largest") << 0 << std::numeric_limits<qint64>::max() << QString()
+                                 << QByteArray("9223372036854775807");
+        QTest::newRow("smallest") << 0 << std::numeric_limits<qint64>::min() << QString()
+                                  << QByteArray("-9223372036854775808");
+        QTest::newRow("fill none") << 1 << qint64(0) << QString() << QByteArray();
+        QTest::newRow("fill three") << 1 << qint64(3) << QString() << QByteArray("...");
+        QTest::newRow("no blanks") << 2 << qint64(0) << QString() << QByteArray();
+        QTest::newRow("sixteen blanks") << 2 << qint64(16) << QString() << QByteArray(16, ' ');
+        QTest::newRow("seventeen blanks") << 2 << qint64(17) << QString() << QByteArray(17, ' ');
+        QTest::newRow("ASCII text") << 3 << qint64(0) << QStringLiteral("K1ABC") << QByteArray("K1ABC");
+        QTest::newRow("text beyond ASCII") << 3 << qint64(0) << QString::fromUtf8("Zoë 😀")
+                                           << QByteArray("Zo\xc3\xab \xf0\x9f\x98\x80");
+    }
+    void byteSinkPieces()
+    {
+        QFETCH(int, piece);
+        QFETCH(qint64, number);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        // Between two marks, many times over, so that the sink grows.
+        QByteArray out = "<";
+        QByteArray want = "<";
+        {
+            ByteSink sink(out);
+            for (int i = 0; i < 2000; ++i) {
+                switch (piece) {
+                case 0: sink.appendInteger(number); break;
+                case 1: sink.fill('.', number); break;
+                case 2: sink.appendBlanks(number); break;
+                default: sink.appendUtf8(text); break;
+                }
+                sink.append('|');
+                want += expected + '|';
+            }
+        }
+        QCOMPARE(out, want);
     }
 };
 

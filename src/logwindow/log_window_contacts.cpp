@@ -11,7 +11,6 @@
 
 namespace pal {
 
-
 QStringList LogWindowCore::contactRow(int i) const { return RecentContactRows::row(session.log, i, listColumns()); }
 
 RecentContactRows::Columns LogWindowCore::listColumns() const

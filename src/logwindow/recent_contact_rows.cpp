@@ -66,7 +66,10 @@ QStringList RecentContactRows::row(const LogStore &log, int i, Columns columns)
 namespace {
 // The same text; shared data (a cell copied from the record) is compared
 // without reading it.
-bool same(const QString &a, const QString &b) { return a.size() == b.size() && (a.isSharedWith(b) || a == b); }
+inline bool same(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
 } // namespace
 
 RecentContactRows::Listed RecentContactRows::listed(const LogStore &log, int i, Columns columns) const
@@ -81,17 +84,17 @@ bool RecentContactRows::stillShows(const QStringList &row, const Listed &listed,
     // holds its field of the record.
     if (!row.isSharedWith(listed.row) || !same(listed.date, r.LogDate) || !same(listed.time, r.LogTime))
         return false;
-    qsizetype c = 1;
-    if (!same(row.at(c++), r.LogCall) || !same(row.at(c++), r.LogRstRcvd))
+    const QString *c = row.constData() + 1;
+    if (!same(*c++, r.LogCall) || !same(*c++, r.LogRstRcvd))
         return false;
-    if (m_columns.inState && !same(row.at(c++), r.LogSpc))
+    if (m_columns.inState && !same(*c++, r.LogSpc))
         return false;
-    if (!same(row.at(c++), r.LogCounty) || !same(row.at(c++), r.LogRstSent))
+    if (!same(*c++, r.LogCounty) || !same(*c++, r.LogRstSent))
         return false;
     ++c; // the date and time, made from the two compared above
-    if (!same(row.at(c++), r.LogMode) || !same(row.at(c++), r.LogBand))
+    if (!same(*c++, r.LogMode) || !same(*c++, r.LogBand))
         return false;
-    return !(m_columns.inState && m_columns.rover) || same(row.at(c), r.LogCountySent);
+    return !(m_columns.inState && m_columns.rover) || same(*c, r.LogCountySent);
 }
 
 bool RecentContactRows::canExtend(const std::vector<QStringList> &rows, const LogStore &log, Columns columns,

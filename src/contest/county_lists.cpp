@@ -32,12 +32,13 @@ void CountyLists::fill(const std::vector<ContactRecord> &records, const CountyTa
         remaining.removeFirst(c);
 }
 
-void CountyLists::update(const QString &county)
+bool CountyLists::update(const QString &county)
 {
     if (county.isEmpty())
-        return;
-    worked.addUnique(county);
-    remaining.removeFirst(county);
+        return false;
+    const bool added = worked.addUnique(county);
+    const bool removed = remaining.removeFirst(county);
+    return added || removed;
 }
 
 QString CountyLists::workedCaption(LogWindowVariant variant) const

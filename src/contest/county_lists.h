@@ -15,8 +15,9 @@ struct CountyLists {
     // contacts of that mode count as worked.
     void fill(const std::vector<ContactRecord> &records, const CountyTable &table,
               const QString &onlyMode = QString());
-    // Moves the county of a new contact to the worked list.
-    void update(const QString &county);
+    // Moves the county of a new contact to the worked list; false when
+    // neither list changed (the county was worked already).
+    bool update(const QString &county);
 
     QString workedCaption(LogWindowVariant variant) const;
     QString remainingCaption(LogWindowVariant variant) const;

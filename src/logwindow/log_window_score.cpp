@@ -94,8 +94,9 @@ void LogWindowCore::UpdateCountyLists()
     const int n = session.log.LogCount();
     if (n < 1)
         return;
-    m_board.countyLists.update(session.log.record(n).LogCounty);
-    showCountyLists();
+    // A county worked before leaves the lists as they are shown.
+    if (m_board.countyLists.update(session.log.record(n).LogCounty))
+        showCountyLists();
 }
 
 void LogWindowCore::showCountyLists()

@@ -568,15 +568,17 @@ int main(int argc, char *argv[])
     benchKeystrokes(true);
 
     // The commit of one contact (Mains) into a log of 11,000: the checks and
-    // the dupe test over the whole log, the append, the counts and the rates.
-    // The log lies in memory-backed storage, so the disk flush is left out;
-    // the flush itself is timed on the disk.
+    // the dupe test, the append, the counts, the list and the rates. The log
+    // lies in memory-backed storage, so the disk flush is left out; the flush
+    // itself is timed on the disk. A commit takes microseconds: the medians
+    // are taken over the last 201 contacts.
     {
+        const int commits = 201;
         QTemporaryDir shm(QStringLiteral("/dev/shm/pallistor-bench-XXXXXX"));
         QTemporaryDir disk;
         const bool inMemory = shm.isValid();
         const QString dir = inMemory ? shm.path() : disk.path();
-        writeSampleLog(dir, false, runs);
+        writeSampleLog(dir, false, commits);
         SilentDialogs dialogs;
         pal::SystemClock clock;
         pal::Session session(pal::Folders{dir, dir, dir}, dialogs, clock);
@@ -586,7 +588,7 @@ int main(int argc, char *argv[])
         core.ReloadAndRecount();
         core.cmdLogOn_Click();
         int next = 0;
-        const double commit = timeMs(runs, [&] {
+        const double commit = timeMs(commits, [&] {
             core.setText(pal::EntryField::txtCall, QStringLiteral("K0ZZ") + QString::number(++next));
             core.setText(pal::EntryField::txtRSTR, QStringLiteral("599"));
             core.setText(pal::EntryField::txtCntry, QStringLiteral("KM"));
@@ -598,7 +600,7 @@ int main(int argc, char *argv[])
             std::printf("  (the commit benchmark logged %d contacts, not %d)\n", session.log.LogCount(),
                         pal::LogStore::MaxRecords);
         // The minimal program commits the same contacts into its own copy.
-        std::vector<pal::ContactRecord> records(session.log.records().begin(), session.log.records().end() - runs);
+        std::vector<pal::ContactRecord> records(session.log.records().begin(), session.log.records().end() - commits);
         std::vector<MinContact> keys;
         MinStanding standing;
         for (const pal::ContactRecord &r : records) {
@@ -609,16 +611,16 @@ int main(int argc, char *argv[])
         QFile::copy(session.log.logPath(), basePath);
         int k = 0;
         int written = 0;
-        const double base = timeMs(runs, [&] {
-            pal::ContactRecord r = session.log.record(pal::LogStore::MaxRecords - runs + 1 + k++);
+        const double base = timeMs(commits, [&] {
+            pal::ContactRecord r = session.log.record(pal::LogStore::MaxRecords - commits + 1 + k++);
             written += baselineCommit(basePath, records, keys, standing, r) ? 1 : 0;
         });
-        if (written != runs)
-            std::printf("  (the baseline committed %d contacts, not %d)\n", written, runs);
+        if (written != commits)
+            std::printf("  (the baseline committed %d contacts, not %d)\n", written, commits);
 
         // The same commits by a minimal program that finds the earlier
         // contacts of a call in its standing and shows what the window shows.
-        std::vector<pal::ContactRecord> shownRecords(session.log.records().begin(), session.log.records().end() - runs);
+        std::vector<pal::ContactRecord> shownRecords(session.log.records().begin(), session.log.records().end() - commits);
         std::vector<MinContact> shownKeys;
         std::vector<qint64> times;
         MinStanding shownStanding;
@@ -639,12 +641,12 @@ int main(int argc, char *argv[])
         QFile::copy(session.log.logPath(), shownPath);
         int s = 0;
         int shown = 0;
-        const double shownBase = timeMs(runs, [&] {
-            const pal::ContactRecord &r = session.log.record(pal::LogStore::MaxRecords - runs + 1 + s++);
+        const double shownBase = timeMs(commits, [&] {
+            const pal::ContactRecord &r = session.log.record(pal::LogStore::MaxRecords - commits + 1 + s++);
             shown += baselineCommitShown(shownPath, shownRecords, shownKeys, times, shownStanding, window, r) ? 1 : 0;
         });
-        if (shown != runs)
-            std::printf("  (the baseline committed %d contacts, not %d)\n", shown, runs);
+        if (shown != commits)
+            std::printf("  (the baseline committed %d contacts, not %d)\n", shown, commits);
         if (window.rows != core.view.contactRows || window.rate60 != core.view.lblAQSO60)
             std::printf("  (the baseline's list or rates differ from the window's)\n");
         row("Mains", commit, shownBase,

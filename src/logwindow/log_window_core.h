@@ -8,6 +8,7 @@
 #include "contest/scoreboard.h"
 #include "logwindow/contact_commit.h"
 #include "logwindow/entry_line.h"
+#include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
 #include "spots/form1.h"
 
@@ -488,6 +489,7 @@ private:
     QString m_notReadyText;
     int m_selectedRecord = 0;
     RecentContactRows m_recent;
+    RateCounter m_rates;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)

@@ -61,7 +61,7 @@ void LogWindowCore::UpdateRates() { showRates(utcNow()); }
 
 void LogWindowCore::showRates(const QDateTime &utc)
 {
-    const auto rates = countRates(session.log.records(), utc);
+    const auto rates = m_rates.count(session.log.records(), utc);
     if (!rates)
         return;
     view.lblAQSO20 = QString::number(rates->perHour20);

@@ -152,13 +152,16 @@ QDateTime contactMoment(const ContactRecord &r)
     return parsedMoment(r);
 }
 
-std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
+namespace {
+template <typename SecondsOf>
+std::optional<ContactRates> countRatesBy(const std::vector<ContactRecord> &records, const QDateTime &utcNow,
+                                         SecondsOf secondsOf)
 {
     const qint64 now = utcNow.date().toJulianDay() * 86400 + utcNow.time().msecsSinceStartOfDay() / 1000;
     int c20 = 0;
     int c60 = 0;
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const auto moment = contactSeconds(*it);
+    for (size_t i = records.size(); i-- > 0;) {
+        const auto moment = secondsOf(i);
         if (!moment)
             return std::nullopt;
         const qint64 age = now - *moment;
@@ -169,6 +172,28 @@ std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records
         ++c60;
     }
     return ContactRates{c20 * 3, c60};
+}
+} // namespace
+
+std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
+{
+    return countRatesBy(records, utcNow, [&](size_t i) { return contactSeconds(records[i]); });
+}
+
+std::optional<ContactRates> RateCounter::count(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
+{
+    m_read.resize(records.size());
+    return countRatesBy(records, utcNow, [&](size_t i) {
+        const ContactRecord &r = records[i];
+        Read &read = m_read[i];
+        // The texts read last time, still in the same buffers: the same texts.
+        if (read.date.constData() != r.LogDate.constData() || read.date.size() != r.LogDate.size()
+            || read.time.constData() != r.LogTime.constData() || read.time.size() != r.LogTime.size()
+            || !read.filled) {
+            read = Read{r.LogDate, r.LogTime, contactSeconds(r), true};
+        }
+        return read.seconds;
+    });
 }
 
 } // namespace pal

@@ -34,4 +34,22 @@ struct ContactRates {
 // hour old or older. Nothing when a contact's date or time cannot be read.
 std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
 
+// The same count, made on every commit: each contact's date and time are
+// read once. A contact's texts are kept with what was read of them, so a
+// text changed, or a contact deleted or loaded anew, is read again (a shared
+// text is never changed in place: a string that changes leaves the buffer).
+class RateCounter {
+public:
+    std::optional<ContactRates> count(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
+
+private:
+    struct Read {
+        QString date;
+        QString time;
+        std::optional<qint64> seconds;
+        bool filled = false;
+    };
+    std::vector<Read> m_read; // by record, as far back as the rates reached
+};
+
 } // namespace pal

@@ -149,12 +149,47 @@ private slots:
         QFETCH(std::vector<ContactRecord>, log);
         QFETCH(QDateTime, now);
         const auto expected = referenceRates(log, now);
-        const auto rates = countRates(log, now);
-        QCOMPARE(rates.has_value(), expected.has_value());
-        if (expected) {
-            QCOMPARE(rates->perHour20, expected->perHour20);
-            QCOMPARE(rates->perHour60, expected->perHour60);
+        RateCounter counter;
+        for (const auto &rates : {countRates(log, now), counter.count(log, now), counter.count(log, now)}) {
+            QCOMPARE(rates.has_value(), expected.has_value());
+            if (expected) {
+                QCOMPARE(rates->perHour20, expected->perHour20);
+                QCOMPARE(rates->perHour60, expected->perHour60);
+            }
         }
+    }
+
+    // The counter kept by the window reads each contact once, yet follows
+    // every change of the log: a commit, a time edited in place, a delete,
+    // the log loaded anew.
+    void aKeptCounterFollowsTheLog()
+    {
+        const QDateTime now(QDate(2026, 9, 12), QTime(19, 0, 0), Qt::UTC);
+        std::vector<ContactRecord> log{contact(QStringLiteral("2026/09/12"), QStringLiteral("18:10:00")),
+                                       contact(QStringLiteral("2026/09/12"), QStringLiteral("18:30:00"))};
+        RateCounter counter;
+        auto same = [&](const char *step) {
+            const auto kept = counter.count(log, now);
+            const auto fresh = countRates(log, now);
+            QVERIFY2(kept.has_value() == fresh.has_value(), step);
+            if (fresh) {
+                QVERIFY2(kept->perHour20 == fresh->perHour20 && kept->perHour60 == fresh->perHour60, step);
+            }
+        };
+        same("first count");
+        log.push_back(contact(QStringLiteral("2026/09/12"), QStringLiteral("18:45:00")));
+        same("a commit");
+        log[1].LogTime[1] = u'7'; // 17:30, an hour and a half ago
+        same("a time edited in place");
+        log[0].LogDate = QStringLiteral("later");
+        same("a date edited to no date");
+        log.erase(log.begin() + 1);
+        same("a delete");
+        log = {contact(QStringLiteral("2026/09/12"), QStringLiteral("18:59:00")),
+               contact(QStringLiteral("2026/09/12"), QStringLiteral("18:59:30"))};
+        same("loaded anew");
+        log.clear();
+        same("emptied");
     }
 };
 

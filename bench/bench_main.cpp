@@ -362,6 +362,19 @@ size_t baselineRecount(const QString &path, std::vector<MinContact> &keys)
     return standing.byCall.size() + standing.states.size() + standing.counties.size() + standing.dx.size();
 }
 
+// A contact's line appended to the minimal program's log and flushed.
+bool appendFlushed(const QString &path, const pal::ContactRecord &r)
+{
+    const QByteArray line = baselineFormat({r});
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // The commit of a minimal program: the required fields, the dupe test over
 // the whole log, the line appended and flushed, the record kept and counted.
 bool baselineCommit(const QString &path, std::vector<pal::ContactRecord> &records, std::vector<MinContact> &keys,
@@ -375,14 +388,7 @@ bool baselineCommit(const QString &path, std::vector<pal::ContactRecord> &record
             && c.county == m.county)
             return false;
     }
-    const QByteArray line = baselineFormat({r});
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
+    if (!appendFlushed(path, r))
         return false;
     records.push_back(r);
     keys.push_back(m);
@@ -416,6 +422,14 @@ struct MinWindow {
     QString phone, cw, multipliers, score, rate20, rate60;
 };
 
+// A row of the list as the window shows it.
+QStringList minRow(int number, const pal::ContactRecord &r)
+{
+    const QString when = r.LogDate.mid(5, 2) + QLatin1Char('/') + r.LogDate.mid(8, 2) + QLatin1Char(' ') + r.LogTime.left(5);
+    return {QString::number(number), r.LogCall, r.LogRstRcvd, r.LogSpc, r.LogCounty, r.LogRstSent, when, r.LogMode,
+            r.LogBand};
+}
+
 // The commit of a minimal program that keeps its contacts by call (as its
 // standing does) and shows what the logging window shows: the checks, the
 // dupe test on the contacts with the call, the line appended and flushed,
@@ -435,23 +449,14 @@ bool baselineCommitShown(const QString &path, std::vector<pal::ContactRecord> &r
                 return false;
         }
     }
-    const QByteArray line = baselineFormat({r});
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
+    if (!appendFlushed(path, r))
         return false;
     records.push_back(r);
     keys.push_back(m);
     times.push_back(minSeconds(r));
     standing.count(m, int(keys.size()));
 
-    const QString when = r.LogDate.mid(5, 2) + QLatin1Char('/') + r.LogDate.mid(8, 2) + QLatin1Char(' ') + r.LogTime.left(5);
-    window.rows.insert(window.rows.begin(), QStringList{QString::number(records.size()), r.LogCall, r.LogRstRcvd,
-                                                        r.LogSpc, r.LogCounty, r.LogRstSent, when, r.LogMode, r.LogBand});
+    window.rows.insert(window.rows.begin(), minRow(int(records.size()), r));
     if (window.rows.size() > 20)
         window.rows.pop_back();
     window.phone = pal::formatGrouped(standing.phone);
@@ -632,10 +637,7 @@ int main(int argc, char *argv[])
         MinWindow window;
         for (int i = int(shownRecords.size()); i > int(shownRecords.size()) - 20; --i) {
             const pal::ContactRecord &r = shownRecords[size_t(i - 1)];
-            window.rows.push_back(QStringList{QString::number(i), r.LogCall, r.LogRstRcvd, r.LogSpc, r.LogCounty,
-                                              r.LogRstSent, r.LogDate.mid(5, 2) + QLatin1Char('/') + r.LogDate.mid(8, 2)
-                                                  + QLatin1Char(' ') + r.LogTime.left(5),
-                                              r.LogMode, r.LogBand});
+            window.rows.push_back(minRow(i, r));
         }
         const QString shownPath = dir + QStringLiteral("/baseline-shown.txt");
         QFile::copy(session.log.logPath(), shownPath);

@@ -6,14 +6,30 @@ namespace pal {
 
 bool isMobileContact(const ContactRecord &r, StationKind kind)
 {
+    // Most calls plainly end in no "M": those are told without a library call.
+    const char16_t last = r.LogCall.isEmpty() ? 0 : r.LogCall.back().unicode();
+    if (last != u'M' && last != u'm' && last < 0x80)
+        return false;
     if (!r.LogCall.endsWith(QLatin1String("/M"), Qt::CaseInsensitive))
         return false;
     return kind == StationKind::OutOfState || r.LogSpc.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0;
 }
 
+bool isPhoneMode(const QString &mode)
+{
+    if (mode.size() != 2)
+        return false;
+    // Two ASCII characters are compared without a library call.
+    const char16_t a = mode[0].unicode();
+    const char16_t b = mode[1].unicode();
+    if (a < 0x80 && b < 0x80)
+        return (a | 0x20) == u'p' && (b | 0x20) == u'h';
+    return mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
+}
+
 double qsoPointsOf(const ContactRecord &r, StationKind kind)
 {
-    return qsoPoints(r.LogMode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0, isMobileContact(r, kind));
+    return qsoPoints(isPhoneMode(r.LogMode), isMobileContact(r, kind));
 }
 
 bool isDxCountry(const QString &spc)

@@ -12,6 +12,8 @@ namespace pal {
 // A contact with a mobile Kestmark station: the call ends in "/M" (and, for
 // an in-state station, the state received is "KM").
 bool isMobileContact(const ContactRecord &r, StationKind kind);
+// "PH" in any letter case.
+bool isPhoneMode(const QString &mode);
 // Phone 1, other modes 2; a mobile station phone 2, other modes 3.
 constexpr int qsoPoints(bool phone, bool mobile) { return (phone ? 1 : 2) + (mobile ? 1 : 0); }
 double qsoPointsOf(const ContactRecord &r, StationKind kind);

@@ -97,7 +97,7 @@ int DxCountryLists::count(const QString &band) const
 
 ScoreState::ModeCount ScoreState::modeCountOf(const QString &mode)
 {
-    if (mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0)
+    if (isPhoneMode(mode))
         return Phone;
     if (mode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
         return Cw;

@@ -56,9 +56,8 @@ qint64 julianDay(int y, int m, int d)
     return era * 146097 + dayOfEra + 1721120;
 }
 
-// The forms the program writes, "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss",
-// read without the general parsers; nothing for any other text, and for a
-// date or time that is not valid (the general parsers decide those).
+} // namespace
+
 std::optional<qint64> canonicalSeconds(const QString &date, const QString &time)
 {
     if (date.size() != 10 || date[4] != QLatin1Char('/') || date[7] != QLatin1Char('/'))
@@ -79,6 +78,8 @@ std::optional<qint64> canonicalSeconds(const QString &date, const QString &time)
         return std::nullopt;
     return julianDay(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
 }
+
+namespace {
 
 // A contact's moment read by the general date and time parsers.
 QDateTime parsedMoment(const ContactRecord &r)

@@ -21,6 +21,11 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
 QDateTime contactMoment(const ContactRecord &r);
 // The same moment as seconds since the start of the Julian day count.
 std::optional<qint64> contactSeconds(const ContactRecord &r);
+// The forms the program writes, "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss",
+// read without the general parsers, as seconds since the start of the
+// Julian day count; nothing for any other text, and for a date or time that
+// is not valid (the general parsers decide those).
+std::optional<qint64> canonicalSeconds(const QString &date, const QString &time);
 // A moment as a contact stores it: "yyyy/MM/dd" and "HH:mm:ss".
 QString logDate(const QDate &date);
 QString logTime(const QTime &time);

@@ -1,5 +1,6 @@
 #include "logwindow/recent_contact_rows.h"
 
+#include "logwindow/oper_time.h"
 #include "shell/log_store.h"
 
 #include <QDate>
@@ -8,19 +9,6 @@
 namespace pal {
 
 namespace {
-// Digits at [from, from + count) of `t`, as a number; -1 when any is not a digit.
-int digitsAt(QStringView t, int from, int count)
-{
-    int v = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
 // "yyyy/mm/dd" and "hh:mm:ss" as the list shows them: "mm/dd hh:mm".
 QString listDateTime(const ContactRecord &r)
 {
@@ -28,16 +16,12 @@ QString listDateTime(const ContactRecord &r)
     // after every contact); anything else goes through the date parsers.
     const QString &ld = r.LogDate;
     const QString &lt = r.LogTime;
-    if (ld.size() == 10 && lt.size() == 8 && ld[4] == u'/' && ld[7] == u'/' && lt[2] == u':' && lt[5] == u':') {
-        const int y = digitsAt(ld, 0, 4), mo = digitsAt(ld, 5, 2), d = digitsAt(ld, 8, 2);
-        const int h = digitsAt(lt, 0, 2), mi = digitsAt(lt, 3, 2), se = digitsAt(lt, 6, 2);
-        if (y > 0 && QDate::isValid(y, mo, d) && h >= 0 && h < 24 && mi >= 0 && mi < 60 && se >= 0 && se < 60) {
-            QString out;
-            out.reserve(11);
-            out.append(QStringView(ld).mid(5, 2)).append(u'/').append(QStringView(ld).mid(8, 2)).append(u' ');
-            out.append(QStringView(lt).left(5));
-            return out;
-        }
+    if (lt.size() == 8 && canonicalSeconds(ld, lt)) {
+        QString out;
+        out.reserve(11);
+        out.append(QStringView(ld).mid(5, 2)).append(u'/').append(QStringView(ld).mid(8, 2)).append(u' ');
+        out.append(QStringView(lt).left(5));
+        return out;
     }
     const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
     QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;

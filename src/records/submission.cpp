@@ -307,35 +307,12 @@ bool IsMobileContact(const ContactRecord &r, bool inState)
     return isMobileContact(r, inState ? StationKind::InState : StationKind::OutOfState);
 }
 
-namespace {
-// "PH" in any letter case; two ASCII characters are compared without a
-// library call.
-bool isPhone(const QString &mode)
-{
-    if (mode.size() != 2)
-        return false;
-    const char16_t a = mode[0].unicode();
-    const char16_t b = mode[1].unicode();
-    if (a < 0x80 && b < 0x80)
-        return (a | 0x20) == u'p' && (b | 0x20) == u'h';
-    return mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
-}
-
-// IsMobileContact, asked only of a call that may end in "/M": one whose last
-// character is an "M" in either case or not ASCII.
-bool isMobile(const ContactRecord &r, bool inState)
-{
-    const char16_t last = r.LogCall.isEmpty() ? 0 : r.LogCall.back().unicode();
-    return (last == u'M' || last == u'm' || last >= 0x80) && IsMobileContact(r, inState);
-}
-} // namespace
-
 QsoTally CountQsos(const std::vector<ContactRecord> &log, bool inState)
 {
     QsoTally t;
     for (const ContactRecord &r : log) {
-        const bool phone = isPhone(r.LogMode);
-        if (isMobile(r, inState))
+        const bool phone = isPhoneMode(r.LogMode);
+        if (IsMobileContact(r, inState))
             ++(phone ? t.phoneMobile : t.otherMobile);
         else
             ++(phone ? t.phone : t.other);

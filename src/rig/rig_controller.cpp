@@ -434,8 +434,12 @@ void RigController::replyTick()
     const bool pegasus = type == RadioType::TenTecPegasus;
     QByteArray raw;
     if (!pegasus) {
-        if (!m_port || !m_port->isOpen())
-            return; // the phase stays; the next tick tries again
+        if (!m_port || !m_port->isOpen()) {
+            // The port failed after the poll went out: no reply can come.
+            // The next tick polls again, reopening the port first.
+            m_replyDue = 0;
+            return;
+        }
         raw = m_port->readAll();
     }
     if (pegasus || !raw.isEmpty()) {

@@ -271,13 +271,26 @@ private slots:
         QVERIFY(r.rig.isPolling());
     }
 
+    void aPortThatFailsWhilePolling_data()
+    {
+        QTest::addColumn<bool>("replyDue");
+        QTest::newRow("between a reply and the next poll") << false;
+        // No reply can come once the port is gone: the next tick polls
+        // again, reopening first.
+        QTest::newRow("while a reply is due") << true;
+    }
     void aPortThatFailsWhilePolling()
     {
+        QFETCH(bool, replyDue);
         Rig r("Kenwood", KenwoodFile);
         r.rig.Command1_Click();
-        r.tick(); // reply tick
+        if (!replyDue)
+            r.tick(); // reply tick
+        QCOMPARE(r.rig.replyDue(), quint8(replyDue ? 1 : 0));
         r.port()->fail(Status(StatusCode::IoError, "unplugged"));
         r.port()->openStatus = Status(StatusCode::NoSuchDevice, "gone");
+        if (replyDue)
+            r.tick(); // reply tick: nothing to read
         r.tick(); // poll tick: the reopen fails, the tick repeats
         QCOMPARE(r.rig.replyDue(), quint8(0));
         QCOMPARE(r.port()->openCount, 2);

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "shell/folders.h"
 #include "shell/session.h"
+#include "shell/text_memo.h"
 #include "shell/valuecodec.h"
 
 #include <QDate>
@@ -150,31 +151,22 @@ public:
     explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
     const std::optional<QString> &find(const QString &name)
     {
-        const size_t ends = name.isEmpty() ? 0 : name.front().unicode() * 31u + name.back().unicode();
-        Recent &recent = m_recent[(size_t(name.size()) * 131u + ends) % RecentSlots];
-        if (recent.value && recent.name.size() == name.size()
-            && (recent.name.data() == name.constData() || recent.name == name))
-            return *recent.value;
-        auto it = m_memo.find(name);
-        if (it == m_memo.end())
-            it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
-        recent = {name, &it->second};
-        return it->second;
+        return *m_recent.get(name, [&](QStringView) {
+            auto it = m_memo.find(name);
+            if (it == m_memo.end())
+                it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
+            return &it->second;
+        });
     }
 
 private:
     struct Hash {
         size_t operator()(const QString &s) const { return qHash(s); }
     };
-    struct Recent {
-        QStringView name;
-        const std::optional<QString> *value = nullptr;
-    };
-    static constexpr size_t RecentSlots = 64;
 
     const CountyTable &m_counties;
     std::unordered_map<QString, std::optional<QString>, Hash> m_memo; // entries never move
-    Recent m_recent[RecentSlots];
+    RecentTexts<const std::optional<QString> *> m_recent;
 };
 
 } // namespace

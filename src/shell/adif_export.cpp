@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "shell/folders.h"
 #include "shell/session.h"
+#include "shell/text_memo.h"
 #include "shell/valuecodec.h"
 
 #include <QDate>
@@ -267,24 +268,12 @@ public:
     }
     int number(QStringView name) const
     {
-        const size_t ends = name.isEmpty() ? 0 : name.front().unicode() * 31u + name.back().unicode();
-        Recent &recent = m_recent[(size_t(name.size()) * 131u + ends) % RecentSlots];
-        const bool same = recent.name.size() == name.size()
-            && (recent.name.data() == name.data() || recent.name == name);
-        if (!recent.filled || !same)
-            recent = {name, m_numbers.value(name.toString(), 0), true};
-        return recent.number;
+        return m_recent.get(name, [this](QStringView n) { return m_numbers.value(n.toString(), 0); });
     }
 
 private:
-    struct Recent {
-        QStringView name;
-        int number = 0;
-        bool filled = false;
-    };
-    static constexpr size_t RecentSlots = 64;
     QHash<QString, int> m_numbers;
-    mutable Recent m_recent[RecentSlots];
+    mutable RecentTexts<int> m_recent;
 };
 
 // What every record of one export writes alike.

@@ -12,6 +12,7 @@
 // taken since is simply worked out again.
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <cstdint>
@@ -59,6 +60,36 @@ private:
     {
         const quint64 at = reinterpret_cast<std::uintptr_t>(text.constData()) + quint64(text.size());
         return size_t((at * 0x9E3779B97F4A7C15ull) >> 32) & (Slots - 1);
+    }
+    std::array<Slot, Slots> m_slots;
+};
+
+// The last value worked out for each of a few texts, found by the text
+// itself: at once when it is the very same string, else by comparing the
+// characters, so a text typed anew is found without hashing. The cache keeps
+// views: the texts must outlive it (the records of one pass over the log).
+template <typename T, size_t Slots = 64>
+class RecentTexts {
+public:
+    template <typename Make>
+    const T &get(QStringView text, Make &&make)
+    {
+        Slot &s = m_slots[slotOf(text)];
+        if (!s.filled || s.text.size() != text.size() || (s.text.data() != text.data() && s.text != text))
+            s = {text, make(text), true};
+        return s.value;
+    }
+
+private:
+    struct Slot {
+        QStringView text;
+        T value{};
+        bool filled = false;
+    };
+    static size_t slotOf(QStringView text)
+    {
+        const size_t ends = text.isEmpty() ? 0 : text.front().unicode() * 31u + text.back().unicode();
+        return (size_t(text.size()) * 131u + ends) % Slots;
     }
     std::array<Slot, Slots> m_slots;
 };

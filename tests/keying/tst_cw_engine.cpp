@@ -546,7 +546,9 @@ private slots:
 
     void theKeyGoesUpWhenTheLineClosesOrTheEngineEnds()
     {
-        // real time at 5 WPM: a T keeps the key down for 720 ms
+        // Real time at 5 WPM: a 0 is five dashes of 720 ms each, 4.56 s in
+        // all. Closing the line or ending the engine does not wait for the
+        // character: the key goes up at once, before the last dash.
         for (bool destroy : {false, true}) {
             QTemporaryDir dir;
             Registry registry(dir.path());
@@ -560,18 +562,18 @@ private slots:
             MonotonicKeyingClock real;
             RecordingKeyLineFactory lines([&] { return real.nowNs(); });
             auto engine = std::make_unique<CwEngine>(keyer, lines, ports, scheduler, dialogs);
-            engine->appendText("T");
+            engine->appendText("0");
             engine->LoopThroughCWBuffer();
             QTRY_VERIFY_WITH_TIMEOUT(lines.last() && lines.last()->down(), 2000);
-            QElapsedTimer took;
-            took.start();
             if (destroy)
                 engine.reset();
             else
                 engine->closeLine();
             QVERIFY(!lines.last()->down());
             QVERIFY(!lines.last()->isOpen());
-            QVERIFY2(took.elapsed() < 200, qPrintable(QString::number(took.elapsed())));
+            const auto transitions = lines.last()->transitions();
+            const auto dashes = std::count_if(transitions.begin(), transitions.end(), [](auto &e) { return e.down; });
+            QVERIFY2(dashes < 5, qPrintable(QString::number(dashes)));
             if (engine) {
                 QSignalSpy ended(engine.get(), &CwEngine::drainEnded);
                 QVERIFY(ended.wait(3000));

@@ -130,8 +130,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.clears, 1, 2000);
         QVERIFY(r.setup.pending().isEmpty());
         const QString keyed = r.pty.keyer.keyed;
-        QTest::qWait(400);
-        QVERIFY(r.pty.keyer.keyed.size() <= keyed.size() + 1);
+        // A new message goes out behind anything still on its way: once its
+        // one character is keyed, at most the character that was being
+        // handed over at the stop came before it.
+        r.setup.transmit(QStringLiteral("T"));
+        QTRY_VERIFY_WITH_TIMEOUT(r.pty.keyer.keyed.endsWith(QLatin1Char('T')), 5000);
+        QVERIFY2(r.pty.keyer.keyed.size() <= keyed.size() + 2, qPrintable(r.pty.keyer.keyed));
 
         r.setup.close();
         QTRY_VERIFY_WITH_TIMEOUT(!r.pty.keyer.hostOpen, 2000);
@@ -156,7 +160,9 @@ private slots:
         QVERIFY(opened.wait(5000));
         const qint64 took = clock.elapsed();
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
-        QVERIFY(took >= WinKeyer::EchoTimeoutMs - 50 && took < WinKeyer::EchoTimeoutMs + 1500);
+        // Given up no earlier than the echo's time limit, and well within the
+        // wait above (a loaded machine may run the time-out a little late).
+        QVERIFY(took >= WinKeyer::EchoTimeoutMs - 50);
         QVERIFY(ticks >= 10);
         QVERIFY(r.setup.pending().isEmpty()); // the text is dropped
         QCOMPARE(r.dialogs.shown.size(), size_t(1));

@@ -51,7 +51,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(once && ticks >= 2, 2000);
         s.cancel(id);
         const int seen = ticks;
-        QTest::qWait(30);
+        // A one-shot due well after the next tick would have been: once it
+        // has fired, a tick that was still running would have fired too.
+        bool later = false;
+        s.after(30, [&] { later = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
         QCOMPARE(ticks, seen);
         QVERIFY(s.nowMs() >= 10);
     }

@@ -327,7 +327,9 @@ private slots:
         d->box(EditBox::Band)->setFocus();
         QTest::keyClick(d->box(EditBox::Band), Qt::Key_Tab);
         QTRY_VERIFY(d->box(EditBox::Band)->hasFocus());
-        QTest::qWait(20);
+        // Events already posted (a focus change among them) run first.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(d->box(EditBox::Band)->hasFocus());
         QCOMPARE(s.dialogs.beeps, 1);
         QVERIFY(d->marker(EditBox::Band)->isVisible());

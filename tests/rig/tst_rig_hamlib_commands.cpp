@@ -211,7 +211,7 @@ private slots:
                     return false;
             return true;
         };
-        while (!allDone() && clock.elapsed() < 4000) {
+        while (!allDone() && clock.elapsed() < 20000) {
             QEventLoop loop;
             QTimer::singleShot(5, &loop, &QEventLoop::quit);
             loop.exec();

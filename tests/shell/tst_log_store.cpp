@@ -1,8 +1,8 @@
 #include "shell/log_store.h"
 #include "support/disk_faults.h"
 #include "support/fakes.h"
+#include "support/growth.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <QDir>
@@ -345,15 +345,19 @@ private slots:
 
     void manyBlankLinesLoadInLinearTime()
     {
-        TempTree t;
-        t.write("work/log.txt", kLine + QByteArray("\r\n").repeated(200000) + kLine);
-        LogStore store(t.work(), t.documents());
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(store.LoadLog());
-        const qint64 ms = timer.elapsed();
-        QCOMPARE(store.count(), 2);
-        QVERIFY2(ms < 100, qPrintable(QString("%1 ms").arg(ms)));
+        TempTree small, large;
+        small.write("work/log.txt", kLine + QByteArray("\r\n").repeated(20000) + kLine);
+        large.write("work/log.txt", kLine + QByteArray("\r\n").repeated(80000) + kLine);
+        double ratio = 0;
+        const bool linear = growth::growsLinearly(
+            [&](int n) {
+                TempTree &t = n == 20000 ? small : large;
+                LogStore store(t.work(), t.documents());
+                QVERIFY(store.LoadLog());
+                QCOMPARE(store.count(), 2);
+            },
+            20000, &ratio);
+        QVERIFY2(linear, qPrintable(QString("4x the blank lines cost %1x").arg(ratio)));
     }
 
     void storeRefusesTheAppendBeyondTheLimit()

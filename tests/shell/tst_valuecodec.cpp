@@ -1,6 +1,6 @@
 #include "shell/valuecodec.h"
+#include "support/growth.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <limits>
@@ -88,22 +88,32 @@ private slots:
     // lines (empty values) used to rescan the rest of the file each.
     void readingManyLineEndsIsLinear()
     {
-        const QByteArray data = "\"a\"\r\n" + QByteArray("\r\n").repeated(200000) + "\"b\"\r\n";
-        QElapsedTimer timer;
-        timer.start();
+        auto blankLines = [](int n) { return "\"a\"\r\n" + QByteArray("\r\n").repeated(n) + "\"b\"\r\n"; };
+        const QByteArray data = blankLines(200000);
         ValueReader in(data);
         int values = 0;
         while (!in.atEnd() && in.skip())
             ++values;
-        const qint64 lenient = timer.elapsed();
         QCOMPARE(values, 200002);
-        timer.restart();
         ValueReader skipping(data, {.skipBlankLines = true});
         QCOMPARE(skipping.next().value(), QString("a"));
         QCOMPARE(skipping.next().value(), QString("b"));
         QVERIFY(skipping.atEnd());
-        QVERIFY2(lenient < 100 && timer.elapsed() < 100,
-                 qPrintable(QString("%1 ms and %2 ms").arg(lenient).arg(timer.elapsed())));
+
+        const QByteArray small = blankLines(10000), large = blankLines(40000);
+        for (const bool skipBlank : {false, true}) {
+            double ratio = 0;
+            const bool linear = growth::growsLinearly(
+                [&](int n) {
+                    ValueReader r(n == 10000 ? small : large, {.skipBlankLines = skipBlank});
+                    while (!r.atEnd() && r.skip()) {
+                    }
+                },
+                10000, &ratio);
+            QVERIFY2(linear, qPrintable(QString("skipping blank lines %1: 4x the lines cost %2x")
+                                            .arg(skipBlank)
+                                            .arg(ratio)));
+        }
     }
 
     void skippedBlankLinesKeepLineNumbers()

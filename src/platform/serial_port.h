@@ -16,7 +16,9 @@ struct SerialSettings {
     int dataBits = 8;        // 5 to 8
     char parity = 'N';       // 'N', 'E', 'O', 'M', 'S'
     int stopBits = 1;        // 1 or 2 (3 means one and a half)
+    // Flow control: RTS/CTS, XON/XOFF, or both at once.
     bool hardwareFlow = false;
+    bool softwareFlow = false;
 };
 
 class SerialPort : public QObject {

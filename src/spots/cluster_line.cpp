@@ -66,18 +66,24 @@ bool isNumericText(const QString &text) { return numericValue(text).has_value();
 QStringList LineAssembler::feed(const QString &text)
 {
     QStringList lines;
+    auto endLine = [&](qsizetype length) {
+        lines << m_pending.left(length) + QStringLiteral("\r\n");
+        m_pending.remove(0, length);
+        m_shown = 0;
+    };
     for (const QChar c : text) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (!m_pending.isEmpty())
-                lines << m_pending + QStringLiteral("\r\n");
-            m_pending.clear();
+                endLine(m_pending.size());
             continue;
         }
-        if (m_pending.size() >= MaxLine) {
-            lines << m_pending + QStringLiteral("\r\n");
-            m_pending.clear();
-        }
+        if (m_pending.size() >= MaxLine)
+            endLine(m_pending.size());
         m_pending.append(c);
+        // The second character after a shown prompt: a spot mark there
+        // ends the prompt's line.
+        if (m_shown > 0 && m_pending.size() == m_shown + 2 && isSpotText(m_pending.mid(m_shown)))
+            endLine(m_shown);
     }
     return lines;
 }

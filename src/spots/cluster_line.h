@@ -40,19 +40,36 @@ std::optional<double> numericValue(const QString &text);
 // Cuts a byte stream into lines at CR or LF. A line split across two reads
 // is joined; empty lines (the LF of a CR LF pair) are skipped. Each line is
 // returned with a CR LF end so the receive log shows it on its own line.
+//
+// Text waiting for its end may be marked as shown (a prompt such as
+// "login: " that the log already holds). Text that follows a shown prompt
+// and begins with "DX" starts a line of its own: the prompt is handed out
+// as a line first, so it never swallows a spot line sent after it. Other
+// text continues the prompt's line.
 class LineAssembler {
 public:
     // Appends received text and returns the complete lines now available.
+    // After markShown(), the first line returned begins with the shown
+    // characters (shown() as it was before this call).
     QStringList feed(const QString &text);
     // Text of the line still waiting for its end.
     const QString &pending() const { return m_pending; }
-    void clear() { m_pending.clear(); }
+    // Marks all text waiting now as shown.
+    void markShown() { m_shown = m_pending.size(); }
+    // Characters at the start of the waiting text that are already shown.
+    qsizetype shown() const { return m_shown; }
+    void clear()
+    {
+        m_pending.clear();
+        m_shown = 0;
+    }
     // A line without an end longer than this is cut (garbage never grows
     // the buffer without bound).
     static constexpr int MaxLine = 4096;
 
 private:
     QString m_pending;
+    qsizetype m_shown = 0;
 };
 
 // Removes Telnet negotiation (IAC sequences) from a received block; state

@@ -180,7 +180,8 @@ BandEdges zoomBandToSpots(const SpotRing &ring, BandEdges edges)
 {
     const float low = float(edges.low), high = float(edges.high);
     float min = high, max = low;
-    for (int s = 0; s < SpotRing::Size; ++s) {
+    // Slot 0, the oldest, takes no part (as on the band map).
+    for (int s = 1; s < SpotRing::Size; ++s) {
         const float f = ring.at(s).SpotFreq;
         if (low < f && f < high) {
             min = std::min(min, f);

@@ -113,8 +113,10 @@ struct SpectrumLayout {
     QList<MapLabel> labels;                      // shown labels, newest first
 };
 
-// The shown range of one line: its fixed edges, or the spread of the ring's
-// spots inside them (every slot, so that no label falls beyond its line).
+// The shown range of one line: its fixed edges, or the spread of the spots
+// strictly inside them (slots 1 to 49, at two different frequencies at
+// least) widened by 0.001 MHz on each side, in single precision. A spot in
+// slot 0 that lies outside that range is placed beyond its line's end.
 BandEdges zoomBandToSpots(const SpotRing &ring, BandEdges edges);
 
 SpectrumLayout layoutSpectrum(const SpotRing &ring, const SpectrumGeometry &geometry, const QDateTime &now,

@@ -91,7 +91,6 @@ void TelnetSource::close()
     }
     m_telnet = TelnetFilter();
     m_lines.clear();
-    m_shown = 0;
 }
 
 void TelnetSource::open(SpotSourceSettings &settings)
@@ -145,10 +144,11 @@ void TelnetSource::onData()
     if (!m_stream)
         return;
     const QString text = bytesToText(m_telnet.filter(m_stream->readAll()));
-    const QStringList lines = m_lines.feed(text);
-    for (const QString &line : lines) {
-        m_queue.push_back({line, m_shown});
-        m_shown = 0;
+    // The first line completed now begins with what is shown of it already.
+    qsizetype shown = m_lines.shown();
+    for (const QString &line : m_lines.feed(text)) {
+        m_queue.push_back({line, shown});
+        shown = 0;
     }
     drain();
 }
@@ -188,21 +188,23 @@ void TelnetSource::drain()
 }
 
 // Text without a line end yet (a login prompt) is shown at once, unless it
-// may be the start of a spot line, which waits for its end (or a tick).
+// may be the start of a spot line, which waits for its end. Text after a
+// shown prompt may start a spot line too (the line cutter ends the prompt
+// there).
 void TelnetSource::showPending()
 {
-    const QString &pending = m_lines.pending();
-    if (pending.size() <= m_shown)
+    const QString fresh = m_lines.pending().mid(m_lines.shown());
+    if (fresh.isEmpty())
         return;
-    const bool maybeSpot = pending.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)
-                           && (pending.size() < 2 || isSpotText(pending));
+    const bool maybeSpot = fresh.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)
+                           && (fresh.size() < 2 || isSpotText(fresh));
     if (maybeSpot)
         return;
     if (!host().listDxOnly()) {
-        host().appendLog(pending.mid(m_shown));
+        host().appendLog(fresh);
         host().trimLog();
     }
-    m_shown = pending.size();
+    m_lines.markShown();
 }
 
 void TelnetSource::onFailed(const Status &status)
@@ -219,7 +221,7 @@ void TelnetSource::onHangUp()
     if (!m_stream)
         return;
     // What the cluster sent last, even without a line end, is kept.
-    QString rest = m_lines.pending().mid(m_shown);
+    QString rest = m_lines.pending().mid(m_lines.shown());
     QString text;
     if (!rest.isEmpty() && !host().listDxOnly())
         text = rest + QStringLiteral("\r\n");

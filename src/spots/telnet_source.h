@@ -49,8 +49,7 @@ private:
     Devices &m_devices;
     std::unique_ptr<TcpStream> m_stream;
     TelnetFilter m_telnet;
-    LineAssembler m_lines;
-    qsizetype m_shown = 0; // characters of the pending line already in the log
+    LineAssembler m_lines; // knows how much of its pending line the log shows
     struct Queued {
         QString line;
         qsizetype shown = 0; // characters already in the log (a prompt)

@@ -26,7 +26,9 @@ std::optional<SerialSettings> tncSerialSettings(const QString &commSettings, int
     s.stopBits = parts[3].trimmed().toInt(&ok);
     if (!ok || (s.stopBits != 1 && s.stopBits != 2))
         return std::nullopt;
-    // "RTS" and "RTS OnOff" hand RTS to the hardware handshake.
+    // "Xon Xoff" and "RTS OnOff" take XON/XOFF; "RTS" and "RTS OnOff" hand
+    // RTS to the hardware handshake (both at once for "RTS OnOff").
+    s.softwareFlow = handshaking == 2 || handshaking == 4;
     s.hardwareFlow = handshaking == 3 || handshaking == 4;
     return s;
 }

@@ -17,7 +17,8 @@ namespace pal {
 
 // The serial settings of a TNC open, from the settings string
 // ("9600,N,8,1"), the handshaking number (1 None, 2 Xon Xoff, 3 RTS,
-// 4 RTS OnOff) and the device. Nothing when the string cannot be read.
+// 4 RTS OnOff: RTS/CTS together with XON/XOFF) and the device. Nothing when
+// the string cannot be read.
 std::optional<SerialSettings> tncSerialSettings(const QString &commSettings, int handshaking, const QString &device);
 
 class TncSource : public SpotSource {

@@ -93,6 +93,48 @@ private slots:
         }
     }
 
+    void flowControlIsSetOnTheDevice_data()
+    {
+        QTest::addColumn<bool>("hardware");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("none") << false << false;
+        QTest::newRow("XON/XOFF") << false << true;
+        QTest::newRow("RTS/CTS") << true << false;
+        QTest::newRow("RTS/CTS and XON/XOFF") << true << true;
+    }
+    void flowControlIsSetOnTheDevice()
+    {
+        QFETCH(bool, hardware);
+        QFETCH(bool, software);
+        PAL_REQUIRE_PEERS("socat");
+        Peers peers;
+        QString a, b;
+        QVERIFY(peers.ptyPair(a, b));
+        QtSerialPort port;
+        SerialSettings s;
+        s.device = b;
+        // Each row starts from the opposite flags, so a step left out shows.
+        s.hardwareFlow = !hardware;
+        s.softwareFlow = !software;
+        QVERIFY(port.open(s).ok());
+        port.close();
+        s.hardwareFlow = hardware;
+        s.softwareFlow = software;
+        const Status opened = port.open(s);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        // The terminal's settings belong to the device: read them through
+        // a descriptor of our own.
+        const int fd = ::open(QFile::encodeName(b).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios t{};
+        const int got = ::tcgetattr(fd, &t);
+        ::close(fd);
+        QCOMPARE(got, 0);
+        QCOMPARE((t.c_cflag & CRTSCTS) != 0, hardware);
+        QCOMPARE((t.c_iflag & IXON) != 0, software);
+        QCOMPARE((t.c_iflag & IXOFF) != 0, software);
+    }
+
     void aMissingDeviceFails()
     {
         QTemporaryDir dir;

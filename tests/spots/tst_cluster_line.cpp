@@ -16,6 +16,8 @@ private slots:
     void numeric();
     void linesJoinAcrossReads_data();
     void linesJoinAcrossReads();
+    void shownPromptEndsBeforeASpot_data();
+    void shownPromptEndsBeforeASpot();
     void overlongLineIsCut();
     void telnetNegotiationRemoved_data();
     void telnetNegotiationRemoved();
@@ -133,6 +135,61 @@ void TstClusterLine::linesJoinAcrossReads()
     QStringList got;
     for (const QString &r : reads)
         got += a.feed(r);
+    QTEST(got, "lines");
+    QTEST(a.pending(), "pending");
+}
+
+// One read from the stream, and whether the source showed what was left
+// waiting after it (a prompt) or held it back (a possible spot start).
+struct Read {
+    QString text;
+    bool shown = true;
+};
+
+void TstClusterLine::shownPromptEndsBeforeASpot_data()
+{
+    const QString spot = QStringLiteral("DX de K1A:       14025.0  W1AW         cq  1845Z\r\n");
+    QTest::addColumn<QList<Read>>("reads");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("pending");
+    QTest::newRow("a spot line in its own read after a prompt")
+        << QList<Read>{{"login: "}, {spot}} << QStringList{"login: \r\n", spot} << "";
+    QTest::newRow("lower-case mark") << QList<Read>{{"login: "}, {"dx de K1A\r\n"}}
+                                     << QStringList{"login: \r\n", "dx de K1A\r\n"} << "";
+    QTest::newRow("the spot's end still to come")
+        << QList<Read>{{"login: "}, {"DX de K1A:  140"}} << QStringList{"login: \r\n"} << "DX de K1A:  140";
+    QTest::newRow("the mark split across reads")
+        << QList<Read>{{"login: "}, {"D", false}, {"X de K1A\r\n"}} << QStringList{"login: \r\n", "DX de K1A\r\n"}
+        << "";
+    QTest::newRow("a prompt shown in two parts")
+        << QList<Read>{{"K1ABC de "}, {"NODE >"}, {spot}} << QStringList{"K1ABC de NODE >\r\n", spot} << "";
+    QTest::newRow("two prompts, then spots in one read")
+        << QList<Read>{{"login: "}, {"DX de A\r\nDX de B\r\n"}}
+        << QStringList{"login: \r\n", "DX de A\r\n", "DX de B\r\n"} << "";
+    QTest::newRow("other text continues the prompt")
+        << QList<Read>{{"login: "}, {"K1ABC\r\n"}} << QStringList{"login: K1ABC\r\n"} << "";
+    QTest::newRow("a word with a D continues the prompt")
+        << QList<Read>{{"Name: "}, {"D", false}, {"ave\r\n"}} << QStringList{"Name: Dave\r\n"} << "";
+    QTest::newRow("DX later in the continued line")
+        << QList<Read>{{"login: "}, {"K1DX\r\n"}} << QStringList{"login: K1DX\r\n"} << "";
+    QTest::newRow("a spot start held back is joined")
+        << QList<Read>{{"DX de K1A: ", false}, {"DX\r\n"}} << QStringList{"DX de K1A: DX\r\n"} << "";
+    QTest::newRow("DX in the same read as the prompt")
+        << QList<Read>{{"login: DX de K1A\r\n"}} << QStringList{"login: DX de K1A\r\n"} << "";
+    QTest::newRow("a line end after the prompt") << QList<Read>{{"login: "}, {"\r\n" + spot}}
+                                                 << QStringList{"login: \r\n", spot} << "";
+}
+
+void TstClusterLine::shownPromptEndsBeforeASpot()
+{
+    QFETCH(QList<Read>, reads);
+    LineAssembler a;
+    QStringList got;
+    for (const Read &r : reads) {
+        got += a.feed(r.text);
+        if (r.shown)
+            a.markShown();
+    }
     QTEST(got, "lines");
     QTEST(a.pending(), "pending");
 }

@@ -67,6 +67,22 @@ QList<int> slotsOf(const QList<MapLabel> &labels)
     return out;
 }
 
+// A full ring with the given frequencies in the given slots; the other
+// slots hold dropped entries (frequency 0).
+using SlotFreqs = QList<QPair<int, float>>;
+SpotRing ringWithSlots(const SlotFreqs &spots)
+{
+    SpotRing ring;
+    for (int slot = 0; slot < SpotRing::Size; ++slot) {
+        float mhz = 0;
+        for (const auto &s : spots)
+            if (s.first == slot)
+                mhz = s.second;
+        ring.store(QStringLiteral("S%1S").arg(slot), mhz, Now.addSecs(-10));
+    }
+    return ring;
+}
+
 } // namespace
 
 class TestMapLayout : public QObject {
@@ -327,20 +343,52 @@ private slots:
             QCOMPARE(l.labels[0].rect, l.labels[1].rect);
     }
 
-    void spectrumZoomsWithSlotZeroSoNoLabelLeavesItsLine()
+    void spectrumZoomLeavesSlotZeroOut_data()
     {
+        QTest::addColumn<SlotFreqs>("spots");
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<QString>("high");
+        QTest::newRow("a spot only in slot 0") << SlotFreqs{{0, 14.1f}} << "14.000" << "14.350";
+        QTest::newRow("slot 0 and one other") << SlotFreqs{{0, 14.1f}, {49, 14.2f}} << "14.000" << "14.350";
+        QTest::newRow("two spots in slots 1 and 49")
+            << SlotFreqs{{1, 14.025f}, {49, 14.075f}} << "14.024" << "14.076";
+        QTest::newRow("slot 0 beyond the spread of the rest")
+            << SlotFreqs{{0, 14.3f}, {1, 14.01f}, {30, 14.02f}} << "14.009" << "14.021";
+        QTest::newRow("a spot on the low edge") << SlotFreqs{{48, 14.0f}, {49, 14.1f}} << "14.000" << "14.350";
+        QTest::newRow("a spot on the high edge") << SlotFreqs{{48, 14.35f}, {49, 14.1f}} << "14.000" << "14.350";
+        QTest::newRow("both spots on one frequency") << SlotFreqs{{10, 14.1f}, {49, 14.1f}} << "14.000" << "14.350";
+        QTest::newRow("spots on another band") << SlotFreqs{{10, 7.01f}, {49, 7.02f}} << "14.000" << "14.350";
+    }
+    void spectrumZoomLeavesSlotZeroOut()
+    {
+        QFETCH(SlotFreqs, spots);
+        const BandEdges e = zoomBandToSpots(ringWithSlots(spots), spectrumEdges(4));
+        QTEST(tickText(e.low), "low");
+        QTEST(tickText(e.high), "high");
+    }
+
+    void spectrumAfterABurstPlacesSlotZeroBeyondItsLine()
+    {
+        // 50 spots climbing from 14.100 in 2 kHz steps: slot 0 holds 14.100.
         SpotRing ring;
-        ring.store(QStringLiteral("Z0Z"), 14.300f, Now.addSecs(-100));
-        for (int i = 1; i < SpotRing::Size; ++i)
-            ring.store(QStringLiteral("K%1AA").arg(i), i % 2 ? 14.010f : 14.020f, Now.addSecs(-10));
+        for (int i = 0; i < SpotRing::Size; ++i)
+            ring.store(QStringLiteral("K%1AA").arg(i), 14.1f + 0.002f * float(i), Now.addSecs(-10));
         const SpectrumGeometry g = spectrumGeometry();
         const SpectrumLayout l = layoutSpectrum(ring, g, Now, 0);
-        QCOMPARE(tickTexts(l, 4).first(), QStringLiteral("14.009"));
-        QCOMPARE(tickTexts(l, 4).last(), QStringLiteral("14.301"));
+        // The same edges as the logging window's band map.
+        const QStringList bandMap = texts(bandMapTicks(ring, QStringLiteral("20")));
+        QCOMPARE(tickTexts(l, 4).first(), QStringLiteral("14.101"));
+        QCOMPARE(tickTexts(l, 4).last(), QStringLiteral("14.199"));
+        QCOMPARE(bandMap.first(), QStringLiteral("14.101"));
+        QCOMPARE(bandMap.last(), QStringLiteral("14.199"));
         QCOMPARE(l.labels.size(), 50);
+        const SpectrumLine &line = g.lines[4];
         for (const MapLabel &m : l.labels) {
-            QVERIFY(m.rect.center().x() > g.lines[4].x1);
-            QVERIFY(m.rect.center().x() < g.lines[4].x2);
+            const BandEdges r = l.ranges[4];
+            const double x = line.x1 + (ring.at(m.slot).SpotFreq - r.low) / (r.high - r.low) * (line.x2 - line.x1);
+            QVERIFY(qAbs(m.rect.center().x() - x) < 1e-6);
+            // Only the spot in slot 0 lies beyond the line's low end.
+            QCOMPARE(m.rect.center().x() < line.x1, m.slot == 0);
         }
     }
 

@@ -81,6 +81,8 @@ private slots:
     void repeatedLinesFiltered();
     void listDxOnly();
     void promptWithoutLineEndShown();
+    void spotAfterAPromptCounts_data();
+    void spotAfterAPromptCounts();
     void negotiationRemoved();
     void clusterHangsUp();
     void portNotANumber();
@@ -202,6 +204,29 @@ void TstSpotService::promptWithoutLineEndShown()
     // A partial line that may be a spot waits for its end.
     rig.stream().receive("DX de K1");
     QVERIFY(!rig.service.receiveLog().contains(QStringLiteral("DX de K1")));
+}
+
+void TstSpotService::spotAfterAPromptCounts_data()
+{
+    QTest::addColumn<bool>("dxOnly");
+    QTest::addColumn<QString>("logged");
+    const QString spot = spotLine("K1TTT", "14025.0", "JA1ABC") + QStringLiteral("\r\n");
+    QTest::newRow("all text") << false << QStringLiteral("login: \r\n") + spot;
+    QTest::newRow("DX only") << true << spot;
+}
+
+void TstSpotService::spotAfterAPromptCounts()
+{
+    QFETCH(bool, dxOnly);
+    Rig rig;
+    rig.connect();
+    rig.service.setListDxOnly(dxOnly);
+    const QString before = rig.service.receiveLog();
+    rig.stream().receive("login: ");
+    rig.stream().receive(spotLine("K1TTT", "14025.0", "JA1ABC").toLatin1() + "\r\n");
+    QCOMPARE(rig.display.calls, QStringList{QStringLiteral("JA1ABC")});
+    QCOMPARE(rig.board.ring()[49].SpotFreq, 14.025f);
+    QTEST(rig.service.receiveLog().mid(before.size()), "logged");
 }
 
 void TstSpotService::negotiationRemoved()

@@ -106,6 +106,7 @@ class TstTelnetLoopback : public QObject {
 private slots:
     void spotsReachTheSpotList();
     void refusedPortShowsError();
+    void spotInItsOwnWriteAfterAPrompt();
 };
 
 void TstTelnetLoopback::spotsReachTheSpotList()
@@ -197,6 +198,36 @@ void TstTelnetLoopback::refusedPortShowsError()
     QTRY_VERIFY(!spotting.service().listening());
     QVERIFY(spotting.service().receiveLog().endsWith(
         QStringLiteral("ERROR: Connection is forcefully rejected.\r\n\r\n** Port Closed **")));
+}
+
+void TstTelnetLoopback::spotInItsOwnWriteAfterAPrompt()
+{
+    // The cluster sends its prompt without a line end and, once the prompt
+    // shows, a whole spot line in a write of its own.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QPointer<QTcpSocket> peer;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        peer->write("login: ");
+    });
+    OnAirStation s(false);
+    QtDevices devices;
+    SpotSystem spotting(*s.session, devices);
+    SpotService &service = spotting.service();
+    service.settings().SpotSource = QStringLiteral("Telnet");
+    service.settings().telnetHost = QStringLiteral("127.0.0.1");
+    service.settings().telnetPort = QString::number(server.serverPort());
+    service.openPort();
+    QTRY_VERIFY(service.receiveLog().endsWith(QStringLiteral("login: ")));
+    QVERIFY(peer);
+    const QByteArray spot = spotLine(25);
+    peer->write(spot);
+    QTRY_COMPARE(spotting.board().ring()[49].SpotCall, QStringLiteral("JA25ABC"));
+    QCOMPARE(spotting.board().ring()[49].SpotFreq, 14.025f);
+    QVERIFY2(service.receiveLog().endsWith(QStringLiteral("login: \r\n") + QString::fromLatin1(spot)),
+             qPrintable(service.receiveLog()));
+    service.closePort();
 }
 
 QTEST_MAIN(TstTelnetLoopback)

@@ -62,12 +62,16 @@ private slots:
         QTest::addColumn<bool>("rts");
         QTest::addColumn<bool>("dtr");
         QTest::addColumn<bool>("hardwareFlow");
-        QTest::newRow("RTS handshake, no power") << 3 << "N" << true << false << true;
-        QTest::newRow("RTS OnOff") << 4 << "N" << true << false << true;
-        QTest::newRow("none, DTR power") << 1 << "D" << false << true << false;
-        QTest::newRow("lower-case power letter") << 1 << "d" << false << true << false;
-        QTest::newRow("Xon Xoff, RTS power") << 2 << "R" << true << false << false;
-        QTest::newRow("unknown letter acts as none") << 1 << "Q" << false << false << false;
+        QTest::addColumn<bool>("softwareFlow");
+        QTest::newRow("None") << 1 << "N" << false << false << false << false;
+        QTest::newRow("Xon Xoff") << 2 << "N" << false << false << false << true;
+        QTest::newRow("RTS handshake, no power") << 3 << "N" << true << false << true << false;
+        QTest::newRow("RTS OnOff") << 4 << "N" << true << false << true << true;
+        QTest::newRow("none, DTR power") << 1 << "D" << false << true << false << false;
+        QTest::newRow("lower-case power letter") << 1 << "d" << false << true << false << false;
+        QTest::newRow("Xon Xoff, RTS power") << 2 << "R" << true << false << false << true;
+        QTest::newRow("RTS OnOff, DTR power") << 4 << "D" << true << true << true << true;
+        QTest::newRow("unknown letter acts as none") << 1 << "Q" << false << false << false << false;
     }
     void handshakingAndPowerLines()
     {
@@ -76,6 +80,7 @@ private slots:
         QFETCH(bool, rts);
         QFETCH(bool, dtr);
         QFETCH(bool, hardwareFlow);
+        QFETCH(bool, softwareFlow);
         TncFixture f;
         f.service.settings().serial.handshaking = handshaking;
         f.service.settings().serial.power = power;
@@ -83,6 +88,7 @@ private slots:
         QCOMPARE(f.port()->rts, rts);
         QCOMPARE(f.port()->dtr, dtr);
         QCOMPARE(f.port()->settings.hardwareFlow, hardwareFlow);
+        QCOMPARE(f.port()->settings.softwareFlow, softwareFlow);
         // The lines are down right after the open.
         QCOMPARE(f.port()->lineLog.mid(0, 2), QStringList({"DTR 0", "RTS 0"}));
     }

@@ -50,6 +50,27 @@ QSerialPort::Parity parityOf(char p)
     }
 }
 
+QSerialPort::FlowControl flowOf(const SerialSettings &s)
+{
+    if (s.softwareFlow)
+        return QSerialPort::SoftwareControl;
+    return s.hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl;
+}
+
+// RTS/CTS on top of the XON/XOFF flow control already set: the terminal
+// interface takes both at once, QSerialPort's one choice does not.
+bool addHardwareFlow(int fd)
+{
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return false;
+    t.c_cflag |= CRTSCTS;
+    if (::tcsetattr(fd, TCSANOW, &t) != 0)
+        return false;
+    // tcsetattr succeeds when any of the changes took: read it back.
+    return ::tcgetattr(fd, &t) == 0 && (t.c_cflag & CRTSCTS) != 0;
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSerialPort(this))
@@ -118,8 +139,15 @@ Status QtSerialPort::open(const SerialSettings &s)
                                                        : QSerialPort::OneStop;
     if (!m_port->setBaudRate(s.baud) || !m_port->setDataBits(bits) || !m_port->setParity(parityOf(s.parity))
         || !m_port->setStopBits(stop)
-        || !m_port->setFlowControl(s.hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl)) {
+        || !m_port->setFlowControl(flowOf(s))) {
         const Status failure = lastError(QStringLiteral("Cannot set up"));
+        m_port->close();
+        return failure;
+    }
+    if (s.hardwareFlow && s.softwareFlow && !addHardwareFlow(int(m_port->handle()))) {
+        const Status failure(StatusCode::InvalidArgument,
+                             QStringLiteral("Cannot set up %1: it does not take RTS/CTS together with XON/XOFF.")
+                                 .arg(s.device));
         m_port->close();
         return failure;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The serial port on QSerialPort. DTR and RTS go low in the same call that
 // opens the port (Linux raises them on open); a device without modem lines
-// (a pseudo-terminal) gives a warning, not a failure. Closing drops what is
-// still queued, so that a port held up by its handshake never blocks.
+// (a pseudo-terminal) gives a warning, not a failure. Flow control is RTS/CTS,
+// XON/XOFF or both (the last set on the terminal interface directly).
+// Closing drops what is still queued, so that a port held up by its
+// handshake never blocks.
 
 #include "platform/serial_port.h"
 

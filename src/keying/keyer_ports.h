@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
 
 namespace pal {
 
@@ -52,6 +53,12 @@ public:
     // Voice navigation: plays the prompt "<name>.wav"; the callers test the
     // navigation level.
     virtual void BlindKeyPhone(const QString &name) = 0;
+    // True while a navigation prompt plays.
+    virtual bool promptPlaying() const { return false; }
+    // Asked while a prompt plays: `fn` runs once no prompt plays any more
+    // (the prompt ended or failed, and any prompt that cut it short has
+    // ended too). A later call replaces it; an empty function drops it.
+    virtual void whenPromptEnds(std::function<void()> fn) { (void)fn; }
 };
 
 // What the keyers ask of the logging window in use.

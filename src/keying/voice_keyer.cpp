@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace pal {
 
@@ -66,17 +67,32 @@ void VoiceKeyer::attachPlayers()
         connect(m_messages.get(), &AudioPlayer::failed, this, &VoiceKeyer::onMessageEnded);
     }
     if (m_prompts) {
-        auto next = [this] {
-            if (m_promptAfter.isEmpty())
-                return;
-            const QString name = m_promptAfter;
-            m_promptAfter.clear();
-            BlindKeyPhone(name);
-        };
-        connect(m_prompts.get(), &AudioPlayer::finished, this, next);
-        connect(m_prompts.get(), &AudioPlayer::failed, this, next);
+        connect(m_prompts.get(), &AudioPlayer::finished, this, &VoiceKeyer::onPromptEnded);
+        connect(m_prompts.get(), &AudioPlayer::failed, this, &VoiceKeyer::onPromptEnded);
     }
 }
+
+void VoiceKeyer::onPromptEnded()
+{
+    if (!m_promptAfter.isEmpty()) {
+        const QString name = m_promptAfter;
+        m_promptAfter.clear();
+        BlindKeyPhone(name);
+    }
+    tellPromptEnded();
+}
+
+void VoiceKeyer::tellPromptEnded()
+{
+    if (promptPlaying() || !m_promptEnded)
+        return;
+    const std::function<void()> fn = std::exchange(m_promptEnded, nullptr);
+    fn();
+}
+
+bool VoiceKeyer::promptPlaying() const { return m_prompts && m_prompts->playing(); }
+
+void VoiceKeyer::whenPromptEnds(std::function<void()> fn) { m_promptEnded = std::move(fn); }
 
 VoiceKeyer::~VoiceKeyer()
 {
@@ -299,6 +315,10 @@ void VoiceKeyer::BlindKeyPhone(const QString &name)
     m_prompts->stop();
     const QString path = resolveFile(m_workDir, name.trimmed() + QStringLiteral(".wav"));
     m_prompts->play(path);
+    // A prompt that cut short the one waited for and does not play itself
+    // ends the wait, once this call is over.
+    if (m_promptEnded && !m_prompts->playing())
+        QMetaObject::invokeMethod(this, &VoiceKeyer::tellPromptEnded, Qt::QueuedConnection);
 }
 
 void VoiceKeyer::speakNavigationLevel(int level)

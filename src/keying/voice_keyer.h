@@ -53,6 +53,8 @@ public:
     bool phoneRepeatOn() const override { return m_repeatOn; }
     void endPhoneRepeat() override;
     void BlindKeyPhone(const QString &name) override;
+    bool promptPlaying() const override;
+    void whenPromptEnds(std::function<void()> fn) override;
 
     // Opens the serial push-to-talk port of the settings (closing the CW
     // line and the WinKeyer first). A port field of 0 or less does nothing.
@@ -85,6 +87,10 @@ private:
     void releasePtt();
     void onMessageEnded();
     void armRepeat();
+    // A prompt ended or failed: the next one of a sequence plays, or those
+    // waiting for the prompts to end are told.
+    void onPromptEnded();
+    void tellPromptEnded();
     Status openSerialLine();
     Status openParallelLine();
 
@@ -106,6 +112,7 @@ private:
     QString m_reportedPort;      // the port field last reported as invalid
     QString m_reportedWave;      // the wave file last reported as unplayable
     QString m_promptAfter;       // a prompt to play when the current one ends
+    std::function<void()> m_promptEnded; // runs once no prompt plays
 };
 
 } // namespace pal

@@ -11,6 +11,8 @@
 #include "shell/same_text.h"
 #include "shell/session.h"
 
+#include <utility>
+
 namespace pal {
 
 namespace {
@@ -76,16 +78,24 @@ void LogWindowCore::Mains()
                 CheckSection();
             replaceCountyAbbreviation();
             DupCheck();
-            CountyInvalid = 0;
-            if (!text(EntryField::txtSec).isEmpty())
-                CheckCounty();
+            // The county of a line that a dupe has emptied is not checked.
+            afterDupePrompt([this] {
+                CountyInvalid = 0;
+                if (!text(EntryField::txtSec).isEmpty())
+                    CheckCounty();
+            });
         }
     }
     if (!checked) {
         m_committing = false;
         return;
     }
+    // The rest follows a dupe's spoken word; no other commit starts before.
+    afterDupePrompt([this] { finishCommit(); });
+}
 
+void LogWindowCore::finishCommit()
+{
     // One reading of the clock dates the contact and ages the rates.
     const QDateTime now = utcNow();
     const bool writeFailed = !commitChecksFailed() && !commitContact(now);
@@ -279,7 +289,7 @@ void LogWindowCore::DupCheck()
         }
     }
     if (DupeFound == 1)
-        resetEntryLine();
+        afterDupePrompt([this] { resetEntryLine(); });
 }
 
 void LogWindowCore::reportDupe(int n)
@@ -299,11 +309,73 @@ void LogWindowCore::reportDupe(int n)
     setDialog(message, true);
     clearDupeLine();
     session.dialogs.beep();
-    // The spoken word plays while the operator goes on.
+    // The spoken word, at every level; with voice navigation on it is heard
+    // whole before the call field and its own prompt come back.
     voiceKeyer().BlindKeyPhone(QStringLiteral("Dupe"));
     stopDupeHold();
     DupeFound = 1;
     DupeTime = session.clock.localNow();
+    if (session.prefs.VoiceNavLevel > 0 && voiceKeyer().promptPlaying())
+        waitForDupePrompt();
+}
+
+void LogWindowCore::waitForDupePrompt()
+{
+    // A second dupe while the first is spoken (a rover's relogging) waits
+    // for its own word: the prompt's end is what is waited for.
+    voiceKeyer().whenPromptEnds([this] { endDupePromptWait(); });
+    if (m_dupePromptWait)
+        return;
+    m_dupePromptWait = true;
+    m_dupePromptTimer = services().scheduler().after(DupePromptLimitMs, [this] {
+        m_dupePromptTimer = 0;
+        endDupePromptWait();
+    });
+}
+
+void LogWindowCore::endDupePromptWait()
+{
+    if (!m_dupePromptWait)
+        return;
+    m_dupePromptWait = false;
+    voiceKeyer().whenPromptEnds(nullptr);
+    if (m_dupePromptTimer != 0)
+        services().scheduler().cancel(m_dupePromptTimer);
+    m_dupePromptTimer = 0;
+    // The hold of the in-state window counts from the end of the word.
+    DupeTime = session.clock.localNow();
+    {
+        EntryOperation op(*this);
+        // A step that finds another dupe waits again, with the steps not run
+        // yet still in their order.
+        while (!m_dupePromptWait && !m_afterDupePrompt.empty()) {
+            std::function<void()> step = std::move(m_afterDupePrompt.front());
+            m_afterDupePrompt.erase(m_afterDupePrompt.begin());
+            step();
+        }
+    }
+    if (!m_dupePromptWait && !m_heldPrompt.isEmpty())
+        speak(std::exchange(m_heldPrompt, QString()));
+    if (!m_dupePromptWait)
+        emit dupePromptWaitEnded();
+}
+
+void LogWindowCore::afterDupePrompt(std::function<void()> step)
+{
+    if (m_dupePromptWait)
+        m_afterDupePrompt.push_back(std::move(step));
+    else
+        step();
+}
+
+void LogWindowCore::speak(const QString &prompt)
+{
+    if (m_dupePromptWait) {
+        m_heldPrompt = prompt;
+        return;
+    }
+    m_heldPrompt.clear();
+    voiceKeyer().BlindKeyPhone(prompt);
 }
 
 void LogWindowCore::HoldDupeFlag()

@@ -62,6 +62,16 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     m_board.score.worked.reset(0);
 }
 
+LogWindowCore::~LogWindowCore()
+{
+    // Nothing of a window that is gone may run later.
+    if (m_dupePromptWait)
+        voiceKeyer().whenPromptEnds(nullptr);
+    if (m_dupePromptTimer != 0)
+        services().scheduler().cancel(m_dupePromptTimer);
+    stopDupeHold();
+}
+
 void LogWindowCore::setDialog(const QString &text, bool dupe)
 {
     view.lblDialog = text;

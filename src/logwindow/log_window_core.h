@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -117,6 +118,7 @@ public:
     static const QStringList &bandTexts(); // "160" ... "2", the band menu's order
 
     LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services = nullptr);
+    ~LogWindowCore() override;
 
     Session &session;
     const LogWindowVariant variant;
@@ -333,6 +335,13 @@ public:
     // Whether the hold is running, and the time it was last set to (ms).
     bool dupeHoldActive() const { return m_dupeHoldTimer != 0; }
     int dupeHoldInterval() const { return m_dupeHoldMs; }
+    // With voice navigation on, a refused duplicate's spoken "Dupe" is heard
+    // whole: the rest of the dupe path (the entry line emptied, the focus
+    // and its prompt back in the call field, the end of the commit) runs
+    // when the prompt has ended, or after this long at most (ms). The window
+    // goes on meanwhile and holds the operator's keys until then.
+    static constexpr int DupePromptLimitMs = 5000;
+    bool waitingForDupePrompt() const { return m_dupePromptWait; }
     // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
     static QString canadianProvince(const QString &call);
 
@@ -390,6 +399,8 @@ signals:
     void viewChanged(pal::LogWindowCore::Parts parts);
     void focusRequested(pal::EntryField field);
     void quitRequested();
+    // The wait for the spoken "Dupe" is over (the window types the keys it held).
+    void dupePromptWaitEnded();
 
 private:
     friend class EntryOperation;
@@ -412,6 +423,15 @@ private:
     bool postContestCheck();
     void replaceCountyAbbreviation();
     void reportDupe(int record);
+    // The commit after its checks: the write, the entry line, the rates.
+    void finishCommit();
+    // Runs `step` now, or when the wait for the spoken "Dupe" ends.
+    void afterDupePrompt(std::function<void()> step);
+    void waitForDupePrompt();
+    void endDupePromptWait();
+    // A field's navigation prompt; while "Dupe" is waited for, the last one
+    // asked for is kept and spoken after it, unless a newer one comes first.
+    void speak(const QString &prompt);
     bool commitContact(const QDateTime &utc);
     // The entry line as a contact draft, dated `utc` (or as the
     // post-contest fields say).
@@ -484,6 +504,10 @@ private:
     const DupeIndex &dupeIndex();
     Scheduler::TimerId m_dupeHoldTimer = 0;
     int m_dupeHoldMs = 0;
+    bool m_dupePromptWait = false;
+    Scheduler::TimerId m_dupePromptTimer = 0;
+    std::vector<std::function<void()>> m_afterDupePrompt;
+    QString m_heldPrompt;
     bool m_countyTableOk = false;
     bool m_logFailed = false;
     QString m_notReadyText;

@@ -203,7 +203,7 @@ void LogWindowCore::txtCall_GotFocus()
         setText(EntryField::txtRSTS, QString());
     }
     if (session.prefs.VoiceNavLevel > 0)
-        voiceKeyer().BlindKeyPhone(QStringLiteral("Call"));
+        speak(QStringLiteral("Call"));
     // A short listing (the previous contacts of one call) gives way to the
     // recent contacts.
     const int rows = int(view.contactRows.size());
@@ -214,13 +214,13 @@ void LogWindowCore::txtCall_GotFocus()
 void LogWindowCore::txtRSTR_GotFocus()
 {
     if (session.prefs.VoiceNavLevel >= 2)
-        voiceKeyer().BlindKeyPhone(QStringLiteral("RstRcvd"));
+        speak(QStringLiteral("RstRcvd"));
 }
 
 void LogWindowCore::txtRSTS_GotFocus()
 {
     if (session.prefs.VoiceNavLevel >= 2)
-        voiceKeyer().BlindKeyPhone(QStringLiteral("RstSnt"));
+        speak(QStringLiteral("RstSnt"));
 }
 
 void LogWindowCore::txtCall_LostFocus()

@@ -97,7 +97,7 @@ void LogWindowCore::txtSec_GotFocus()
         changed(EntryCaptions);
     }
     if (session.prefs.VoiceNavLevel >= 2)
-        voiceKeyer().BlindKeyPhone(QStringLiteral("County"));
+        speak(QStringLiteral("County"));
 }
 
 void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
@@ -158,7 +158,7 @@ void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
 void LogWindowCore::txtCntry_GotFocus()
 {
     if (session.prefs.VoiceNavLevel >= 2)
-        voiceKeyer().BlindKeyPhone(QStringLiteral("SPC"));
+        speak(QStringLiteral("SPC"));
     if (text(EntryField::txtCntry).isEmpty()) {
         setText(EntryField::txtCntry, session.station().PartyState);
         selectAll(EntryField::txtCntry);

@@ -1,7 +1,8 @@
 // The voice keyer through real audio: a sound server with a null output is
-// started for the test, a prompt file plays into it through Qt Multimedia
-// and is recorded back from the output's monitor, and push-to-talk stays
-// down for as long as the file plays.
+// started for the test, a wave file plays into it through Qt Multimedia and
+// is recorded back from the output's monitor. The whole file must be heard,
+// up to its final tone, and push-to-talk must stay down until the last
+// sample has been played.
 
 #include "keying/voice_keyer.h"
 #include "platform/devices/qt_audio_player.h"
@@ -19,11 +20,18 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <cmath>
 
 using namespace pal;
 using namespace pal::test;
 
 namespace {
+
+constexpr int Rate = 22050;
+constexpr double LeadHz = 440;
+constexpr double FinalHz = 1500;
+constexpr int Loud = 12000;   // the tones' amplitude
+constexpr int Heard = 2000;   // a recorded sample above this is sound
 
 bool haveSoundServer()
 {
@@ -31,14 +39,106 @@ bool haveSoundServer()
            && !QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty();
 }
 
-// The loudest 16-bit sample of a raw recording.
-int loudest(const QByteArray &raw)
+// A mono 16-bit wave file: a tone at LeadHz, then `finalSeconds` of a tone at
+// FinalHz that ends the file, so that a cut end is heard as a missing tone.
+QByteArray toneWave(double seconds, double finalSeconds)
 {
-    int peak = 0;
-    for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
-        peak = qMax(peak, qAbs(int(qFromLittleEndian<qint16>(raw.constData() + i))));
-    return peak;
+    const int frames = int(std::lround(seconds * Rate));
+    const int finalFrom = frames - int(std::lround(finalSeconds * Rate));
+    QByteArray pcm(frames * 2, Qt::Uninitialized);
+    for (int i = 0; i < frames; ++i) {
+        const double hz = i < finalFrom ? LeadHz : FinalHz;
+        qToLittleEndian<qint16>(qint16(std::lround(Loud * std::sin(2 * M_PI * hz * i / Rate))), pcm.data() + 2 * i);
+    }
+    QByteArray out("RIFF");
+    auto u32 = [&out](quint32 v) {
+        char b[4];
+        qToLittleEndian<quint32>(v, b);
+        out.append(b, 4);
+    };
+    auto u16 = [&out](quint16 v) {
+        char b[2];
+        qToLittleEndian<quint16>(v, b);
+        out.append(b, 2);
+    };
+    u32(quint32(36 + pcm.size()));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(Rate);
+    u32(Rate * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(quint32(pcm.size()));
+    return out + pcm;
 }
+
+// Records the null output's monitor and keeps, for each block that arrives,
+// when it arrived, so that a sample's index can be put on the test's clock.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const QElapsedTimer &clock) : m_clock(clock)
+    {
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] {
+            m_raw += m_parec.readAllStandardOutput();
+            // The stream began no later than this block's arrival less its
+            // length so far; the block that waited least tells it best.
+            const qint64 start = m_clock.nsecsElapsed() - qint64(double(m_raw.size() / 2) * 1e9 / Rate);
+            m_startNs = m_startNs < 0 ? start : qMin(m_startNs, start);
+        });
+    }
+    ~MonitorRecorder()
+    {
+        if (m_parec.state() != QProcess::NotRunning) {
+            m_parec.terminate();
+            m_parec.waitForFinished(5000);
+        }
+    }
+    bool start()
+    {
+        m_parec.start(QStringLiteral("parec"), {"-d", "palnull.monitor", "--raw", "--format=s16le",
+                                                "--rate=" + QString::number(Rate), "--channels=1",
+                                                "--latency-msec=20"});
+        return m_parec.waitForStarted(5000);
+    }
+    // The time on the test's clock at which sample `i` was played.
+    qint64 sampleNs(qsizetype i) const { return m_startNs + qint64(double(i) * 1e9 / Rate); }
+    // Whether the recording has reached the time `ns`.
+    bool reached(qint64 ns) const { return m_startNs >= 0 && sampleNs(samples()) >= ns; }
+    qsizetype samples() const { return m_raw.size() / 2; }
+    int at(qsizetype i) const { return qFromLittleEndian<qint16>(m_raw.constData() + 2 * i); }
+
+    // The first and the last sample that is sound; -1 when all is silence.
+    std::pair<qsizetype, qsizetype> soundSpan() const
+    {
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < samples(); ++i) {
+            if (qAbs(at(i)) > Heard) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        return {first, last};
+    }
+    // The tone's pitch over `seconds` before sample `end`, from its zero crossings.
+    double pitchBefore(qsizetype end, double seconds) const
+    {
+        const qsizetype from = qMax<qsizetype>(0, end - qsizetype(seconds * Rate));
+        int crossings = 0;
+        for (qsizetype i = from + 1; i <= end; ++i)
+            crossings += (at(i - 1) < 0) != (at(i) < 0) ? 1 : 0;
+        return crossings / 2.0 / (double(end - from) / Rate);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+    QProcess m_parec;
+    QByteArray m_raw;
+    qint64 m_startNs = -1;
+};
 
 } // namespace
 
@@ -65,11 +165,24 @@ private slots:
             QProcess::execute(QStringLiteral("pulseaudio"), {"-k"});
     }
 
-    void aMessagePlaysWhilePushToTalkIsDown()
+    // A function-key message keys push-to-talk; a navigation prompt plays on
+    // its own player and keys nothing. Both are heard to their last tone.
+    void theWholeFileIsHeard_data()
     {
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("finalSeconds");
+        QTest::newRow("2 s message on F1") << true << 2.0 << 0.2;
+        QTest::newRow("300 ms prompt") << false << 0.3 << 0.1;
+    }
+    void theWholeFileIsHeard()
+    {
+        QFETCH(bool, message);
+        QFETCH(double, seconds);
+        QFETCH(double, finalSeconds);
         TempTree tree;
-        const QString wave = QStringLiteral(PAL_DATA_DIR) + QStringLiteral("/Call.wav");
-        QVERIFY(QFile::exists(wave));
+        const QString name = message ? QStringLiteral("message") : QStringLiteral("Dupe");
+        tree.write(QStringLiteral("work/") + name + QStringLiteral(".wav"), toneWave(seconds, finalSeconds));
         QElapsedTimer clock;
         clock.start();
         FakeDialogs dialogs;
@@ -78,33 +191,87 @@ private slots:
         PortMap ports(registry);
         RecordingKeyLineFactory lines([&clock] { return clock.nsecsElapsed(); });
         KeyerSettings keyer;
-        keyer.phone.WaveFiles[0] = wave;
+        keyer.phone.WaveFiles[0] = tree.work() + QStringLiteral("/message.wav");
         keyer.phone.PttPort = QStringLiteral("1");
-        VoiceKeyer voice(keyer, std::make_unique<QtAudioPlayer>(), nullptr, lines, ports, scheduler, dialogs,
+        auto messages = std::make_unique<QtAudioPlayer>();
+        auto prompts = std::make_unique<QtAudioPlayer>();
+        QSignalSpy ended(message ? messages.get() : prompts.get(), &AudioPlayer::finished);
+        QSignalSpy failed(message ? messages.get() : prompts.get(), &AudioPlayer::failed);
+        VoiceKeyer voice(keyer, std::move(messages), std::move(prompts), lines, ports, scheduler, dialogs,
                          tree.work());
 
-        QProcess recorder;
-        recorder.start(QStringLiteral("parec"), {"-d", "palnull.monitor", "--raw", "--format=s16le", "--rate=22050",
-                                                 "--channels=1", "--latency-msec=20"});
-        QVERIFY(recorder.waitForStarted(5000));
-        QSignalSpy ptt(&voice, &VoiceKeyer::pttChanged);
-        voice.fKeyPhone(112);
-        QVERIFY(voice.pttDown());
-        QTRY_COMPARE_WITH_TIMEOUT(ptt.count(), 2, 10000);
+        MonitorRecorder recorder(clock);
+        QVERIFY(recorder.start());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(0), 5000);
+        if (message) {
+            voice.fKeyPhone(112);
+            QVERIFY(voice.pttDown());
+        } else {
+            voice.BlindKeyPhone(name);
+        }
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(failed.count(), 0);
+        const qint64 endNs = clock.nsecsElapsed();
+        // A little of the silence after the end is recorded as well.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(endNs + 300000000), 10000);
+
+        const auto [first, last] = recorder.soundSpan();
+        QVERIFY2(first >= 0, "nothing was heard");
+        const double heard = double(last - first) / Rate;
+        qInfo("heard %.1f ms of a %.1f ms file", heard * 1000, seconds * 1000);
+        // The sound server's own player is heard for about 1990 ms of a 2 s
+        // file; a cut end loses more than 100 ms.
+        QVERIFY2(heard >= seconds - 0.05,
+                 qPrintable(QStringLiteral("heard %1 ms of a %2 ms file").arg(heard * 1000).arg(seconds * 1000)));
+        const double finalPitch = recorder.pitchBefore(last, qMin(0.05, finalSeconds / 2));
+        QVERIFY2(qAbs(finalPitch - FinalHz) < 200,
+                 qPrintable(QStringLiteral("the sound ends at %1 Hz, not on the final tone").arg(finalPitch)));
+
+        if (!message) {
+            QVERIFY(lines.made.empty());
+            return;
+        }
+        // Push-to-talk went up only once the last sample had been played
+        // (the monitor hands a sample over within its 20 ms latency).
         QVERIFY(!voice.pttDown());
         const auto transitions = lines.last()->transitions();
         QCOMPARE(transitions.size(), size_t(2));
-        const double keyedSeconds = double(transitions[1].tNs - transitions[0].tNs) / 1e9;
-        // The file holds about three quarters of a second of speech.
-        const double fileSeconds = double(QFile(wave).size() - 44) / (22050 * 2);
-        QVERIFY2(keyedSeconds > fileSeconds * 0.8 && keyedSeconds < fileSeconds + 2.0,
-                 qPrintable(QStringLiteral("keyed %1 s for a %2 s file").arg(keyedSeconds).arg(fileSeconds)));
-        recorder.terminate();
-        QVERIFY(recorder.waitForFinished(5000));
-        const QByteArray recorded = recorder.readAllStandardOutput();
-        QVERIFY2(loudest(recorded) > 1000, qPrintable(QStringLiteral("peak %1 in %2 bytes")
-                                                          .arg(loudest(recorded))
-                                                          .arg(recorded.size())));
+        QVERIFY(transitions[0].down && !transitions[1].down);
+        const qint64 lastSoundNs = recorder.sampleNs(last);
+        qInfo("push-to-talk up %.1f ms after the last sample was played",
+              double(transitions[1].tNs - lastSoundNs) / 1e6);
+        QVERIFY2(transitions[1].tNs >= lastSoundNs - 30000000,
+                 qPrintable(QStringLiteral("push-to-talk went up %1 ms before the sound ended")
+                                .arg(double(lastSoundNs - transitions[1].tNs) / 1e6)));
+    }
+
+    // The prompt shipped with the program plays through the real device.
+    void theShippedCallPromptPlays()
+    {
+        TempTree tree;
+        QElapsedTimer clock;
+        clock.start();
+        FakeDialogs dialogs;
+        FakeScheduler scheduler;
+        Registry registry(tree.root + QStringLiteral("/reg"));
+        PortMap ports(registry);
+        RecordingKeyLineFactory lines([&clock] { return clock.nsecsElapsed(); });
+        KeyerSettings keyer;
+        auto prompts = std::make_unique<QtAudioPlayer>();
+        QSignalSpy ended(prompts.get(), &AudioPlayer::finished);
+        VoiceKeyer voice(keyer, std::make_unique<QtAudioPlayer>(), std::move(prompts), lines, ports, scheduler,
+                         dialogs, QStringLiteral(PAL_DATA_DIR));
+        MonitorRecorder recorder(clock);
+        QVERIFY(recorder.start());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(0), 5000);
+        voice.BlindKeyPhone(QStringLiteral("Call"));
+        QVERIFY(ended.wait(20000));
+        const qint64 endNs = clock.nsecsElapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(endNs + 200000000), 10000);
+        int peak = 0;
+        for (qsizetype i = 0; i < recorder.samples(); ++i)
+            peak = qMax(peak, qAbs(recorder.at(i)));
+        QVERIFY2(peak > 1000, qPrintable(QStringLiteral("peak %1").arg(peak)));
     }
 };
 

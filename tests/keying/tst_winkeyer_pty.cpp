@@ -1,8 +1,10 @@
 // The WinKeyer layer on a real serial port driver: our fake keyer sits on the
 // master side of a pseudo-terminal and the program opens the other side, so
 // every byte crosses the kernel's terminal layer both ways. Real time, short
-// waits only.
+// waits only. The setup window runs modally over it as "Configure Winkey"
+// shows it.
 
+#include "keying/ui/frm_win_key.h"
 #include "keying/winkey_setup.h"
 #include "platform/devices/qt_devices.h"
 #include "platform/registry.h"
@@ -10,6 +12,9 @@
 #include "support/fakes.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QtTest>
@@ -143,6 +148,43 @@ private slots:
         QCOMPARE(r.setup.version(), 0);
     }
 
+    // Done saves WK.txt and hides the window: the modal run ends, the window
+    // stays loaded and the keyer stays open. The close box unloads the
+    // window and closes the keyer.
+    void doneLeavesTheKeyerOpen()
+    {
+        Rig r;
+        QVERIFY(r.pty.ok());
+        QPointer<frmWinKey> w = new frmWinKey(r.setup, QStringLiteral("99"), r.dialogs);
+        // The operator opens the keyer, waits for its version and presses Done.
+        QObject::connect(&r.setup, &WinKeySetup::openFinished, w, [&w] { w->cmdDone->click(); },
+                         Qt::QueuedConnection);
+        QTimer::singleShot(0, w, [&w] { w->cmdOpenWinkey->click(); });
+        w->exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(r.setup.version(), 23);
+        // A character sent afterwards is keyed: everything the keyer was
+        // sent before it has arrived, and it was never told to close.
+        r.setup.transmit(QStringLiteral("E"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("E"), 5000);
+        QVERIFY(r.pty.keyer.hostOpen);
+        QVERIFY(!r.pty.keyer.received.contains(QByteArray::fromHex("0003")));
+        QVERIFY(QFile::exists(r.tree.root + QStringLiteral("/WK.txt")));
+        QVERIFY(!w.isNull());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->lblOpenStatus->text(), QStringLiteral("WK Success!"));
+
+        // Shown again, then closed with its close box: unloaded, the keyer
+        // closes.
+        QTimer::singleShot(0, w, [&w] { w->close(); });
+        w->exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QCOMPARE(r.setup.version(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.pty.keyer.hostOpen, 2000);
+        QVERIFY(r.pty.keyer.received.endsWith(QByteArray::fromHex("0003")));
+    }
+
     void silentKeyerNeverFreezesTheWindow()
     {
         Rig r;
@@ -170,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWinKeyerPty)
+QTEST_MAIN(TestWinKeyerPty)
 #include "tst_winkeyer_pty.moc"

@@ -3,6 +3,7 @@
 #include "shell/ui/form_scaling.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -37,9 +38,6 @@ frmWinKey::frmWinKey(WinKeySetup &setup, const QString &cwSpeed, Dialogs &dialog
 {
     setWindowTitle(QStringLiteral(" WinKey Setup"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-    // The close box unloads the window (the keyer closes with it); Done
-    // only hides it.
-    setAttribute(Qt::WA_DeleteOnClose);
     sizeTwips(this, 7200, 5400);
 
     struct Row {
@@ -157,6 +155,15 @@ void frmWinKey::refresh()
     lblOpenStatus->setText(m_setup.openStatus);
     lblVersion->setText(m_setup.versionText);
     m_refreshing = false;
+}
+
+void frmWinKey::closeEvent(QCloseEvent *event)
+{
+    // The close box unloads the window, and the keyer closes with it. Done
+    // only hides it; a window marked to be deleted on close would be deleted
+    // at the end of its modal run too, and so close the keyer on Done.
+    event->accept();
+    deleteLater();
 }
 
 bool frmWinKey::eventFilter(QObject *watched, QEvent *event)

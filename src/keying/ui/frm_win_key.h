@@ -1,8 +1,9 @@
 #pragma once
 // The WinKeyer window " WinKey Setup": a view over WinKeySetup. Loaded when
 // the WinKey keying option is chosen, shown modally by "Configure Winkey";
-// Done saves WK.txt and hides it; its close box unloads it (the keyer
-// closes, WK.txt is not written).
+// Done saves WK.txt and hides it, the window staying loaded and the keyer
+// open or closed as it was; its close box unloads it (the keyer closes,
+// WK.txt is not written).
 
 #include "keying/winkey_setup.h"
 
@@ -40,6 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     WinKeySetup &m_setup;

@@ -91,6 +91,7 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
 
     connect(&core, &LogWindowCore::viewChanged, this, &LogWindowBase::showView);
     connect(&core, &LogWindowCore::focusRequested, this, &LogWindowBase::focusField);
+    connect(&core, &LogWindowCore::dupePromptWaitEnded, this, &LogWindowBase::typeHeldKeys);
     // The program ends as it stands. quit() would first close the windows,
     // and this window's close backs up the log (which "&Exit" must not do)
     // and is refused while CW is being sent.
@@ -1149,6 +1150,10 @@ int LogWindowBase::keyAsciiOf(const QKeyEvent *e)
 
 bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
 {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && core.waitingForDupePrompt()) {
+        m_heldKeys.emplace_back(static_cast<QKeyEvent *>(e)->clone());
+        return true;
+    }
     if (watched == m_client) {
         // Over the bare window, not over a control: the possible-duplicates
         // line empties.
@@ -1171,6 +1176,22 @@ bool LogWindowBase::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::FocusIn && !m_syncing)
         core.fieldFocused(fieldOf(watched));
     return QMainWindow::eventFilter(watched, e);
+}
+
+void LogWindowBase::typeHeldKeys()
+{
+    std::vector<std::unique_ptr<QKeyEvent>> keys = std::move(m_heldKeys);
+    m_heldKeys.clear();
+    for (std::unique_ptr<QKeyEvent> &key : keys) {
+        // A key that finds another dupe: the rest waits again.
+        if (core.waitingForDupePrompt()) {
+            m_heldKeys.push_back(std::move(key));
+            continue;
+        }
+        QWidget *to = focusWidget() ? focusWidget() : entryEdit(core.focus());
+        if (to)
+            QCoreApplication::sendEvent(to, key.get());
+    }
 }
 
 bool LogWindowBase::previewKey(QObject *watched, QKeyEvent *e)

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <array>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -223,6 +225,10 @@ protected:
 private:
     void installKeyPreview();
     bool previewKey(QObject *watched, QKeyEvent *e);
+    // Keys typed while a dupe is being spoken, in order; they are typed into
+    // the field that has the focus once the entry line is back.
+    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    void typeHeldKeys();
     void connectEntry();
     void showEntry();
     void showContactRows();

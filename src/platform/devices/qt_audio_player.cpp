@@ -1,57 +1,116 @@
 #include "platform/devices/qt_audio_player.h"
 
-#include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include "platform/devices/wave_file.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QFile>
+#include <QMediaDevices>
 
 namespace pal {
 
-QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+namespace {
+QAudioFormat::SampleFormat sampleFormat(WaveSound::Sample s)
+{
+    switch (s) {
+    case WaveSound::Sample::UInt8: return QAudioFormat::UInt8;
+    case WaveSound::Sample::Int16: return QAudioFormat::Int16;
+    case WaveSound::Sample::Int32: return QAudioFormat::Int32;
+    case WaveSound::Sample::Float: return QAudioFormat::Float;
+    }
+    return QAudioFormat::Unknown;
+}
+} // namespace
+
+QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent)
+{
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &QtAudioPlayer::poll);
+}
 
 QtAudioPlayer::~QtAudioPlayer()
 {
-    if (m_effect)
-        m_effect->stop();
+    m_active = false;
+    m_poll.stop();
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
+    }
 }
 
 Status QtAudioPlayer::play(const QString &path)
 {
     stop();
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return {StatusCode::NoSuchDevice, QStringLiteral("The sound file %1 cannot be read.").arg(path)};
-    // A new effect per file: the old one's late signals stay with it.
-    if (m_effect)
-        m_effect.release()->deleteLater();
-    m_effect = std::make_unique<QSoundEffect>();
-    connect(m_effect.get(), &QSoundEffect::statusChanged, this, &QtAudioPlayer::onStatus);
-    connect(m_effect.get(), &QSoundEffect::playingChanged, this, &QtAudioPlayer::onPlayingChanged);
+    QString why;
+    const std::optional<WaveSound> sound = readWave(file.readAll(), &why);
+    if (!sound)
+        return {StatusCode::InvalidArgument, QStringLiteral("The sound file %1 cannot be played. %2").arg(path, why)};
+    QAudioFormat format;
+    format.setSampleRate(sound->sampleRate);
+    format.setChannelCount(sound->channels);
+    format.setSampleFormat(sampleFormat(sound->sample));
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return {StatusCode::NoSuchDevice, QStringLiteral("There is no sound output.")};
+    if (!device.isFormatSupported(format))
+        return {StatusCode::InvalidArgument,
+                QStringLiteral("The sound output cannot play the format of %1.").arg(path)};
+
+    releaseSink();
+    m_pcm = sound->pcm;
+    m_source.setBuffer(&m_pcm);
+    m_source.open(QIODevice::ReadOnly);
+    m_durationUs = sound->durationUs();
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioPlayer::onState);
     m_active = true;
-    m_started = false;
-    m_effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    // Plays as soon as the file is loaded.
-    m_effect->play();
+    m_since.start();
+    m_sink->start(&m_source);
+    if (!m_active) // failed at the start (onState has told it)
+        return {StatusCode::IoError, QStringLiteral("The sound output cannot be opened.")};
+    m_poll.start();
     return Status::success();
 }
 
-void QtAudioPlayer::onStatus()
+void QtAudioPlayer::poll()
 {
-    if (!m_active || m_effect->status() != QSoundEffect::Error)
+    if (!m_active || !m_sink)
         return;
-    m_active = false;
-    emit failed(Status(StatusCode::IoError, QStringLiteral("The sound cannot be played.")));
+    // The whole file handed over and the device's played time at its length
+    // (within a millisecond): the last sample has been heard.
+    if (m_source.atEnd() && m_sink->processedUSecs() >= m_durationUs - 1000) {
+        end(Status::success());
+        return;
+    }
+    if (m_since.elapsed() > m_durationUs / 1000 + SlackMs)
+        end(Status(StatusCode::Timeout, QStringLiteral("The sound output stopped playing.")));
 }
 
-void QtAudioPlayer::onPlayingChanged()
+void QtAudioPlayer::onState()
 {
-    if (m_effect->isPlaying()) {
-        m_started = true;
+    if (!m_active || !m_sink)
         return;
+    if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError
+        || (m_sink->state() == QAudio::StoppedState && m_sink->error() == QAudio::IOError))
+        end(Status(StatusCode::IoError, QStringLiteral("The sound cannot be played.")));
+}
+
+void QtAudioPlayer::end(const Status &status)
+{
+    m_active = false;
+    m_poll.stop();
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
     }
-    if (m_active && m_started) {
-        m_active = false;
+    if (status.ok())
         emit finished();
-    }
+    else
+        emit failed(status);
 }
 
 void QtAudioPlayer::stop()
@@ -59,8 +118,22 @@ void QtAudioPlayer::stop()
     if (!m_active)
         return;
     m_active = false;
-    if (m_effect)
-        m_effect->stop();
+    m_poll.stop();
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
+    }
+}
+
+// The old sink goes once its late signals have been delivered.
+void QtAudioPlayer::releaseSink()
+{
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
+        m_sink.release()->deleteLater();
+    }
+    m_source.close();
 }
 
 bool QtAudioPlayer::playing() const { return m_active; }

@@ -1,18 +1,30 @@
 #pragma once
-// Plays wave files through Qt Multimedia's sound effect, which decodes WAV
-// itself and plays on the system's audio output without blocking.
+// Plays wave files on the system's default audio output through a Qt
+// Multimedia sink, without blocking. The end of playback is the moment the
+// device has played the last sample (its played time, not the bytes handed
+// over), so that push-to-talk is held until the whole file has been heard.
 
 #include "platform/audio_player.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <memory>
 
-class QSoundEffect;
+class QAudioSink;
 
 namespace pal {
 
 class QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
+    // How often the device's played time is read while a file plays.
+    static constexpr int PollMs = 20;
+    // A device that has not played the whole file this long after its length
+    // is given up (stopped, and failed() sent).
+    static constexpr int SlackMs = 3000;
+
     explicit QtAudioPlayer(QObject *parent = nullptr);
     ~QtAudioPlayer() override;
 
@@ -21,12 +33,19 @@ public:
     bool playing() const override;
 
 private:
-    void onStatus();
-    void onPlayingChanged();
+    void poll();
+    void onState();
+    // Ends the playback; `status` tells a failure, nothing the normal end.
+    void end(const Status &status);
+    void releaseSink();
 
-    std::unique_ptr<QSoundEffect> m_effect;
-    bool m_active = false;  // a play() that has not ended or been stopped
-    bool m_started = false; // the effect has begun to play it
+    std::unique_ptr<QAudioSink> m_sink;
+    QByteArray m_pcm;
+    QBuffer m_source;
+    qint64 m_durationUs = 0;
+    QElapsedTimer m_since;
+    QTimer m_poll;
+    bool m_active = false; // a play() that has not ended or been stopped
 };
 
 } // namespace pal

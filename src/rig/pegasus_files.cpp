@@ -33,8 +33,10 @@ void ReadPegasusFile(const QString &folder, float &frequency, QString &mode)
     ValueReader in(std::move(data));
     if (in.atEnd())
         return;
+    // A number that is no frequency (too large for single precision, 0,
+    // negative) is unreadable like any other.
     const auto mhz = in.nextNumber();
-    if (!mhz)
+    if (!mhz || !isRigMhz(*mhz))
         return;
     frequency = float(*mhz);
     if (in.atEnd())

@@ -23,7 +23,8 @@ bool SetPegasusFolder(Registry &registry, const QString &folder, QString *error 
 
 // Reads PEGASUS.OUT: item 1 the frequency in MHz, item 2 the mode ("CW"
 // stays "CW", any other non-empty text becomes "PH", an empty text stays
-// empty). Silent on every failure; an item read before a failure stays read.
+// empty). Silent on every failure (a frequency that is not a number of
+// isRigMhz's range included); an item read before a failure stays read.
 void ReadPegasusFile(const QString &folder, float &frequency, QString &mode);
 
 // The contents of PEGASUS.IN: the frequency as its shortest decimal text,

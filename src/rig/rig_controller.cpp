@@ -208,7 +208,7 @@ void RigController::ChangeFrequency(float qChangeFreq)
     // Reply bytes not decoded yet belong to a poll from before the change.
     if (m_port && m_port->isOpen())
         m_port->readAll();
-    m_rxBuffer.clear();
+    clearInput();
 
     const TuningPlan plan = PlanFrequencyChange(commandContext(), m_bandPlan, qChangeFreq, [this, qChangeFreq] {
         QString error;
@@ -273,7 +273,7 @@ Status RigController::openPort()
         qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
     else if (!line.ok())
         return line;
-    m_rxBuffer.clear();
+    clearInput();
     m_port->clearInput();
     if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
         return Status(StatusCode::IoError, QStringLiteral("write failed"));
@@ -330,7 +330,14 @@ void RigController::closePort()
 {
     if (m_port && m_port->isOpen())
         m_port->close();
+    clearInput();
+}
+
+void RigController::clearInput()
+{
     m_rxBuffer.clear();
+    m_fixedReplies.reset(rigTypeRow(radioType()).frameLength);
+    m_readAtPoll.clear();
 }
 
 void RigController::tmrGetData_Timer()
@@ -359,14 +366,25 @@ bool RigController::pollTick()
     if ((!m_port || !m_port->isOpen()) && !reopenQuietly())
         return false;
     const RigTypeRow &row = rigTypeRow(type);
-    if (row.framing == Framing::FixedLength) {
-        // Binary replies carry no marks: what is left over belongs to no poll.
-        m_rxBuffer.clear();
-        m_port->clearInput();
+    const bool fixed = row.framing == Framing::FixedLength;
+    if (fixed) {
+        // Binary replies carry no marks but the polls: what came since the
+        // reply tick belongs to the last poll, and the next poll waits while
+        // that reply is still to come.
+        const QByteArray late = m_port->readAll();
+        m_fixedReplies.received(late);
+        m_readAtPoll += late;
+        if (m_readAtPoll.size() > MaxGathered)
+            m_readAtPoll.remove(0, m_readAtPoll.size() - MaxGathered);
+        if (!m_fixedReplies.readyForPoll())
+            return true;
     }
     if (m_port->bytesToWrite() > 0)
         return true;
-    return sendPoll(row);
+    const bool sent = sendPoll(row);
+    if (sent && fixed)
+        m_fixedReplies.pollSent();
+    return sent;
 }
 
 bool RigController::sendPoll(const RigTypeRow &row)
@@ -442,12 +460,25 @@ void RigController::replyTick()
         }
         raw = m_port->readAll();
     }
-    if (pegasus || !raw.isEmpty()) {
-        const RigTypeRow &row = rigTypeRow(type);
+    const RigTypeRow &row = rigTypeRow(type);
+    QList<QByteArray> frames;
+    if (row.framing == Framing::FixedLength) {
+        m_fixedReplies.received(raw);
+        frames = m_fixedReplies.takeReplies();
+        // What came since the last reply tick, a late reply read on the poll
+        // tick included.
+        raw = m_readAtPoll + raw;
+        m_readAtPoll.clear();
+        if (raw.isEmpty())
+            for (const QByteArray &frame : frames)
+                raw += frame;
+    } else if (!raw.isEmpty()) {
         m_rxBuffer += raw;
         if (m_rxBuffer.size() > MaxGathered)
             m_rxBuffer.remove(0, m_rxBuffer.size() - MaxGathered);
-        const QList<QByteArray> frames = cutFrames(row, m_rxBuffer);
+        frames = cutFrames(row, m_rxBuffer);
+    }
+    if (pegasus || !raw.isEmpty()) {
         if (row.decode) {
             const DecodeContext context{type, m_settings.FreqPollText, m_settings.ModePollText,
                                         m_freqPolledLast == 1};
@@ -551,6 +582,7 @@ void RigController::runNextCommand()
 void RigController::finishCommands()
 {
     m_commandRunning = false;
+    m_fixedReplies.commandsSent();
     if (!m_polling)
         return;
     // A port that failed during the commands cannot be polled: polling ends,

@@ -1,7 +1,8 @@
 #pragma once
 // The CAT link to the transceiver: the serial port, the poll timer and its
 // two-phase cycle (a poll on one tick, the reply decoded on the next), the
-// gathered reply bytes cut into frames, and the settings of RigCntrl.txt.
+// gathered reply bytes cut into frames (a reply that comes late is decoded
+// on a later reply tick), and the settings of RigCntrl.txt.
 // It lives for the whole run; the rig window is a view over it, and hiding
 // or closing that window never stops polling.
 
@@ -10,6 +11,7 @@
 #include "platform/scheduler.h"
 #include "platform/status.h"
 #include "rig/band_plan.h"
+#include "rig/fixed_replies.h"
 #include "rig/rig_decoders.h"
 #include "rig/rig_settings.h"
 #include "rig/rig_tuner.h"
@@ -149,6 +151,7 @@ private:
     void stopTimer();
     bool pollTick();
     void replyTick();
+    void clearInput();
     bool sendPoll(const rig::RigTypeRow &row);
     bool writeBytes(const QByteArray &bytes);
     void closePort();
@@ -176,6 +179,10 @@ private:
     quint8 m_replyDue = 0;
     quint8 m_freqPolledLast = 0;
     QByteArray m_rxBuffer;
+    // The binary replies without marks (Framing::FixedLength), and the bytes
+    // a poll tick read for them, shown with the next reply tick's.
+    rig::FixedReplies m_fixedReplies;
+    QByteArray m_readAtPoll;
     std::unique_ptr<SerialPort> m_port;
     qint64 m_lastReopen = 0;
     bool m_polling = false;

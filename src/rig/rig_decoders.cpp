@@ -1,5 +1,6 @@
 #include "rig/rig_decoders.h"
 
+#include "rig/fixed_replies.h"
 #include "rig/tentec_decoders.h"
 #include "rig/yaesu_decoders.h"
 
@@ -30,8 +31,8 @@ const std::array<RigTypeRow, RadioTypeCount> Rows = {{
     {RadioType::Yaesu757GXII,  "Yaesu 757 GX II", PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 75, false, DecodeYaesu},
     {RadioType::Yaesu890,      "Yaesu 890",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 19, false, DecodeYaesu},
     {RadioType::Yaesu920,      "Yaesu 920",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 28, false, DecodeYaesu},
-    {RadioType::Yaesu990,      "Yaesu 990",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 16, false, DecodeYaesu},
-    {RadioType::Yaesu1000D,    "Yaesu 1000 D",    PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 16, false, DecodeYaesu},
+    {RadioType::Yaesu990,      "Yaesu 990",       PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 32, false, DecodeYaesu},
+    {RadioType::Yaesu1000D,    "Yaesu 1000 D",    PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 32, false, DecodeYaesu},
     {RadioType::Yaesu1000,     "Yaesu 1000",      PollScheme::FreqOnly,   PollEncoding::HexBytes, 5, 14, Framing::FixedLength, 0, 16, false, DecodeYaesu},
     {RadioType::YaesuFTdx9000, "Yaesu FTdx9000",  PollScheme::Alternate,  PollEncoding::Text,     0,  2, Framing::Terminator, ';', 0, false, DecodeFtdx9000},
     {RadioType::Other,         "Other",           PollScheme::Other,      PollEncoding::Text,     0,  1, Framing::None,        0,  0, false, nullptr},
@@ -181,12 +182,13 @@ QList<QByteArray> cutFrames(const RigTypeRow &row, QByteArray &buffer)
         break;
     }
     case Framing::FixedLength:
-        // One reply per poll, and the input is emptied before each poll: when
-        // more than a reply has arrived, the bytes before the last whole
-        // reply are strays; a shorter input is the reply as far as it came
-        // (its decoder reads only the fields that have arrived).
+        // The buffer holds what one poll received: when more than a reply
+        // has arrived, the bytes before the last whole reply are strays; a
+        // shorter input is the reply as far as it came (its decoder reads
+        // only the fields that have arrived). The controller tells the polls'
+        // replies apart (FixedReplies).
         if (!buffer.isEmpty())
-            frames << (row.frameLength > 0 && buffer.size() > row.frameLength ? buffer.right(row.frameLength) : buffer);
+            frames << lastWholeReply(buffer, row.frameLength);
         buffer.clear();
         break;
     }

@@ -72,7 +72,8 @@ enum class Framing {
     Terminator,  // text replies ended by `terminator` (";" or CR)
     CiV,         // FE FE ... FD; bytes before FE FE are skipped
     FixedLength, // binary replies of `frameLength` bytes with no marks, one per poll: the last whole
-                 // reply of the input (stray bytes before it dropped), or the input when shorter
+                 // reply of one poll's input (stray bytes before it dropped), or the input when
+                 // shorter; the polls part the replies (FixedReplies)
 };
 
 // How the poll strings go out on a poll tick.

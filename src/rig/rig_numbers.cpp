@@ -9,6 +9,8 @@
 
 namespace pal::rig {
 
+bool isRigMhz(double mhz) { return std::isfinite(mhz) && mhz > 0 && mhz <= MaxRigMhz && float(mhz) > 0; }
+
 std::optional<quint64> bcdValue(QByteArrayView bytes)
 {
     quint64 value = 0;

@@ -26,6 +26,12 @@ float scaledToMhz(quint64 value, int divisorExponent, bool halfEven = false);
 // gives 144200000 Hz, not the 144199997 of its binary value).
 std::optional<quint64> roundedUnits(float mhz, int exponent);
 
+// The frequencies rig control takes from a radio and sends to one: a finite
+// number above 0 and at most MaxRigMhz, that a single precision number holds
+// above 0.
+inline constexpr double MaxRigMhz = 100000;
+bool isRigMhz(double mhz);
+
 // The shortest decimal text of a single precision number, at most seven
 // significant digits, a point, a leading zero before it (14.025, 7, 0.5).
 QString shortMhzText(float mhz);

@@ -56,7 +56,7 @@ std::optional<double> tuneNumber(const QString &text)
     return v;
 }
 
-bool isUsableMhz(double mhz) { return std::isfinite(mhz) && mhz > 0 && mhz <= TuneMaxMhz; }
+bool isUsableMhz(double mhz) { return isRigMhz(mhz); }
 
 GoDecision decideGo(const QString &freqText)
 {

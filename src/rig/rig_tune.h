@@ -4,6 +4,8 @@
 // writes back. The panel itself (src/rig/ui/frm_rig_tune.*) only shows these
 // and hands the results to the rig controller.
 
+#include "rig/rig_numbers.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -36,7 +38,7 @@ inline constexpr int DefaultScanStep = 4;
 
 inline constexpr int ScanIntervalMs = 299;
 // The highest frequency the panel sends (MHz); above it a text is refused.
-inline constexpr double TuneMaxMhz = 100000;
+inline constexpr double TuneMaxMhz = MaxRigMhz;
 
 // The value of a text when it reads as a number: digits with at most one
 // point, an optional sign, blanks around it. Empty text, a lone point, a
@@ -44,7 +46,7 @@ inline constexpr double TuneMaxMhz = 100000;
 // does not fit in a double.
 std::optional<double> tuneNumber(const QString &text);
 
-// A number that can be sent: above 0 and at most TuneMaxMhz.
+// A number that can be sent: above 0 and at most TuneMaxMhz (isRigMhz).
 bool isUsableMhz(double mhz);
 
 // What "&Go" does with the frequency text: the MHz to tune to, or a short

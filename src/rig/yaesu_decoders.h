@@ -3,9 +3,11 @@
 // frequency-and-mode reply of "Yaesu", the status blocks of "Yaesu 890",
 // "Yaesu 920", "Yaesu 990", "Yaesu 1000 D" and "Yaesu 1000", and the status
 // block of "Yaesu 757 GX II". The replies carry no frame marks: fields sit at
-// fixed byte positions from the reply's first byte (byte 1). The input is
-// emptied before each poll and only the last whole reply of a poll is
-// decoded, so stale or stray bytes do not shift the fields.
+// fixed byte positions from the reply's first byte (byte 1). The controller
+// parts the replies by the polls and decodes the last whole reply of a poll,
+// so late, stale or stray bytes do not shift the fields. The status blocks of
+// "Yaesu 990" and "Yaesu 1000 D" hold two records of 16 bytes; the fields
+// are those of the first.
 //
 // Each decoder may set the frequency (MHz) and the mode text ("PH", "CW",
 // "AM", "FM") and leaves unchanged what it cannot read.

@@ -493,16 +493,16 @@ private slots:
         QCOMPARE(rig.modesHanded.last(), QStringLiteral("PH"));
     }
 
-    // Yaesu binary replies: input from before the poll is dropped, and stray
-    // bytes before a whole reply do not shift the fields.
+    // Yaesu binary replies: stray bytes that come before the poll tick and
+    // before a whole reply do not shift the fields.
     void yaesuStaleAndStrayBytes()
     {
         Rig rig("Yaesu 890");
         rig.startPolling();
         rig.run(250); // reply tick: nothing yet
         rig.run(200);
-        rig.port->receive(bytes("12 34")); // late garbage from before the next poll
-        rig.run(50);                       // poll tick drops it
+        rig.port->receive(bytes("12 34")); // late garbage before the next poll
+        rig.run(50);                       // poll tick: the poll waits for the rest
         QByteArray reply = bytes("00 00 15 66 84 00 00 02");
         reply.append(QByteArray(11, '\0'));
         rig.port->receive(bytes("FF") + reply);

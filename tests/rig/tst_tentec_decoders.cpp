@@ -129,6 +129,15 @@ private slots:
         QTest::newRow("empty mode") << "PEGASUS.OUT" << QByteArray("21.3,\"\"\r\n") << 21.3f << QString();
         QTest::newRow("not a number") << "PEGASUS.OUT" << QByteArray("abc,\"CW\"\r\n") << Untouched
                                       << UntouchedMode;
+        // Numbers that are no frequency are unreadable too.
+        QTest::newRow("too large for single precision") << "PEGASUS.OUT" << QByteArray("1e39,\"CW\"\r\n") << Untouched
+                                                        << UntouchedMode;
+        QTest::newRow("above the range") << "PEGASUS.OUT" << QByteArray("100000.5,\"CW\"\r\n") << Untouched
+                                         << UntouchedMode;
+        QTest::newRow("zero") << "PEGASUS.OUT" << QByteArray("0,\"CW\"\r\n") << Untouched << UntouchedMode;
+        QTest::newRow("negative") << "PEGASUS.OUT" << QByteArray("-7.04,\"CW\"\r\n") << Untouched << UntouchedMode;
+        QTest::newRow("empty") << "PEGASUS.OUT" << QByteArray(",\"CW\"\r\n") << Untouched << UntouchedMode;
+        QTest::newRow("the top of the range") << "PEGASUS.OUT" << QByteArray("100000,\"CW\"\r\n") << 100000.0f << "CW";
         QTest::newRow("lower-case name") << "pegasus.out" << QByteArray("3.55,\"LSB\"\r\n") << 3.55f << "PH";
         QTest::newRow("cw in lower case") << "Pegasus.Out" << QByteArray("3.55,\"cw\"\r\n") << 3.55f << "PH";
         QTest::newRow("no file") << QString() << QByteArray() << Untouched << UntouchedMode;

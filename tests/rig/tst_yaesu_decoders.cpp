@@ -19,6 +19,10 @@ QByteArray block(int length, const char *hexFromByte1)
     b.append(QByteArray(qMax(0, length - int(b.size())), '\0'));
     return b;
 }
+
+// The two-record status block of the 990 and the 1000 D: 14.025 MHz CW in
+// the first record, 7.000 MHz LSB in the second.
+QByteArray twoRecords() { return block(16, "00 15 66 84 00 00 00 02") + block(16, "00 0A AE 60 00 00 00 00"); }
 } // namespace
 
 class TestYaesuDecoders : public QObject {
@@ -107,8 +111,9 @@ private slots:
         QTest::newRow("Yaesu") << "Yaesu" << bytes("01 42 34 56 03") << 14.23456f << "CW";
         QTest::newRow("890") << "Yaesu 890" << block(19, "00 00 15 66 84 00 00 02") << 14.025f << "CW";
         QTest::newRow("920") << "Yaesu 920" << block(28, "00 00 D6 01 28 00 00 01") << 14.025f << "CW";
-        QTest::newRow("990") << "Yaesu 990" << block(16, "00 15 66 84 00 00 00 02") << 14.025f << "CW";
-        QTest::newRow("1000 D") << "Yaesu 1000 D" << block(16, "00 15 66 84 00 00 00 02") << 14.025f << "CW";
+        // Two records: the fields are the first record's.
+        QTest::newRow("990") << "Yaesu 990" << twoRecords() << 14.025f << "CW";
+        QTest::newRow("1000 D") << "Yaesu 1000 D" << twoRecords() << 14.025f << "CW";
         QTest::newRow("1000") << "Yaesu 1000" << block(16, "00 01 56 68 40 00 00 02") << 14.025f << "CW";
         QTest::newRow("757") << "Yaesu 757 GX II" << block(75, "00 00 00 00 00 56 34 42 01 03") << 14.23456f << "CW";
     }
@@ -141,6 +146,22 @@ private slots:
         // Still arriving: taken as it is.
         QByteArray partial = reply.left(5);
         QCOMPARE(cutFrames(row, partial), QList<QByteArray>{reply.left(5)});
+    }
+
+    // A 1000 D that answers with its first record only (16 bytes) is read
+    // from byte 1 all the same.
+    void aOneRecordReplyOfTheTwoRecordTypes()
+    {
+        for (RadioType type : {RadioType::Yaesu990, RadioType::Yaesu1000D}) {
+            const RigTypeRow &row = rigTypeRow(type);
+            QByteArray buffer = twoRecords().left(16);
+            const QList<QByteArray> frames = cutFrames(row, buffer);
+            QCOMPARE(frames.size(), 1);
+            RigReading reading;
+            row.decode(frames.first(), DecodeContext{type, QString(), QString(), false}, reading);
+            QCOMPARE(reading.RigFrequency, 14.025f);
+            QCOMPARE(reading.RigModeText, QStringLiteral("CW"));
+        }
     }
 
     void unknownTypeChangesNothing()

@@ -4,14 +4,14 @@
 #include "rig/rig_controller.h"
 #include "rig/rig_numbers.h"
 #include "rig/rig_tune.h"
+#include "rig/ui/rig_window_scaling.h"
+#include "shell/ui/form_scaling.h"
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace pal {
 
@@ -21,6 +21,7 @@ QLabel *note(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
 }
 
@@ -31,53 +32,66 @@ frmFrequencyTest::frmFrequencyTest(RigController &rig, QWidget *parent) : QDialo
     setObjectName(QStringLiteral("frmFrequencyTest"));
     setWindowTitle(QStringLiteral("Test Change Frequency Function"));
     setModal(true);
+    // Laid out for the design font, in twips of the design screen; the
+    // first showing scales it to its screen.
+    useRigDesignFont(this);
+    sizeTwips(this, 6480, 4275);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(note(QStringLiteral("Please use the text box below to enter a complete command to send to "
-                                          "your radio.  The default example is the command used for Kenwood "
-                                          "radios."),
-                           this));
-    layout->addWidget(note(QStringLiteral("If your radio requires a hexidecimal format, please enter in the format "
-                                          "of XX XX XX (using spaces between each two digits) and click the "
-                                          "Convert to Hex check box below."),
-                           this));
-    auto *rawRow = new QGridLayout;
+    placeTwips(note(QStringLiteral("Please use the text box below to enter a complete command to send to your radio.  "
+                                   "The default example is the command used for Kenwood radios."),
+                    this),
+               120, 120, 6240, 645);
+    placeTwips(note(QStringLiteral("If your radio requires a hexidecimal format, please enter in the format of XX XX "
+                                   "XX (using spaces between each two digits) and click the Convert to Hex check box "
+                                   "below."),
+                    this),
+               120, 810, 6240, 645);
     Text1 = new QLineEdit(QStringLiteral("FA00028475000;"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    placeTwips(Text1, 120, 1530, 4800, 315);
     Command1 = new QPushButton(QStringLiteral("Send"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 5040, 1500, 1320, 375);
     Check1 = new QCheckBox(QStringLiteral("Convert to Hex"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    rawRow->addWidget(Text1, 0, 0);
-    rawRow->addWidget(Command1, 0, 1);
-    rawRow->addWidget(Check1, 1, 0);
-    layout->addLayout(rawRow);
+    placeTwips(Check1, 120, 1920, 3000, 270);
 
     auto *rule = new QFrame(this);
+    rule->setObjectName(QStringLiteral("Line1"));
     rule->setFrameShape(QFrame::HLine);
-    layout->addWidget(rule);
+    placeTwips(rule, 120, 2280, 6240, 60);
 
-    layout->addWidget(note(QStringLiteral("Most Elecrafts, Icoms, Kenwoods and Yaesus are now supported. For any "
-                                          "supported radio, you should be able to enter a frequency in Mhz, click "
-                                          "send and your radio should switch to the specified frequency."),
-                           this));
-    auto *freqRow = new QGridLayout;
+    placeTwips(note(QStringLiteral("Most Elecrafts, Icoms, Kenwoods and Yaesus are now supported. For any supported "
+                                   "radio, you should be able to enter a frequency in Mhz, click send and your radio "
+                                   "should switch to the specified frequency."),
+                    this),
+               120, 2415, 6240, 645);
     Text2 = new QLineEdit(QStringLiteral("28.475"), this);
     Text2->setObjectName(QStringLiteral("Text2"));
+    placeTwips(Text2, 120, 3135, 4800, 315);
     Command2 = new QPushButton(QStringLiteral("Send"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    freqRow->addWidget(Text2, 0, 0);
-    freqRow->addWidget(Command2, 0, 1);
-    layout->addLayout(freqRow);
+    placeTwips(Command2, 5040, 3105, 1320, 375);
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
-    layout->addWidget(lblStatus);
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(lblStatus, 120, 3570, 6240, 585);
 
     connect(Command1, &QPushButton::clicked, this, &frmFrequencyTest::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmFrequencyTest::Command2_Click);
-    setMinimumWidth(420);
+}
+
+void frmFrequencyTest::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        // Scaled to its screen and centred on it; the control fonts follow
+        // the screen's width, at most 1.5 times.
+        scaleRigWindow(this, false);
+    }
+    QDialog::showEvent(event);
 }
 
 void frmFrequencyTest::Command1_Click()

@@ -31,8 +31,12 @@ public:
     QPushButton *Command2 = nullptr;
     QLabel *lblStatus = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     RigController &m_rig;
+    bool m_placed = false;
 };
 
 } // namespace pal

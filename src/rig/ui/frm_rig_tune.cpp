@@ -2,18 +2,17 @@
 
 #include "rig/rig_controller.h"
 #include "rig/rig_tune.h"
+#include "rig/ui/rig_window_scaling.h"
+#include "shell/ui/form_scaling.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace pal {
 
@@ -39,22 +38,23 @@ frmRigTune::~frmRigTune()
 
 void frmRigTune::build()
 {
-    auto *layout = new QVBoxLayout(this);
+    // Laid out for the design font, in twips of the design screen; the
+    // first showing scales it to its screen.
+    useRigDesignFont(this);
+    sizeTwips(this, 4905, 5010);
 
-    auto *bands = new QGridLayout;
     for (int i = 0; i < 16; ++i) {
         cmdBand[i] = new QPushButton(QString::fromLatin1(TuneBands[i].caption), this);
         cmdBand[i]->setObjectName(QStringLiteral("cmdBand%1").arg(i));
-        bands->addWidget(cmdBand[i], i / 8, i % 8);
+        placeTwips(cmdBand[i], 120 + (i % 8) * 585, 120 + (i / 8) * 390, 555, 360);
         connect(cmdBand[i], &QPushButton::clicked, this, [this, i] { cmdBand_Click(i); });
     }
-    layout->addLayout(bands);
 
-    auto *modes = new QHBoxLayout;
+    int column = 0;
     auto modeButton = [&](QPushButton *&b, const char *caption, const char *mode) {
         b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QStringLiteral("cmd%1").arg(QLatin1String(mode)));
-        modes->addWidget(b);
+        placeTwips(b, 120 + column++ * 780, 960, 750, 360);
         const QString m = QString::fromLatin1(mode);
         connect(b, &QPushButton::clicked, this, [this, m] { cmdMode_Click(m); });
     };
@@ -64,27 +64,27 @@ void frmRigTune::build()
     modeButton(cmdAM, "&AM", "AM");
     modeButton(cmdFM, "&FM", "FM");
     modeButton(cmdRTTY, "&RTTY", "RTTY");
-    layout->addLayout(modes);
 
-    auto *freqRow = new QHBoxLayout;
-    freqRow->addWidget(new QLabel(QStringLiteral("Frequency in MHz:"), this));
+    auto *label1 = new QLabel(QStringLiteral("Frequency in MHz:"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    placeTwips(label1, 120, 1470, 1800, 255);
     txtFreq = new QLineEdit(this);
     txtFreq->setObjectName(QStringLiteral("txtFreq"));
-    freqRow->addWidget(txtFreq);
+    placeTwips(txtFreq, 1980, 1440, 1740, 315);
     Command1 = new QPushButton(QStringLiteral("&Go"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    freqRow->addWidget(Command1);
-    layout->addLayout(freqRow);
+    placeTwips(Command1, 3840, 1410, 945, 375);
 
-    auto *steps = new QGridLayout;
     auto *up = new QLabel(QStringLiteral(" UP"), this);
+    up->setObjectName(QStringLiteral("Label2"));
     auto *down = new QLabel(QStringLiteral(" Down"), this);
+    down->setObjectName(QStringLiteral("Label3"));
     QFont bold = up->font();
     bold.setBold(true);
     up->setFont(bold);
     down->setFont(bold);
-    steps->addWidget(up, 0, 0);
-    steps->addWidget(down, 1, 0);
+    placeTwips(up, 120, 1935, 720, 255);
+    placeTwips(down, 120, 2325, 720, 255);
     const int order[] = {2, 4, 6, 8, 0}; // 1 MHz, 5 KHz, 1 KHz, 100 Hz, 10 Hz
     for (int col = 0; col < 5; ++col) {
         for (int row = 0; row < 2; ++row) {
@@ -92,46 +92,45 @@ void frmRigTune::build()
             auto *b = new QPushButton(QString::fromLatin1(tuneStep(index).caption), this);
             b->setObjectName(QStringLiteral("cmdTune%1").arg(index));
             cmdTune[index] = b;
-            steps->addWidget(b, row, col + 1);
+            placeTwips(b, 900 + col * 780, 1890 + row * 390, 750, 345);
             connect(b, &QPushButton::clicked, this, [this, index] { cmdTune_Click(index); });
         }
     }
-    layout->addLayout(steps);
 
-    auto *scanRow = new QHBoxLayout;
     chkScan = new QCheckBox(QStringLiteral("Scan"), this);
     chkScan->setObjectName(QStringLiteral("chkScan"));
-    scanRow->addWidget(chkScan);
-    scanRow->addWidget(new QLabel(QStringLiteral("From:"), this));
+    placeTwips(chkScan, 120, 2790, 900, 270);
+    auto *label4 = new QLabel(QStringLiteral("From:"), this);
+    label4->setObjectName(QStringLiteral("Label4"));
+    placeTwips(label4, 1080, 2805, 600, 255);
     txtFrom = new QLineEdit(QStringLiteral("1.8"), this);
     txtFrom->setObjectName(QStringLiteral("txtFrom"));
-    scanRow->addWidget(txtFrom);
-    scanRow->addWidget(new QLabel(QStringLiteral("To:"), this));
+    placeTwips(txtFrom, 1680, 2775, 1140, 315);
+    auto *label5 = new QLabel(QStringLiteral("To:"), this);
+    label5->setObjectName(QStringLiteral("Label5"));
+    placeTwips(label5, 2940, 2805, 390, 255);
     txtTo = new QLineEdit(QStringLiteral("54"), this);
     txtTo->setObjectName(QStringLiteral("txtTo"));
-    scanRow->addWidget(txtTo);
-    layout->addLayout(scanRow);
+    placeTwips(txtTo, 3360, 2775, 1140, 315);
 
     auto *frame = new QGroupBox(QStringLiteral("Scan Steps"), this);
-    auto *frameRow = new QHBoxLayout(frame);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(frame, 120, 3210, 4665, 870);
     for (int i = 0; i < 5; ++i) {
         optScanStep[i] = new QRadioButton(QString::fromLatin1(ScanSteps[i].caption), frame);
-        frameRow->addWidget(optScanStep[i]);
+        placeTwips(optScanStep[i], 120 + (i % 3) * 1500, 285 + (i / 3) * 285, 1440, 270);
     }
     optScanStep[DefaultScanStep]->setChecked(true);
-    layout->addWidget(frame);
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    layout->addWidget(lblStatus);
+    lblStatus->setWordWrap(true);
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(lblStatus, 120, 4140, 4665, 390);
 
     cmdDone = new QPushButton(QStringLiteral("&Done"), this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    auto *doneRow = new QHBoxLayout;
-    doneRow->addStretch();
-    doneRow->addWidget(cmdDone);
-    doneRow->addStretch();
-    layout->addLayout(doneRow);
+    placeTwips(cmdDone, 1830, 4575, 1245, 375);
 
     connect(Command1, &QPushButton::clicked, this, &frmRigTune::Command1_Click);
     connect(cmdDone, &QPushButton::clicked, this, &frmRigTune::cmdDone_Click);
@@ -146,6 +145,17 @@ void frmRigTune::build()
     // No default button: Enter in the frequency box is "&Go" by itself.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+}
+
+void frmRigTune::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        // Scaled to its screen and centred on it; the control fonts follow
+        // the screen's width, at most 1.5 times.
+        scaleRigWindow(this, false);
+    }
+    QDialog::showEvent(event);
 }
 
 bool frmRigTune::eventFilter(QObject *watched, QEvent *event)

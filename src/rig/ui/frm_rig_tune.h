@@ -55,6 +55,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
@@ -65,6 +66,7 @@ private:
     Scheduler &m_scheduler;
     std::function<QString()> m_rigType;
     Scheduler::TimerId m_timer = 0;
+    bool m_placed = false;
 };
 
 } // namespace pal

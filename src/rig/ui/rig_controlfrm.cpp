@@ -2,22 +2,20 @@
 
 #include "platform/dialogs.h"
 #include "rig/rig_controller.h"
+#include "rig/ui/rig_window_scaling.h"
+#include "shell/ui/form_scaling.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace pal {
 
@@ -26,13 +24,6 @@ using namespace rig;
 namespace {
 
 const QString NoResponse = QStringLiteral("No Response");
-
-QRadioButton *radio(QWidget *box, QLayout *layout, const QString &caption)
-{
-    auto *b = new QRadioButton(caption, box);
-    layout->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -79,160 +70,147 @@ RigControlfrm::RigControlfrm(RigController &rig, Dialogs &dialogs, QWidget *pare
 
 void RigControlfrm::build()
 {
-    auto *top = new QGridLayout(this);
+    // Laid out for the design font, in twips of the design screen; the
+    // first showing scales it to the work area of its screen.
+    useRigDesignFont(this);
+    sizeTwips(this, 9360, 6840);
 
-    // Radio list and the notes.
-    auto *listBox = new QVBoxLayout;
-    listBox->addWidget(new QLabel(QStringLiteral("Select Rig:"), this));
+    // Radio list and the Icom note.
+    placeTwips(new QLabel(QStringLiteral("Select Rig:"), this), 120, 120, 2400, 255);
     List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
     List1->addItems(radioTypeNames());
-    listBox->addWidget(List1, 1);
+    placeTwips(List1, 120, 375, 2400, 3405);
     Label10 = new QLabel(icomNoteText(), this);
+    Label10->setObjectName(QStringLiteral("Label10"));
     Label10->setWordWrap(true);
+    Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label10->hide();
-    listBox->addWidget(Label10);
-    top->addLayout(listBox, 0, 0, 3, 1);
+    placeTwips(Label10, 120, 3840, 2400, 1500);
 
-    auto group = [this](const QString &caption, QBoxLayout *layout) {
+    auto frame = [this](const QString &caption, double left, double top, double width, double height) {
         auto *box = new QGroupBox(caption, this);
-        box->setLayout(layout);
+        placeTwips(box, left, top, width, height);
         return box;
+    };
+    auto option = [](QGroupBox *box, const QString &caption, double left, double top, double width) {
+        auto *b = new QRadioButton(caption, box);
+        placeTwips(b, left, top, width, 270);
+        return b;
     };
 
     // Serial options.
-    auto *baudLayout = new QGridLayout;
-    auto *baudBox = new QGroupBox(QStringLiteral("Baud Rate (k):"), this);
-    baudBox->setLayout(baudLayout);
+    QGroupBox *baudBox = frame(QStringLiteral("Baud Rate (k):"), 2640, 60, 3000, 1140);
     const QStringList baudCaptions = {"1.2", "2.4", "4.8", "9.6", "14.4", "19.2", "28.8", "38.4", "56"};
-    for (int i = 0; i < baudCaptions.size(); ++i) {
-        auto *b = new QRadioButton(baudCaptions.at(i), baudBox);
-        baudLayout->addWidget(b, i / 3, i % 3);
-        optBaud.push_back(b);
-    }
-    auto *parityLayout = new QHBoxLayout;
-    auto *parityBox = group(QStringLiteral("Parity:"), parityLayout);
-    optParityOdd = radio(parityBox, parityLayout, QStringLiteral("Odd"));
-    optParityNone = radio(parityBox, parityLayout, QStringLiteral("None"));
-    optParityEven = radio(parityBox, parityLayout, QStringLiteral("Even"));
-    auto *dataLayout = new QHBoxLayout;
-    auto *dataBox = group(QStringLiteral("Data Bits:"), dataLayout);
-    optData7 = radio(dataBox, dataLayout, QStringLiteral("7"));
-    optData8 = radio(dataBox, dataLayout, QStringLiteral("8"));
-    auto *stopLayout = new QHBoxLayout;
-    auto *stopBox = group(QStringLiteral("Stop Bits:"), stopLayout);
-    optStop1 = radio(stopBox, stopLayout, QStringLiteral("1"));
-    optStop2 = radio(stopBox, stopLayout, QStringLiteral("2"));
+    for (int i = 0; i < baudCaptions.size(); ++i)
+        optBaud.push_back(option(baudBox, baudCaptions.at(i), 120 + (i % 3) * 930, 285 + (i / 3) * 285, 900));
+    QGroupBox *parityBox = frame(QStringLiteral("Parity:"), 2640, 1260, 3000, 600);
+    optParityOdd = option(parityBox, QStringLiteral("Odd"), 120, 285, 900);
+    optParityNone = option(parityBox, QStringLiteral("None"), 1050, 285, 900);
+    optParityEven = option(parityBox, QStringLiteral("Even"), 1980, 285, 900);
+    QGroupBox *dataBox = frame(QStringLiteral("Data Bits:"), 2640, 1920, 1440, 600);
+    optData7 = option(dataBox, QStringLiteral("7"), 120, 285, 600);
+    optData8 = option(dataBox, QStringLiteral("8"), 780, 285, 600);
+    QGroupBox *stopBox = frame(QStringLiteral("Stop Bits:"), 4200, 1920, 1440, 600);
+    optStop1 = option(stopBox, QStringLiteral("1"), 120, 285, 600);
+    optStop2 = option(stopBox, QStringLiteral("2"), 780, 285, 600);
 
-    auto *commLayout = new QGridLayout;
-    auto *commBox = new QGroupBox(QStringLiteral("Comm Port:"), this);
-    commBox->setLayout(commLayout);
-    for (int i = 0; i < CommPortCount; ++i) {
-        auto *b = new QRadioButton(QString::number(i + 1), commBox);
-        commLayout->addWidget(b, i / 5, i % 5);
-        optComm.push_back(b);
-    }
+    QGroupBox *commBox = frame(QStringLiteral("Comm Port:"), 2640, 2580, 3000, 1290);
+    for (int i = 0; i < CommPortCount; ++i)
+        optComm.push_back(option(commBox, QString::number(i + 1), 120 + (i % 5) * 570, 285 + (i / 5) * 285, 540));
+    placeTwips(new QLabel(QStringLiteral("Device:"), commBox), 120, 915, 720, 255);
     cboDevice = new QComboBox(commBox);
+    cboDevice->setObjectName(QStringLiteral("cboDevice"));
     cboDevice->setEditable(true);
     cboDevice->setToolTip(QStringLiteral("The device of the chosen port: pick one or type its path."));
-    commLayout->addWidget(new QLabel(QStringLiteral("Device:"), commBox), 2, 0);
-    commLayout->addWidget(cboDevice, 2, 1, 1, 4);
+    placeTwips(cboDevice, 840, 885, 2040, 315);
 
-    auto *powerLayout = new QHBoxLayout;
-    auto *powerBox = group(QStringLiteral("Connection Power:"), powerLayout);
-    optPowerNone = radio(powerBox, powerLayout, QStringLiteral("None"));
-    optPowerRTS = radio(powerBox, powerLayout, QStringLiteral("RTS"));
-    optPowerDTR = radio(powerBox, powerLayout, QStringLiteral("DTR"));
-    auto *pollLayout = new QHBoxLayout;
-    auto *pollBox = group(QStringLiteral("Radio Polling Rate:"), pollLayout);
-    optPollFast = radio(pollBox, pollLayout, QStringLiteral("100 ms"));
-    optPollMed = radio(pollBox, pollLayout, QStringLiteral("500 ms"));
-    optPollSlow = radio(pollBox, pollLayout, QStringLiteral("2 Sec"));
-    optReallySlow = radio(pollBox, pollLayout, QStringLiteral("10 Sec"));
-
-    auto *serial = new QGridLayout;
-    serial->addWidget(baudBox, 0, 0, 1, 3);
-    serial->addWidget(parityBox, 1, 0);
-    serial->addWidget(dataBox, 1, 1);
-    serial->addWidget(stopBox, 1, 2);
-    serial->addWidget(commBox, 2, 0, 1, 3);
-    serial->addWidget(powerBox, 3, 0, 1, 2);
-    serial->addWidget(pollBox, 4, 0, 1, 3);
-    top->addLayout(serial, 0, 1);
+    QGroupBox *powerBox = frame(QStringLiteral("Connection Power:"), 2640, 3915, 3000, 600);
+    optPowerNone = option(powerBox, QStringLiteral("None"), 120, 285, 900);
+    optPowerRTS = option(powerBox, QStringLiteral("RTS"), 1050, 285, 900);
+    optPowerDTR = option(powerBox, QStringLiteral("DTR"), 1980, 285, 900);
+    QGroupBox *pollBox = frame(QStringLiteral("Radio Polling Rate:"), 2640, 4545, 3000, 870);
+    optPollFast = option(pollBox, QStringLiteral("100 ms"), 120, 285, 1380);
+    optPollMed = option(pollBox, QStringLiteral("500 ms"), 1560, 285, 1380);
+    optPollSlow = option(pollBox, QStringLiteral("2 Sec"), 120, 570, 1380);
+    optReallySlow = option(pollBox, QStringLiteral("10 Sec"), 1560, 570, 1380);
 
     // Poll strings and what is done with the answers.
-    auto *strings = new QGridLayout;
-    strings->addWidget(new QLabel(QStringLiteral("String to read frequency:"), this), 0, 0);
+    placeTwips(new QLabel(QStringLiteral("String to read frequency:"), this), 5760, 120, 3480, 255);
     txtFreq = new QLineEdit(this);
-    strings->addWidget(txtFreq, 0, 1);
-    strings->addWidget(new QLabel(QStringLiteral("String to read mode:"), this), 1, 0);
+    txtFreq->setObjectName(QStringLiteral("txtFreq"));
+    placeTwips(txtFreq, 5760, 375, 3480, 315);
+    placeTwips(new QLabel(QStringLiteral("String to read mode:"), this), 5760, 750, 3480, 255);
     txtMode = new QLineEdit(this);
-    strings->addWidget(txtMode, 1, 1);
+    txtMode->setObjectName(QStringLiteral("txtMode"));
+    placeTwips(txtMode, 5760, 1005, 3480, 315);
     chkConvToHex = new QCheckBox(QStringLiteral("Convert to Hex"), this);
+    placeTwips(chkConvToHex, 5760, 1380, 3480, 270);
     ChkConvHex = new QCheckBox(QStringLiteral("Convert from Hex"), this);
+    placeTwips(ChkConvHex, 5760, 1665, 3480, 270);
     chkFrequency = new QCheckBox(QStringLiteral("Use Frequency"), this);
-    strings->addWidget(chkConvToHex, 2, 0);
-    strings->addWidget(ChkConvHex, 2, 1);
-    strings->addWidget(chkFrequency, 3, 0);
-    auto *modeByLayout = new QHBoxLayout;
-    auto *modeByBox = group(QStringLiteral("Mode by:"), modeByLayout);
-    OptRig = radio(modeByBox, modeByLayout, QStringLiteral("Rig"));
-    OptFreq = radio(modeByBox, modeByLayout, QStringLiteral("Frequency"));
-    OptDont = radio(modeByBox, modeByLayout, QStringLiteral("Don't Use"));
-    strings->addWidget(modeByBox, 4, 0, 1, 2);
+    placeTwips(chkFrequency, 5760, 1950, 3480, 270);
+    QGroupBox *modeByBox = frame(QStringLiteral("Mode by:"), 5760, 2250, 3480, 600);
+    OptRig = option(modeByBox, QStringLiteral("Rig"), 120, 285, 600);
+    OptFreq = option(modeByBox, QStringLiteral("Frequency"), 780, 285, 1290);
+    OptDont = option(modeByBox, QStringLiteral("Don't Use"), 2130, 285, 1290);
     lblPegasusFolder = new QLabel(QStringLiteral("Pegasus folder:"), this);
+    placeTwips(lblPegasusFolder, 5760, 2910, 3480, 255);
     txtPegasusFolder = new QLineEdit(this);
-    strings->addWidget(lblPegasusFolder, 5, 0);
-    strings->addWidget(txtPegasusFolder, 5, 1);
+    txtPegasusFolder->setObjectName(QStringLiteral("txtPegasusFolder"));
+    placeTwips(txtPegasusFolder, 5760, 3165, 3480, 315);
     connect(txtPegasusFolder, &QLineEdit::editingFinished, this, [this] {
         const QString folder = txtPegasusFolder->text().trimmed();
         if (!folder.isEmpty() && folder != m_rig.pegasusFolder())
             m_rig.setPegasusFolder(folder);
     });
-    top->addLayout(strings, 1, 1);
 
     // What the radio answers.
-    auto *answers = new QGridLayout;
-    answers->addWidget(new QLabel(QStringLiteral("Frequency:"), this), 0, 0);
-    lblFreq = new QLabel(this);
-    lblFreq->setObjectName(QStringLiteral("lblFreq"));
-    lblFreq->setMinimumWidth(90);
-    answers->addWidget(lblFreq, 0, 1);
-    answers->addWidget(new QLabel(QStringLiteral("Mode:"), this), 1, 0);
-    lblMode = new QLabel(this);
-    answers->addWidget(lblMode, 1, 1);
-    answers->addWidget(new QLabel(QStringLiteral("Should be PH or CW"), this), 1, 2);
     Label2 = new QLabel(QStringLiteral("Polling Rig"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Label2->hide();
-    answers->addWidget(Label2, 0, 2);
-    answers->addWidget(new QLabel(QStringLiteral("Unprocessed data returned:"), this), 2, 0, 1, 3);
+    placeTwips(Label2, 5760, 3540, 3480, 255);
+    placeTwips(new QLabel(QStringLiteral("Frequency:"), this), 5760, 3825, 1020, 255);
+    lblFreq = new QLabel(this);
+    lblFreq->setObjectName(QStringLiteral("lblFreq"));
+    placeTwips(lblFreq, 6840, 3825, 2400, 255);
+    placeTwips(new QLabel(QStringLiteral("Mode:"), this), 5760, 4110, 1020, 255);
+    lblMode = new QLabel(this);
+    lblMode->setObjectName(QStringLiteral("lblMode"));
+    placeTwips(lblMode, 6840, 4110, 2400, 255);
+    placeTwips(new QLabel(QStringLiteral("Should be PH or CW"), this), 6840, 4395, 2400, 255);
+    placeTwips(new QLabel(QStringLiteral("Unprocessed data returned:"), this), 5760, 4680, 3480, 255);
     lblUnProcess = new QLabel(this);
+    lblUnProcess->setObjectName(QStringLiteral("lblUnProcess"));
     lblUnProcess->setFrameShape(QFrame::StyledPanel);
     lblUnProcess->setWordWrap(true);
     lblUnProcess->setTextFormat(Qt::PlainText);
-    lblUnProcess->setMinimumHeight(40);
-    answers->addWidget(lblUnProcess, 3, 0, 1, 3);
-    top->addLayout(answers, 2, 1);
+    lblUnProcess->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(lblUnProcess, 5760, 4935, 3480, 465);
 
     auto *help = new QLabel(
-        QStringLiteral("Choose your radio, the port and its settings, and click Test. If your interface needs "
-                       "power from the port, choose RTS or DTR. While the radio is polled, the logging window "
-                       "follows its band and mode.\n\nA right click on a spot of the band map tunes the radio; "
-                       "Change Frequency lets you try it. A radio not in the list can be tried with Other: type "
-                       "its own commands and read its answers under Unprocessed data returned."),
+        QStringLiteral("Choose your radio, its port and settings, and click Test; choose RTS or DTR if the "
+                       "interface takes its power from the port. While the radio is polled, the logging window "
+                       "follows its band and mode. A right click on a band map spot tunes the radio, and Change "
+                       "Frequency tries it. A radio not listed can be tried with Other: type its own commands "
+                       "and read its answers under Unprocessed data returned."),
         this);
+    help->setObjectName(QStringLiteral("lblHelp"));
     help->setWordWrap(true);
-    top->addWidget(help, 3, 0, 1, 2);
+    help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(help, 120, 5460, 9120, 810);
 
-    auto *buttons = new QHBoxLayout;
     Command1 = new QPushButton(QStringLiteral("Test"), this);
     Command2 = new QPushButton(QStringLiteral("End Test"), this);
     Command3 = new QPushButton(QStringLiteral("Change Frequency"), this);
     Command4 = new QPushButton(QStringLiteral("Copy unprocessed data to clipboard"), this);
     cmdDone = new QPushButton(QStringLiteral("&Done"), this);
-    for (QPushButton *b : {Command1, Command2, Command3, Command4, cmdDone})
-        buttons->addWidget(b);
-    top->addLayout(buttons, 4, 0, 1, 2);
+    placeTwips(Command1, 120, 6330, 840, 390);
+    placeTwips(Command2, 1050, 6330, 1140, 390);
+    placeTwips(Command3, 2280, 6330, 2160, 390);
+    placeTwips(Command4, 4530, 6330, 3720, 390);
+    placeTwips(cmdDone, 8340, 6330, 900, 390);
     Command2->setEnabled(false);
 
     // Handlers.
@@ -445,16 +423,14 @@ bool RigControlfrm::eventFilter(QObject *watched, QEvent *event)
 
 void RigControlfrm::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Centred in the work area of the screen.
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        resize(sizeHint().boundedTo(area.size()));
-        move(area.center() - rect().center());
+    if (!m_placed) {
+        m_placed = true;
+        // Scaled from the design to the work area of its screen and centred
+        // there; the control fonts follow the screen's width, at most 1.5
+        // times.
+        scaleRigWindow(this, true);
     }
+    QWidget::showEvent(event);
 }
 
 } // namespace pal

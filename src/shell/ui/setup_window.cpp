@@ -249,8 +249,13 @@ void StationSetupWindow::load()
 
     if (const auto r = s.keyer.loadPhone(workDir); !r)
         reportFailure(r.message);
-    if (const auto r = s.keyer.loadCw(workDir); !r)
-        reportFailure(r.message);
+    // A new working folder has no CW.txt: the keyer then keeps its design
+    // values without a word. A damaged one is told under its own title.
+    if (const auto r = s.keyer.loadCw(workDir); !r && !r.missing)
+        s.dialogs.message(QStringLiteral("The CW keyer settings could not be read in full.\n\n%1\n\nThe settings "
+                                         "from there on keep their design values.")
+                              .arg(r.message),
+                          CwSettingsErrorTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 
     fillFields();
 }

@@ -24,17 +24,15 @@ QsoPrefs QsoPrefs::defaults()
 
 QString QsoPrefsFile::path() const { return resolveFile(m_workDir, QString::fromLatin1(FileName)); }
 
-namespace {
-// A text as it may stand between the quotes of its line.
-QString onItsLine(const QString &text)
+QString forSettingsLine(const QString &text)
 {
+    auto breaks = [](QChar c) { return c == u'"' || c.unicode() < 32 || c.unicode() == 127; };
     for (QChar c : text) {
-        if (c == u'"' || c.unicode() < 32 || c.unicode() == 127)
-            return QString(text).removeIf([](QChar x) { return x == u'"' || x.unicode() < 32 || x.unicode() == 127; });
+        if (breaks(c))
+            return QString(text).removeIf(breaks);
     }
     return text;
 }
-} // namespace
 
 QByteArray QsoPrefsFile::format(const QsoPrefs &prefs)
 {
@@ -43,7 +41,7 @@ QByteArray QsoPrefsFile::format(const QsoPrefs &prefs)
     for (QString *t : {&st.OwnCall, &st.OwnSpc, &st.OwnCountry, &st.OwnArrlSection, &st.OwnName, &st.OwnCategory,
                        &st.OwnCounty, &st.OwnCity, &st.CurrentMode, &st.CurrentBand, &st.OwnContinent,
                        &st.PartyState, &p.RigType})
-        *t = onItsLine(*t);
+        *t = forSettingsLine(*t);
     const StationRecord &s = p.Station;
     ValueWriter w;
     w.textLine(s.OwnCall)

@@ -81,6 +81,10 @@ private:
     QString m_workDir;
 };
 
+// A text as it may stand between the quotes of a settings line: without
+// double quotes (one would end the value early) and control characters.
+QString forSettingsLine(const QString &text);
+
 // The smallest share of the screen the logging window may cover.
 inline constexpr int MinFormSizePercent = 30;
 

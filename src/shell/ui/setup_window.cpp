@@ -81,14 +81,6 @@ bool holdsOffset(const QLineEdit *field)
     return v && isValidUtcOffset(*v);
 }
 
-// A text as it may stand between the quotes of QSOpref.txt: no double quote
-// (it would end the value early) and no control character.
-QString forFile(QString s)
-{
-    s.removeIf([](QChar c) { return c == u'"' || c.unicode() < 32 || c.unicode() == 127; });
-    return s;
-}
-
 // Where typing goes in: the start of the selection, or the cursor.
 int caretOf(const QLineEdit *field)
 {
@@ -317,7 +309,7 @@ void StationSetupWindow::done()
         return;
     // Pasted text may hold what typing cannot.
     for (QLineEdit *field : {Text1, Text5, Text8, Text6, Text2, Text3, Text4, Text7, Text9, Text10, Text11, Text12}) {
-        const QString clean = forFile(field->text());
+        const QString clean = forSettingsLine(field->text());
         if (clean != field->text())
             field->setText(clean);
     }

@@ -3,6 +3,8 @@
 // menu, the per-band DX lists, the submission file's frequencies) and the
 // amateur bands a radio's frequency may fall in.
 
+#include "shell/station_codes.h"
+
 #include <QString>
 #include <array>
 
@@ -24,6 +26,27 @@ inline constexpr std::array<ContestBand, 8> ContestBands = {{
     {"6", true, "   50"},
     {"2", false, "  144"},
 }};
+
+namespace detail {
+constexpr bool sameCode(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+constexpr bool contestBandsAreTheStationsBands()
+{
+    if (ContestBands.size() != BandCodes.size())
+        return false;
+    for (size_t i = 0; i < BandCodes.size(); ++i)
+        if (!sameCode(ContestBands[i].band, BandCodes[i]))
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::contestBandsAreTheStationsBands(), "the band menu and the station's bands differ");
 
 // The band of a radio frequency: open intervals in MHz, compared in single
 // precision. Only the five contest bands of HF switch the logging window; the

@@ -23,6 +23,14 @@ void WorkedFlags::reset(int countyCount)
     counties.assign(size_t(countyCount + 1), 0);
 }
 
+int WorkedFlags::countyCount() const
+{
+    int n = 0;
+    for (size_t i = 1; i < counties.size(); ++i)
+        n += counties[i];
+    return n;
+}
+
 int WorkedFlags::count() const
 {
     int n = 0;

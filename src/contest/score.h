@@ -34,6 +34,8 @@ struct WorkedFlags {
     std::vector<quint8> counties; // index 1..CountyCount
     void reset(int countyCount);
     int count() const;
+    // Counties of the table marked worked.
+    int countyCount() const;
 };
 
 // The DX countries worked on each band, in the order they were first worked.

@@ -29,7 +29,11 @@ public:
 
     int multipliers() const { return score.multipliers(); }
     double claimedScore() const { return score.claimedScore(); }
+    // The entries of the counties-worked list (a county of a restored or
+    // hand-edited log that is not in the table is listed too).
     int countiesWorked() const { return countyLists.worked.size(); }
+    // The counties of the table worked: the county multipliers.
+    int tableCountiesWorked() const { return score.worked.countyCount(); }
 
     ScoreState score;
     CountyIndex countyIndex;

@@ -35,38 +35,53 @@ KeyerLoadResult LoadWkSettings(const QString &userDataDir, WkSettingsRecord &r)
 {
     KeyerLoadResult result;
     QString path;
-    std::optional<ValueReader> file =
-        readValueFile(userDataDir, QString::fromLatin1(WkSettingsRecord::FileName), path, result.message);
+    std::optional<ValueReader> file = readValueFile(userDataDir, QString::fromLatin1(WkSettingsRecord::FileName),
+                                                    path, result.message, SettingsFileReading);
     if (!file) {
         result.ok = false;
+        result.missing = !fileExistsNoCase(userDataDir, QString::fromLatin1(WkSettingsRecord::FileName));
         return result;
     }
     ValueReader &in = *file;
-    auto byteValue = [&in](quint8 &to) {
-        const auto v = in.next();
-        if (!v)
-            return false;
-        // Out of range or not a number: the value keeps its default.
-        if (const auto n = parseNumber(*v)) {
-            if (const auto b = toByte(*n))
-                to = *b;
+    const WkSettingsRecord defaults;
+    // A value outside its set takes its default; the reading goes on.
+    auto inRange = [](const QString &v, double low, double high) {
+        const auto n = parseNumber(v);
+        return n && *n >= low && *n <= high && toByte(*n).has_value();
+    };
+    auto field = [&](QString &to, const QString &v, double low, double high, const QString &fallback) {
+        const bool belongs = inRange(v, low, high);
+        to = belongs ? v : fallback;
+        return belongs;
+    };
+    auto oneOf = [](quint8 &to, const QString &v, std::initializer_list<quint8> values, quint8 fallback) {
+        const auto n = parseNumber(v);
+        for (quint8 value : values) {
+            if (n && *n == value) {
+                to = value;
+                return true;
+            }
         }
-        return true;
+        to = fallback;
+        return false;
     };
-    auto text = [&in](QString &to) {
-        const auto v = in.next();
-        if (v)
-            to = *v;
-        return bool(v);
-    };
-    const std::function<bool()> steps[] = {
-        [&] { return byteValue(r.ComPort); }, [&] { return text(r.Wpm); },
-        [&] { return text(r.Weight); },       [&] { return text(r.LeadIn); },
-        [&] { return text(r.Tail); },         [&] { return text(r.Ratio); },
-        [&] { return byteValue(r.PinConfig); }, [&] { return byteValue(r.KeyerMode); },
+    const std::function<bool(const QString &)> steps[] = {
+        [&](const QString &v) {
+            const auto n = parseNumber(v);
+            const auto b = n ? toByte(*n) : std::nullopt;
+            r.ComPort = b.value_or(defaults.ComPort);
+            return b.has_value();
+        },
+        [&](const QString &v) { return field(r.Wpm, v, 0, 99, defaults.Wpm); },
+        [&](const QString &v) { return field(r.Weight, v, 0, 99, defaults.Weight); },
+        [&](const QString &v) { return field(r.LeadIn, v, 0, 255, defaults.LeadIn); },
+        [&](const QString &v) { return field(r.Tail, v, 0, 255, defaults.Tail); },
+        [&](const QString &v) { return field(r.Ratio, v, 32, 67, defaults.Ratio); },
+        [&](const QString &v) { return oneOf(r.PinConfig, v, {5, 6, 4, 8}, defaults.PinConfig); },
+        [&](const QString &v) { return oneOf(r.KeyerMode, v, {16, 0, 32, 48}, defaults.KeyerMode); },
     };
     for (const auto &step : steps) {
-        if (in.atEnd() || !step()) {
+        if (in.atEnd()) {
             // Lines 7 and 8 may be missing; fewer than six lines is short.
             if (result.valuesRead < 6) {
                 result.ok = false;
@@ -74,6 +89,16 @@ KeyerLoadResult LoadWkSettings(const QString &userDataDir, WkSettingsRecord &r)
             }
             return result;
         }
+        const int line = in.line();
+        const auto v = in.next();
+        if (!v) {
+            result.ok = false;
+            result.message =
+                QStringLiteral("%1, line %2: the line is damaged (%3).").arg(path).arg(in.damageLine()).arg(in.damage());
+            return result;
+        }
+        if (!step(*v))
+            result.replaced << line;
         ++result.valuesRead;
     }
     return result;

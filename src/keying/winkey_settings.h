@@ -27,9 +27,12 @@ struct WkSettingsRecord {
     bool operator==(const WkSettingsRecord &) const = default;
 };
 
-// Reads WK.txt over the record. A number out of its range keeps the record's
-// value and the reading goes on; a file that ends early keeps the values
-// after its end. `ok` is false when the file is missing or short.
+// Reads WK.txt over the record, each value from its own line. A value
+// outside its set (the port 0 to 255, WPM and weight 0 to 99, lead-in and
+// tail 0 to 255, ratio 32 to 67, the pin and mode values of the window's
+// options) takes its default and the reading goes on; a damaged line ends
+// the reading, and so does the end of the file, lines 7 and 8 being
+// optional. `ok` is false when the file is missing, short or damaged.
 KeyerLoadResult LoadWkSettings(const QString &userDataDir, WkSettingsRecord &record);
 QByteArray formatWkSettings(const WkSettingsRecord &record);
 bool SaveWkSettings(const QString &userDataDir, const WkSettingsRecord &record, QString *error = nullptr);

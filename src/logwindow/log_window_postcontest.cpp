@@ -31,7 +31,7 @@ void LogWindowCore::mnuFormSize_Click()
         return;
     }
     // Rounded half to even, as the stored byte always was.
-    const double percent = std::nearbyint(qBound(30.0, *number, 100.0));
+    const double percent = std::nearbyint(qBound(double(MinFormSizePercent), *number, 100.0));
     prefs.FormSizePercent = quint8(percent);
     session.dialogs.message(QStringLiteral("This program must be closed and restarted for this setting to take "
                                            "effect."),

@@ -289,7 +289,9 @@ MultiplierCounts LogMultipliers(const Session &session)
     const StationKind kind = session.prefs.OutOfState == 1 ? StationKind::OutOfState : StationKind::InState;
     const Scoreboard board = Scoreboard::fromLog(session.log.records(), session.counties, kind);
     MultiplierCounts mults;
-    mults.countiesWorked = board.countiesWorked();
+    // Only the counties of the table are multipliers, as the window's score
+    // counts them.
+    mults.countiesWorked = board.tableCountiesWorked();
     mults.multiplierTotal = kind == StationKind::InState ? board.multipliers() : mults.countiesWorked;
     return mults;
 }

@@ -71,7 +71,7 @@ bool SaveRememberedAddress(Session &session, const SummarySheet &sheet, QString 
 // (The in-state summary line of states, provinces and DX countries is the
 // total less the counties, so the DX count needs no field of its own.)
 struct MultiplierCounts {
-    qint64 countiesWorked = 0;  // counties worked (the window's counties-worked list)
+    qint64 countiesWorked = 0;  // counties of the county table worked
     qint64 multiplierTotal = 0; // in-state: all multipliers (the window's multiplier total)
 };
 

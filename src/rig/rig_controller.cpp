@@ -67,18 +67,16 @@ void RigController::ensureLoaded()
     if (m_loaded)
         return;
     m_loaded = true;
-    RigSettingsRecord read = m_settings;
-    const RigSettingsLoad load = ReadRigSettings(m_workDir, read);
-    if (load.outcome == RigSettingsLoad::Read) {
-        m_settings = read;
-        m_fileRead = true;
-        if (m_links.setStoredRigType)
-            m_links.setStoredRigType(m_settings.RigType);
-    } else if (load.outcome == RigSettingsLoad::Invalid) {
-        m_dialogs.message(load.message + QStringLiteral("\n\nThe rig settings of that file were not used; "
-                                                        "the default settings stand."),
-                          QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-    }
+    // What the file holds, up to any damage; the rest from the stored
+    // radio type's preset.
+    const QString stored = m_settings.RigType;
+    const RigSettingsLoad load = ReadRigSettings(m_workDir, m_settings);
+    m_fileRead = load.outcome == RigSettingsLoad::Read;
+    if (m_settings.RigType != stored && m_links.setStoredRigType)
+        m_links.setStoredRigType(m_settings.RigType);
+    if (load.outcome == RigSettingsLoad::Invalid)
+        m_dialogs.message(load.message, QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Warning);
     m_reading.RigVfoCode = 10;
     m_bandPlan = LoadBandPlan(m_workDir);
     emit settingsChanged();
@@ -99,7 +97,17 @@ bool RigController::setPortDevice(const QString &device, QString *error)
 void RigController::Command1_Click()
 {
     ensureLoaded();
-    const bool none = m_settings.RigType == QLatin1String("None");
+    bool none = m_settings.RigType == QLatin1String("None");
+    // A radio polled with nothing would never answer while the window shows
+    // it polled: without a string to send there is no polling.
+    if (!none && rigTypeRow(radioType()).scheme != PollScheme::Nothing && m_settings.FreqPollText.isEmpty()
+        && m_settings.ModePollText.isEmpty()) {
+        Command2_Click();
+        m_dialogs.message(QStringLiteral("The rig is not polled: the strings to read the frequency and the mode "
+                                         "are both empty.  Choose the radio type again, or type the strings."),
+                          QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        none = true;
+    }
     if (!none) {
         m_reading.RigModeText.clear();
         emit pollingStarted();

@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+#include <functional>
+
 namespace pal::rig {
 
 QString RigSettingsRecord::buildPortSettings() const
@@ -69,82 +72,156 @@ QByteArray formatRigSettings(const RigSettingsRecord &r)
     return w.data();
 }
 
+void presetFrom(int firstItem, RigSettingsRecord &record)
+{
+    const auto type = radioTypeFromName(record.RigType);
+    if (!type)
+        record.RigType = QStringLiteral("None");
+    const RigPreset p = rigPreset(type.value_or(RadioType::None));
+    auto from = [firstItem](int item) { return item >= firstItem; };
+    if (from(1) && p.baud)
+        record.BaudText = *p.baud;
+    if (from(2) && p.parity)
+        record.ParityLetter = *p.parity;
+    if (from(3) && p.dataBits)
+        record.DataBitsText = *p.dataBits;
+    if (from(4) && p.stopBits)
+        record.StopBitsText = *p.stopBits;
+    if (from(5))
+        record.ModePollText = p.modePoll;
+    if (from(6))
+        record.FreqPollText = p.freqPoll;
+    // Strings of the file that came to nothing give way to the preset's, so
+    // that a radio is never polled with nothing.
+    if (record.FreqPollText.isEmpty() && record.ModePollText.isEmpty()) {
+        record.FreqPollText = p.freqPoll;
+        record.ModePollText = p.modePoll;
+    }
+    if (from(7))
+        record.PortSettings = record.buildPortSettings();
+    if (from(12))
+        record.ConvertToHex = p.convertToHex ? 1 : 0;
+}
+
 RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &record)
 {
-    ValueReader reader(data);
-    RigSettingsRecord r = record;
-    int at = 1; // line of the value being read
-    auto invalid = [&](const QString &what) {
-        return RigSettingsLoad{RigSettingsLoad::Invalid,
-                               QStringLiteral("%1, line %2: %3").arg(QLatin1String(RigSettingsRecord::FileName))
-                                   .arg(at).arg(what)};
-    };
+    ValueReader reader(data, SettingsFileReading);
+    RigSettingsRecord &r = record;
+    int item = 0; // the item being read, which is also its line
+    QString fault;
+    bool ended = false;
+    // The next item as text; false (with the fault) at a damaged line or
+    // the end of the file.
     auto text = [&](QString &out) {
-        at = reader.line();
-        const auto v = reader.next();
-        if (!v)
+        ++item;
+        if (reader.atEnd()) {
+            ended = true;
             return false;
+        }
+        const auto v = reader.next();
+        if (!v) {
+            fault = QStringLiteral("the line is damaged (%1)").arg(reader.damage());
+            return false;
+        }
         out = *v;
         return true;
     };
-    auto letter = [&](QString &out, std::initializer_list<const char *> allowed) {
+    auto letter = [&](QString &out, std::initializer_list<const char *> allowed, const char *what) {
         QString v;
         if (!text(v))
             return false;
-        v = oneChar(v);
-        if (!oneOf(v, allowed))
+        if (!oneOf(oneChar(v), allowed)) {
+            fault = QStringLiteral("the %1 \"%2\" is not one of %3").arg(QLatin1String(what), v,
+                                                                      QStringList(allowed.begin(), allowed.end()).join(QLatin1String(", ")));
             return false;
-        out = v;
+        }
+        out = oneChar(v);
         return true;
     };
-
-    QString baud;
-    if (!text(baud) || !baudValues().contains(fixedBaud(baud).trimmed()))
-        return invalid(QStringLiteral("the baud rate is not one the window offers."));
-    r.BaudText = fixedBaud(baud).trimmed();
-    if (!letter(r.ParityLetter, {"O", "N", "E"}))
-        return invalid(QStringLiteral("the parity is not O, N or E."));
-    if (!letter(r.DataBitsText, {"7", "8"}))
-        return invalid(QStringLiteral("the data bits are not 7 or 8."));
-    if (!letter(r.StopBitsText, {"1", "2"}))
-        return invalid(QStringLiteral("the stop bits are not 1 or 2."));
-    if (!text(r.ModePollText) || !text(r.FreqPollText) || !text(r.PortSettings))
-        return invalid(QStringLiteral("the file ends too early."));
-    at = reader.line();
-    const auto port = reader.nextInteger(1, CommPortCount);
-    if (!port)
-        return invalid(QStringLiteral("the port number is not 1 to 10."));
-    r.CommPortNumber = quint8(*port);
-    if (!letter(r.PortPower, {"N", "R", "D"}))
-        return invalid(QStringLiteral("the connection power is not N, R or D."));
-    if (!letter(r.PollRate, {"F", "M", "S", "R"}))
-        return invalid(QStringLiteral("the polling rate is not F, M, S or R."));
-    if (!text(r.RigType) || !radioTypeFromName(r.RigType))
-        return invalid(QStringLiteral("the radio type is not one of the list."));
-    auto integer = [&](qint64 min, qint64 max) {
-        at = reader.line();
-        return reader.nextInteger(min, max);
+    auto integer = [&](qint16 &out, int low, int high, const char *what) {
+        QString v;
+        if (!text(v))
+            return false;
+        const auto n = parseNumber(v);
+        if (!n || *n != std::trunc(*n) || *n < low || *n > high) {
+            fault = QStringLiteral("the %1 \"%2\" is not %3 to %4").arg(QLatin1String(what), v).arg(low).arg(high);
+            return false;
+        }
+        out = qint16(*n);
+        return true;
     };
-    const auto hex = integer(0, 1);
-    const auto useFreq = hex ? integer(0, 1) : std::nullopt;
-    const auto modeBy = useFreq ? integer(1, 3) : std::nullopt;
-    if (!hex || !useFreq || !modeBy)
-        return invalid(QStringLiteral("a check box or the mode choice has a value out of range."));
-    r.ConvertToHex = qint16(*hex);
-    r.UseFrequency = qint16(*useFreq);
-    r.ModeBy = qint16(*modeBy);
-    record = r;
-    return {RigSettingsLoad::Read, {}};
+    const std::function<bool()> items[RigSettingsRecord::ValueCount] = {
+        [&] {
+            QString baud;
+            if (!text(baud))
+                return false;
+            if (!baudValues().contains(fixedBaud(baud).trimmed())) {
+                fault = QStringLiteral("the baud rate \"%1\" is not one the window offers").arg(baud);
+                return false;
+            }
+            r.BaudText = fixedBaud(baud).trimmed();
+            return true;
+        },
+        [&] { return letter(r.ParityLetter, {"O", "N", "E"}, "parity"); },
+        [&] { return letter(r.DataBitsText, {"7", "8"}, "data bits"); },
+        [&] { return letter(r.StopBitsText, {"1", "2"}, "stop bits"); },
+        [&] { return text(r.ModePollText); },
+        [&] { return text(r.FreqPollText); },
+        [&] { return text(r.PortSettings); },
+        [&] {
+            qint16 port = 0;
+            if (!integer(port, 1, CommPortCount, "port number"))
+                return false;
+            r.CommPortNumber = quint8(port);
+            return true;
+        },
+        [&] { return letter(r.PortPower, {"N", "R", "D"}, "connection power"); },
+        [&] { return letter(r.PollRate, {"F", "M", "S", "R"}, "polling rate"); },
+        [&] {
+            QString type;
+            if (!text(type))
+                return false;
+            if (!radioTypeFromName(type)) {
+                fault = QStringLiteral("the radio type \"%1\" is not one of the list (letter case counts)").arg(type);
+                return false;
+            }
+            r.RigType = type;
+            return true;
+        },
+        [&] { return integer(r.ConvertToHex, 0, 1, "\"Convert to Hex\" value"); },
+        [&] { return integer(r.UseFrequency, 0, 1, "\"Use Frequency\" value"); },
+        [&] { return integer(r.ModeBy, 1, 3, "\"Mode by\" choice"); },
+    };
+    for (const auto &next : items) {
+        if (!next()) {
+            // What was read stands; the rest is the radio type's preset.
+            presetFrom(item, r);
+            const QString name = QLatin1String(RigSettingsRecord::FileName);
+            QString message = !ended      ? QStringLiteral("%1, line %2: %3.").arg(name).arg(item).arg(fault)
+                              : item == 1 ? QStringLiteral("%1 is empty.").arg(name)
+                                          : QStringLiteral("%1 ends after line %2.").arg(name).arg(item - 1);
+            message += item > 1 ? QStringLiteral("\n\nLines 1 to %1 are used; the rest are the settings of the radio "
+                                                 "type \"%2\".").arg(item - 1).arg(r.RigType)
+                                : QStringLiteral("\n\nThe settings are those of the radio type \"%1\".").arg(r.RigType);
+            return {RigSettingsLoad::Invalid, message, item - 1};
+        }
+    }
+    return {RigSettingsLoad::Read, {}, RigSettingsRecord::ValueCount};
 }
 
 RigSettingsLoad ReadRigSettings(const QString &workDir, RigSettingsRecord &record)
 {
-    if (!fileExistsNoCase(workDir, QLatin1String(RigSettingsRecord::FileName)))
-        return {RigSettingsLoad::Missing, {}};
+    if (!fileExistsNoCase(workDir, QLatin1String(RigSettingsRecord::FileName))) {
+        presetFrom(1, record);
+        return {RigSettingsLoad::Missing, {}, 0};
+    }
     QByteArray data;
     QString error;
-    if (!readWholeFile(resolveFile(workDir, QLatin1String(RigSettingsRecord::FileName)), data, &error))
-        return {RigSettingsLoad::Invalid, QStringLiteral("%1: %2").arg(QLatin1String(RigSettingsRecord::FileName), error)};
+    if (!readWholeFile(resolveFile(workDir, QLatin1String(RigSettingsRecord::FileName)), data, &error)) {
+        presetFrom(1, record);
+        return {RigSettingsLoad::Invalid,
+                QStringLiteral("%1: %2").arg(QLatin1String(RigSettingsRecord::FileName), error), 0};
+    }
     return parseRigSettings(data, record);
 }
 

@@ -46,15 +46,28 @@ std::optional<int> pollIntervalMs(const QString &pollRate);
 
 struct RigSettingsLoad {
     enum Outcome { Read, Missing, Invalid } outcome = Missing;
-    QString message; // for Invalid: what is wrong, for the operator
+    QString message;   // for Invalid: the line and what is wrong with it, for the operator
+    int itemsRead = 0; // items of the file that stand
 };
 
 // The file's bytes as the program writes them.
 QByteArray formatRigSettings(const RigSettingsRecord &record);
-// Reads all 14 values and checks them as a whole: `record` changes only when
-// every value is present and within its range.
+// Reads the 14 items, each from its own line and within its set, over
+// `record`, whose RigType is the type stored with the program's settings.
+// At the first item that is damaged, missing or outside its set the reading
+// stops: the items before it stand, and the rest are those of the radio
+// type's preset (presetFrom), the stored type's when item 11 was not read.
 RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &record);
+// The same from the working folder; a missing file leaves every item to the
+// stored type's preset.
 RigSettingsLoad ReadRigSettings(const QString &workDir, RigSettingsRecord &record);
+// The items from `firstItem` on as the record's radio type presets them (a
+// type that is not one of the list becomes "None"): the serial values the
+// preset names, the poll strings, the settings text and "Convert to Hex";
+// port, power, poll rate, "Use Frequency" and "Mode by" keep their values.
+// When both poll strings end up empty the preset's are taken, so a radio is
+// never polled with nothing.
+void presetFrom(int firstItem, RigSettingsRecord &record);
 bool WriteRigSettings(const QString &workDir, const RigSettingsRecord &record);
 
 // What choosing a type in the list fills in. Empty optionals keep the

@@ -1,6 +1,7 @@
 #include "shell/keyer_settings.h"
 
 #include "platform/files.h"
+#include "platform/port_map.h"
 #include "shell/valuecodec.h"
 
 #include <cmath>
@@ -10,53 +11,60 @@ namespace pal {
 
 namespace {
 
-// Reads the values of a file one after another through `steps`; stops at the
-// first missing or unusable value.
+// Reads the values of a file, one a line, through `step`, which takes each
+// value as read and returns false when it does not belong to its value's set
+// (the value then keeps its default and the reading goes on). A damaged line
+// or the end of the file ends the reading.
 KeyerLoadResult readValues(const QString &workDir, const char *fileName,
-                           const std::function<bool(ValueReader &, int)> &step, int count)
+                           const std::function<bool(const QString &, int)> &step, int count)
 {
     KeyerLoadResult result;
     QString path;
-    std::optional<ValueReader> file = readValueFile(workDir, QString::fromLatin1(fileName), path, result.message);
+    std::optional<ValueReader> file = readValueFile(workDir, QString::fromLatin1(fileName), path, result.message,
+                                                    SettingsFileReading);
     if (!file) {
         result.ok = false;
+        result.missing = !fileExistsNoCase(workDir, QString::fromLatin1(fileName));
         return result;
     }
     ValueReader &in = *file;
     for (int i = 0; i < count; ++i) {
-        const int line = in.line();
         if (in.atEnd()) {
             result.ok = false;
             result.message = QStringLiteral("%1 ends after line %2 of %3.").arg(path).arg(i).arg(count);
             return result;
         }
-        if (!step(in, i)) {
+        const int line = in.line();
+        const auto v = in.next();
+        if (!v) {
             result.ok = false;
-            result.message = QStringLiteral("%1, line %2: the value does not fit.").arg(path).arg(line);
+            result.message =
+                QStringLiteral("%1, line %2: the line is damaged (%3).").arg(path).arg(in.damageLine()).arg(in.damage());
             return result;
         }
+        if (!step(*v, i))
+            result.replaced << line;
         result.valuesRead = i + 1;
     }
     return result;
 }
 
-bool readText(ValueReader &in, QString &to)
+bool isNumber(const QString &text) { return parseNumber(text).has_value(); }
+
+// A value of a set, or the set's default.
+bool takeIf(bool belongs, QString &to, const QString &value, const QString &fallback)
 {
-    auto v = in.next();
-    if (v)
-        to = *v;
-    return bool(v);
+    to = belongs ? value : fallback;
+    return belongs;
 }
 
-// A repeat time must be usable as a timer interval.
-bool readRepeat(ValueReader &in, QString &to)
+bool isRepeat(const QString &text)
 {
-    auto v = in.next();
-    if (!v || !repeatIntervalMs(*v))
-        return false;
-    to = *v;
-    return true;
+    const auto v = parseNumber(text);
+    return v && *v >= 0 && *v < 60;
 }
+
+bool isAddress(const QString &text) { return PortMap::parseAddress(text) >= 0; }
 
 } // namespace
 
@@ -73,25 +81,25 @@ std::optional<int> repeatIntervalMs(const QString &seconds)
 
 KeyerLoadResult LoadPhoneSettings(const QString &workDir, PhoneSettingsRecord &r)
 {
+    const PhoneSettingsRecord defaults;
     return readValues(
         workDir, PhoneSettingsRecord::FileName,
-        [&r](ValueReader &in, int i) {
-            if (i < 9)
-                return readText(in, r.WaveFiles[size_t(i)]);
-            switch (i) {
-            case 9: return readText(in, r.PttPort);
-            case 10: {
-                // An empty line counts as RTS; a number outside the three
-                // lines leaves the choice as it was.
-                const auto v = in.nextNumber();
-                if (!v)
-                    return false;
-                if (*v == 0 || *v == 1 || *v == 2)
-                    r.PttLine = int(*v);
+        [&](const QString &v, int i) {
+            if (i < 9) {
+                r.WaveFiles[size_t(i)] = v;
                 return true;
             }
-            case 11: return readRepeat(in, r.RepeatSeconds);
-            default: return readText(in, r.ParallelAddress);
+            switch (i) {
+            case 9: return takeIf(isNumber(v), r.PttPort, v, defaults.PttPort);
+            case 10: {
+                // An empty line counts as RTS.
+                const auto n = v.trimmed().isEmpty() ? std::optional<double>(0) : parseNumber(v);
+                const bool belongs = n && (*n == 0 || *n == 1 || *n == 2);
+                r.PttLine = belongs ? int(*n) : defaults.PttLine;
+                return belongs;
+            }
+            case 11: return takeIf(isRepeat(v), r.RepeatSeconds, v, defaults.RepeatSeconds);
+            default: return takeIf(isAddress(v), r.ParallelAddress, v, defaults.ParallelAddress);
             }
         },
         PhoneSettingsRecord::ValueCount);
@@ -99,37 +107,42 @@ KeyerLoadResult LoadPhoneSettings(const QString &workDir, PhoneSettingsRecord &r
 
 KeyerLoadResult LoadCwSettings(const QString &workDir, CwSettingsRecord &r)
 {
+    const CwSettingsRecord defaults;
     return readValues(
         workDir, CwSettingsRecord::FileName,
-        [&r](ValueReader &in, int i) {
+        [&](const QString &v, int i) {
             if (i < 9) {
-                QString &message = r.Messages[size_t(i)];
-                if (!readText(in, message))
-                    return false;
-                if (i == 8 && message.isEmpty())
-                    message = CwSettingsRecord::defaultF9();
+                r.Messages[size_t(i)] = (i == 8 && v.isEmpty()) ? CwSettingsRecord::defaultF9() : v;
                 return true;
             }
             switch (i) {
-            case 9: return readText(in, r.KeyingPort);
-            case 10: return readText(in, r.Speed);
-            case 11: return readText(in, r.Messages[9]);
-            case 12: return readText(in, r.Messages[10]);
-            case 13: return readText(in, r.WordSpace);
+            case 9: return takeIf(isNumber(v), r.KeyingPort, v, defaults.KeyingPort);
+            case 10: return takeIf(isNumber(v), r.Speed, v, defaults.Speed);
+            case 11: r.Messages[9] = v; return true;
+            case 12: r.Messages[10] = v; return true;
+            case 13: {
+                // Below -8 the field itself raises it to -8.
+                const auto n = parseNumber(v);
+                if (n && *n < -8) {
+                    r.WordSpace = QStringLiteral("-8");
+                    return false;
+                }
+                return takeIf(n.has_value(), r.WordSpace, v, defaults.WordSpace);
+            }
             case 14: {
-                const auto v = in.nextInteger(0, 255);
-                if (v)
-                    r.KeyingOption = quint8(*v);
-                return bool(v);
+                const auto n = parseNumber(v);
+                const bool belongs = n && (*n == 0 || *n == 1 || *n == 2 || *n == 3 || *n == 5);
+                r.KeyingOption = belongs ? quint8(*n) : defaults.KeyingOption;
+                return belongs;
             }
-            case 15: return readText(in, r.ParallelAddress);
+            case 15: return takeIf(isAddress(v), r.ParallelAddress, v, defaults.ParallelAddress);
             case 16: {
-                const auto v = in.nextInteger(0, 1);
-                if (v)
-                    r.EchoOnLogWindow = quint8(*v);
-                return bool(v);
+                const auto n = parseNumber(v);
+                const bool belongs = n && (*n == 0 || *n == 1);
+                r.EchoOnLogWindow = belongs ? quint8(*n) : defaults.EchoOnLogWindow;
+                return belongs;
             }
-            default: return readRepeat(in, r.RepeatSeconds);
+            default: return takeIf(isRepeat(v), r.RepeatSeconds, v, defaults.RepeatSeconds);
             }
         },
         CwSettingsRecord::ValueCount);

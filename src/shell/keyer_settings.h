@@ -3,6 +3,7 @@
 // read when the station setup loads and kept for the whole run.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -12,8 +13,10 @@ namespace pal {
 // Result of reading one keyer settings file.
 struct KeyerLoadResult {
     bool ok = true;
-    int valuesRead = 0; // values taken before the file ended or failed
-    QString message;    // names the file and the line of a failure
+    bool missing = false; // there is no such file (ok is false then too)
+    int valuesRead = 0;   // values taken before the file ended or failed
+    QString message;      // names the file and the line of a failure
+    QList<int> replaced;  // lines whose value was not one of its set and took its default
     explicit operator bool() const { return ok; }
 };
 
@@ -58,9 +61,16 @@ struct CwSettingsRecord {
     bool operator==(const CwSettingsRecord &) const = default;
 };
 
+// The title of the box that tells of a damaged CW.txt.
+inline const QString CwSettingsErrorTitle = QStringLiteral("Error reading CW.txt");
+
 // Readers and writers of the two files in the working folder. A reader reads
-// over the record: values after a missing, short or bad part keep what the
-// record held. Writers replace the file through a temporary file.
+// over the record, each value from its own line: a value outside its set
+// (a port, speed, address or repeat time that is no number, a repeat time of
+// 60 s or more, a line or keying option the window does not offer) takes its
+// default and the reading goes on; a damaged line or the end of the file
+// ends the reading, and the values from there on keep what the record held.
+// Writers replace the file through a temporary file.
 KeyerLoadResult LoadPhoneSettings(const QString &workDir, PhoneSettingsRecord &record);
 KeyerLoadResult LoadCwSettings(const QString &workDir, CwSettingsRecord &record);
 QByteArray formatPhoneSettings(const PhoneSettingsRecord &record);

@@ -152,6 +152,11 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
     ValueReader in(data, {.skipBlankLines = true, .strict = true});
     const auto pool = std::make_unique<TextPool>();
     in.skipBlankLines();
+    // The first record that ended inside a line: one cut short took the
+    // values of the next line, or one with values to spare gave them to the
+    // next record, and every record after it is read from the wrong places.
+    int misalignedStart = 0;
+    int misalignedEnd = 0;
     while (!in.atEnd()) {
         const int line = in.line();
         auto badAt = [&](int at, const QString &why) {
@@ -161,6 +166,11 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
         auto bad = [&](const QString &why) {
             if (!in.damage().isEmpty())
                 return badAt(in.damageLine(), QStringLiteral("the line is damaged (%1)").arg(in.damage()));
+            // What fails further on comes from where the records lost their lines.
+            if (misalignedStart == misalignedEnd && misalignedStart != 0)
+                return badAt(misalignedStart, QStringLiteral("the line holds more values than one contact"));
+            if (misalignedStart != 0)
+                return badAt(misalignedStart, QStringLiteral("the record is cut short"));
             return badAt(line, why);
         };
         if (int(records.size()) >= MaxRecords)
@@ -194,6 +204,10 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
             *t = pool->get(b, e - b);
         }
         records.push_back(std::move(r));
+        if (misalignedStart == 0 && !in.atLineStart() && !in.atEnd()) {
+            misalignedStart = line;
+            misalignedEnd = in.line();
+        }
         in.skipBlankLines();
     }
     out = std::move(records);

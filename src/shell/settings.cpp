@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "shell/station_codes.h"
 #include "shell/valuecodec.h"
 
 #include <cmath>
@@ -23,8 +24,24 @@ QsoPrefs QsoPrefs::defaults()
 
 QString QsoPrefsFile::path() const { return resolveFile(m_workDir, QString::fromLatin1(FileName)); }
 
-QByteArray QsoPrefsFile::format(const QsoPrefs &p)
+QString forSettingsLine(const QString &text)
 {
+    auto breaks = [](QChar c) { return c == u'"' || c.unicode() < 32 || c.unicode() == 127; };
+    for (QChar c : text) {
+        if (breaks(c))
+            return QString(text).removeIf(breaks);
+    }
+    return text;
+}
+
+QByteArray QsoPrefsFile::format(const QsoPrefs &prefs)
+{
+    QsoPrefs p = prefs;
+    StationRecord &st = p.Station;
+    for (QString *t : {&st.OwnCall, &st.OwnSpc, &st.OwnCountry, &st.OwnArrlSection, &st.OwnName, &st.OwnCategory,
+                       &st.OwnCounty, &st.OwnCity, &st.CurrentMode, &st.CurrentBand, &st.OwnContinent,
+                       &st.PartyState, &p.RigType})
+        *t = forSettingsLine(*t);
     const StationRecord &s = p.Station;
     ValueWriter w;
     w.textLine(s.OwnCall)
@@ -60,6 +77,69 @@ bool QsoPrefsFile::SaveQsoPrefs(const QsoPrefs &prefs, QString *error) const
     return writeFileAtomic(path(), format(prefs), error);
 }
 
+namespace {
+
+// What a value of QSOpref.txt is and what it may hold. `take` applies the
+// value as read and returns what is wrong with it (empty when it was taken);
+// `shown` is the value in effect, for the message when it was not.
+struct PrefsValue {
+    std::function<QString(const QString &)> take;
+    std::function<QString()> shown;
+};
+
+QString numberText(double v) { return QString::number(v, 'g', 7); }
+
+PrefsValue textValue(QString &to)
+{
+    return {[&to](const QString &v) {
+                to = v;
+                return QString();
+            },
+            [&to] { return to; }};
+}
+
+PrefsValue codeValue(QString &to, const char *what, bool (*allowed)(QStringView), const char *choices)
+{
+    return {[=, &to](const QString &v) {
+                if (!allowed(v))
+                    return QStringLiteral("the %1 \"%2\" is not one of %3").arg(QLatin1String(what), v,
+                                                                             QLatin1String(choices));
+                to = v;
+                return QString();
+            },
+            [&to] { return to; }};
+}
+
+// A number within [low, high]; `whole` for the integer variables.
+template <typename T>
+PrefsValue numberValue(T &to, const char *what, double low, double high, const char *range, bool whole)
+{
+    return {[=, &to](const QString &v) {
+                const auto n = parseNumber(v);
+                if (!n)
+                    return QStringLiteral("the %1 \"%2\" is not a number").arg(QLatin1String(what), v);
+                const double value = whole ? std::nearbyint(*n) : *n;
+                if (!(value >= low && value <= high))
+                    return QStringLiteral("the %1 %2 is outside %3").arg(QLatin1String(what), numberText(*n),
+                                                                       QLatin1String(range));
+                to = T(value);
+                return QString();
+            },
+            [&to] { return numberText(double(to)); }};
+}
+
+PrefsValue singleValue(float &to, const char *what, double low, double high, const char *range)
+{
+    return numberValue(to, what, low, high, range, false);
+}
+
+PrefsValue flagValue(quint8 &to, const char *what)
+{
+    return numberValue(to, what, 0, 1, "0 to 1", true);
+}
+
+} // namespace
+
 QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
 {
     LoadResult result;
@@ -71,82 +151,62 @@ QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
         result.message = QStringLiteral("%1: %2").arg(file, err);
         return result;
     }
-    ValueReader in(std::move(data));
+    // One value a line: a damaged line costs its own value only, and every
+    // value after it still comes from its own line.
+    ValueReader in(std::move(data), {.strict = true, .oneValuePerLine = true, .resumeAfterDamage = true});
     StationRecord &s = p.Station;
-
-    auto text = [&](QString &to) {
-        auto v = in.next();
-        if (v)
-            to = *v;
-        return bool(v);
+    const PrefsValue values[ValueCount] = {
+        textValue(s.OwnCall),
+        textValue(s.OwnSpc),
+        textValue(s.OwnCountry),
+        textValue(s.OwnArrlSection),
+        textValue(s.OwnName),
+        textValue(s.OwnCategory),
+        textValue(s.OwnCounty),
+        textValue(s.OwnCity),
+        codeValue(s.CurrentMode, "mode", isModeCode, "PH, CW and DG"),
+        codeValue(s.CurrentBand, "band", isBandCode, "160, 80, 40, 20, 15, 10, 6 and 2"),
+        singleValue(s.UtcOffset, "UTC offset", -MaxUtcOffsetHours, MaxUtcOffsetHours, "-24 to +24 hours"),
+        singleValue(s.OwnLongitude, "longitude", -180, 180, "-180 to +180 degrees"),
+        singleValue(s.OwnLatitude, "latitude", -90, 90, "-90 to +90 degrees"),
+        textValue(s.OwnContinent),
+        numberValue(p.FormSizePercent, "form size", MinFormSizePercent, 100, "30 to 100 per cent", true),
+        numberValue(p.WorkedColor, "colour of worked multipliers", INT32_MIN, INT32_MAX, "a 32-bit number", true),
+        numberValue(p.RemainingColor, "colour of multipliers to work", INT32_MIN, INT32_MAX, "a 32-bit number",
+                    true),
+        singleValue(p.OperTimeSaved, "operating time", 0, 1e9, "0 to 1000000000 seconds"),
+        textValue(s.PartyState),
+        flagValue(p.OutOfState, "Kestmark answer"),
+        flagValue(p.IsRover, "rover answer"),
+        numberValue(p.VoiceNavLevel, "voice navigation level", 0, 2, "0 to 2", true),
+        textValue(p.RigType),
+        flagValue(p.TaskbarOption, "taskbar option"),
+        flagValue(p.ListPrevious, "list-previous option"),
     };
-    auto single = [&](float &to) {
-        // A number beyond single precision does not fit, like a byte above 255.
-        auto v = in.nextNumber();
-        if (!v || !std::isfinite(float(*v)))
-            return false;
-        to = float(*v);
-        return true;
-    };
-    auto int32 = [&](qint32 &to) {
-        auto v = in.nextInteger(INT32_MIN, INT32_MAX);
-        if (v)
-            to = qint32(*v);
-        return bool(v);
-    };
-    auto byte = [&](quint8 &to) {
-        auto v = in.nextInteger(0, 255);
-        if (v)
-            to = quint8(*v);
-        return bool(v);
-    };
-    QString refusedOffset; // a message when the file's offset is out of range
-    auto offset = [&](float &to) {
-        const int line = in.line();
-        float v = to;
-        if (!single(v))
-            return false;
-        if (isValidUtcOffset(v))
-            to = v;
-        else
-            refusedOffset = QStringLiteral("%1, line %2: the UTC offset %3 is outside -24 to +24 hours; it stays at %4.")
-                                .arg(file).arg(line)
-                                .arg(QString::number(double(v), 'g', 7), QString::number(double(to), 'g', 7));
-        return true;
-    };
-    const std::function<bool()> steps[ValueCount] = {
-        [&] { return text(s.OwnCall); },        [&] { return text(s.OwnSpc); },
-        [&] { return text(s.OwnCountry); },     [&] { return text(s.OwnArrlSection); },
-        [&] { return text(s.OwnName); },        [&] { return text(s.OwnCategory); },
-        [&] { return text(s.OwnCounty); },      [&] { return text(s.OwnCity); },
-        [&] { return text(s.CurrentMode); },    [&] { return text(s.CurrentBand); },
-        [&] { return offset(s.UtcOffset); },    [&] { return single(s.OwnLongitude); },
-        [&] { return single(s.OwnLatitude); },  [&] { return text(s.OwnContinent); },
-        [&] { return byte(p.FormSizePercent); }, [&] { return int32(p.WorkedColor); },
-        [&] { return int32(p.RemainingColor); }, [&] { return single(p.OperTimeSaved); },
-        [&] { return text(s.PartyState); },     [&] { return byte(p.OutOfState); },
-        [&] { return byte(p.IsRover); },        [&] { return byte(p.VoiceNavLevel); },
-        [&] { return text(p.RigType); },        [&] { return byte(p.TaskbarOption); },
-        [&] { return byte(p.ListPrevious); },
-    };
+    QStringList problems;
     for (int i = 0; i < ValueCount; ++i) {
-        const int line = in.line();
         if (in.atEnd()) {
-            result.ok = false;
-            result.message = QStringLiteral("%1 ends after line %2; the other settings keep their defaults.")
-                                 .arg(file).arg(i);
-            return result;
+            problems << QStringLiteral("%1 ends after line %2; the other settings keep their defaults.")
+                            .arg(file).arg(i);
+            break;
         }
-        if (!steps[i]()) {
-            result.ok = false;
-            result.message = QStringLiteral("%1, line %2: the value does not fit.").arg(file).arg(line);
-            return result;
-        }
+        const int line = in.line();
+        const auto v = in.next();
         result.valuesRead = i + 1;
+        const QString fault = v ? values[i].take(*v)
+                                : QStringLiteral("the line is damaged (%1)").arg(in.damage());
+        if (!fault.isEmpty()) {
+            const QString kept = values[i].shown();
+            problems << QStringLiteral("%1, line %2: %3; %4.")
+                            .arg(file)
+                            .arg(v ? line : in.damageLine())
+                            .arg(fault, kept.isEmpty() ? QStringLiteral("it stays empty")
+                                                       : QStringLiteral("it stays at ") + kept);
+        }
     }
-    if (!refusedOffset.isEmpty()) {
+    if (!problems.isEmpty()) {
         result.ok = false;
-        result.message = refusedOffset;
+        result.message = problems.join(QLatin1Char('\n'));
     }
     return result;
 }

@@ -63,13 +63,16 @@ public:
         QString message;     // what went wrong, for the operator
     };
 
-    // Reads the file over `prefs`. Values after a missing, short or bad part
-    // keep what `prefs` held before (the caller passes defaults). A UTC offset
-    // outside -24 to +24 hours keeps the earlier value too; the rest is read
-    // on, and the result says so.
+    // Reads the file over `prefs`, each value from its own line. A value
+    // that is damaged, not a number where one belongs, or not one the
+    // program can use (a band or mode outside its tables, a number out of
+    // range) keeps what `prefs` held (the caller passes defaults) and the
+    // reading goes on with the next line; so do the values after the end of
+    // a short file. The message names the line of each such value.
     LoadResult LoadQsoPrefs(QsoPrefs &prefs) const;
     // Writes all 25 values through a temporary file; false on failure, with
-    // the reason in `error`, and the file as it was.
+    // the reason in `error`, and the file as it was. A text loses what would
+    // break its line (double quotes, line ends and other control characters).
     bool SaveQsoPrefs(const QsoPrefs &prefs, QString *error = nullptr) const;
 
     static QByteArray format(const QsoPrefs &prefs);
@@ -77,6 +80,13 @@ public:
 private:
     QString m_workDir;
 };
+
+// A text as it may stand between the quotes of a settings line: without
+// double quotes (one would end the value early) and control characters.
+QString forSettingsLine(const QString &text);
+
+// The smallest share of the screen the logging window may cover.
+inline constexpr int MinFormSizePercent = 30;
 
 // The UTC offsets the program takes: -24 to +24 hours, fractions allowed.
 inline constexpr double MaxUtcOffsetHours = 24;

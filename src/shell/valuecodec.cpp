@@ -183,11 +183,28 @@ void ValueReader::skipBlankLines()
 
 int ValueReader::line() const { return m_line; }
 
-bool ValueReader::damaged(const char *why)
+bool ValueReader::damaged(const char *why, qsizetype at)
 {
     m_damage = QString::fromLatin1(why);
-    m_pos = m_data.size(); // nothing more is read
-    m_contentEnd = m_pos;
+    const char *d = m_data.constData();
+    const qsizetype n = m_data.size();
+    if (!m_options.resumeAfterDamage) {
+        m_pos = n; // nothing more is read
+        m_contentEnd = m_pos;
+        return false;
+    }
+    // The rest of the damaged line is passed over.
+    qsizetype i = at;
+    while (i < n && d[i] != '\r' && d[i] != '\n')
+        ++i;
+    if (i < n) {
+        if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
+            ++i;
+        ++i;
+        ++m_line;
+    }
+    m_pos = i;
+    m_atLineStart = true;
     return false;
 }
 
@@ -200,21 +217,23 @@ bool ValueReader::nextRaw(const char *&begin, const char *&end)
     const char *d = m_data.constData();
     const qsizetype n = m_data.size();
     const bool strict = m_options.strict;
-    if (strict)
+    if (strict) {
+        m_damage.clear();
         m_damageLine = m_line;
+    }
     if (m_pos < n && d[m_pos] == '"') {
         qsizetype close = m_pos + 1;
         while (close < n && d[close] != '"') {
             if (d[close] == '\n' || d[close] == '\r') {
                 if (strict)
-                    return damaged("a quoted value is not closed on its line");
+                    return damaged("a quoted value is not closed on its line", close);
                 if (d[close] == '\n')
                     ++m_line;
             }
             ++close;
         }
         if (strict && close >= n)
-            return damaged("a quoted value is not closed on its line");
+            return damaged("a quoted value is not closed on its line", close);
         begin = d + m_pos + 1;
         end = d + close;
         m_pos = close < n ? close + 1 : n;
@@ -222,14 +241,14 @@ bool ValueReader::nextRaw(const char *&begin, const char *&end)
         // (blanks only, in strict reading).
         while (m_pos < n && d[m_pos] != ',' && d[m_pos] != '\r' && d[m_pos] != '\n') {
             if (strict && !isBlank(d[m_pos]))
-                return damaged("a double quote is out of place");
+                return damaged("a double quote is out of place", m_pos);
             ++m_pos;
         }
     } else {
         qsizetype stop = m_pos;
         while (stop < n && d[stop] != ',' && d[stop] != '\r' && d[stop] != '\n') {
             if (strict && d[stop] == '"')
-                return damaged("a double quote is out of place");
+                return damaged("a double quote is out of place", stop);
             ++stop;
         }
         begin = d + m_pos;
@@ -242,6 +261,8 @@ bool ValueReader::nextRaw(const char *&begin, const char *&end)
     m_atLineStart = false;
     if (m_pos < n) {
         if (d[m_pos] == ',') {
+            if (strict && m_options.oneValuePerLine)
+                return damaged("the line holds more than one value", m_pos);
             ++m_pos;
         } else if (d[m_pos] == '\r') {
             ++m_pos;
@@ -297,7 +318,7 @@ bool ValueReader::skip()
 }
 
 std::optional<ValueReader> readValueFile(const QString &folder, const QString &fileName, QString &path,
-                                         QString &error)
+                                         QString &error, ValueReader::Options options)
 {
     path = resolveFile(folder, fileName);
     QByteArray data;
@@ -306,7 +327,7 @@ std::optional<ValueReader> readValueFile(const QString &folder, const QString &f
         error = QStringLiteral("%1: %2").arg(path, reason);
         return std::nullopt;
     }
-    return ValueReader(std::move(data));
+    return ValueReader(std::move(data), options);
 }
 
 } // namespace pal

@@ -169,6 +169,13 @@ public:
         // value, text after a closing quote, or a quoted value not closed on
         // its line makes the reader stop and report the line as damaged.
         bool strict = false;
+        // With strict: a settings file holds one value a line, so a second
+        // value on a line is damage too (the values after it would otherwise
+        // be taken from the wrong lines).
+        bool oneValuePerLine = false;
+        // With strict: after a damaged line, reading goes on at the next
+        // line instead of stopping.
+        bool resumeAfterDamage = false;
     };
 
     explicit ValueReader(QByteArray data) : ValueReader(std::move(data), Options{}) {}
@@ -179,12 +186,14 @@ public:
     bool atEnd() const { return m_pos >= m_contentEnd; }
     // The 1-based line where the next value starts (for messages).
     int line() const;
+    // Whether the last value ended its line (or nothing was read yet).
+    bool atLineStart() const { return m_atLineStart; }
     // With skipBlankLines, passes over blank lines now, so line() names the
     // line of the next value.
     void skipBlankLines();
 
     // Why the last value was refused in strict reading (empty when it was
-    // not), and the line it stood on.
+    // not), and the line it stood on. A value read next clears it.
     const QString &damage() const { return m_damage; }
     int damageLine() const { return m_damageLine; }
 
@@ -204,7 +213,9 @@ public:
 private:
     bool nextRaw(const char *&begin, const char *&end);
     void skipBlanks();
-    bool damaged(const char *why);
+    // Reports damage found at byte `at`; reading stops there, or with
+    // resumeAfterDamage goes on at the start of the next line.
+    bool damaged(const char *why, qsizetype at);
 
     QByteArray m_data;
     Options m_options;
@@ -216,10 +227,14 @@ private:
     int m_damageLine = 0;
 };
 
+// How the program's settings files are read: one value a line, nothing but
+// what the writer writes, and the reading ends at a damaged line.
+inline constexpr ValueReader::Options SettingsFileReading{.strict = true, .oneValuePerLine = true};
+
 // Reads the value file `fileName` of `folder` (found in any letter case).
 // Nothing when it cannot be read, with "<path>: <reason>" in `error`; `path`
 // gets the file's path either way.
 std::optional<ValueReader> readValueFile(const QString &folder, const QString &fileName, QString &path,
-                                         QString &error);
+                                         QString &error, ValueReader::Options options = {});
 
 } // namespace pal

@@ -4,6 +4,10 @@
 #include "shell/same_text.h"
 #include "shell/valuecodec.h"
 
+#include <cctype>
+#include <cmath>
+#include <functional>
+
 namespace pal {
 
 QString SpotSourceSettings::commSettings() const
@@ -92,74 +96,76 @@ SpotSettingsLoad LoadSpotSettings(const QString &workDir, SpotSourceSettings &s)
 {
     SpotSettingsLoad result;
     QString path;
-    std::optional<ValueReader> file =
-        readValueFile(workDir, QString::fromLatin1(SpotSourceSettings::FileName), path, result.message);
+    std::optional<ValueReader> file = readValueFile(workDir, QString::fromLatin1(SpotSourceSettings::FileName),
+                                                    path, result.message, SettingsFileReading);
     if (!file) {
         result.ok = false;
         return result;
     }
     ValueReader &in = *file;
-    auto fail = [&](int line) {
-        result.ok = false;
-        result.message = QStringLiteral("%1, value %2: missing or unusable.").arg(path).arg(line);
-        return result;
+    // A value outside its set takes the window's design value. An empty
+    // serial value and a port or handshaking of 0 are what a file saved
+    // before any TNC open holds.
+    const SpotSerialChoice design;
+    auto member = [](const QString &v, std::initializer_list<const char *> allowed, const QString &fallback) {
+        if (v.isEmpty())
+            return v;
+        QString trimmed = v;
+        while (trimmed.endsWith(QLatin1Char(' ')))
+            trimmed.chop(1);
+        for (const char *a : allowed)
+            if (sameText(trimmed, a))
+                return v;
+        return fallback;
     };
-    QString texts[7];
-    for (int i = 0; i < 4; ++i) {
-        auto v = in.next();
-        if (!v)
-            return fail(i + 1);
-        texts[i] = *v;
+    auto number = [](const QString &v, int low, int high, int fallback) {
+        const auto n = parseNumber(v);
+        return n && *n == std::trunc(*n) && *n >= low && *n <= high ? int(*n) : fallback;
+    };
+    // The members take their values as they are read (those read before a
+    // failure stay); the controls only when all fourteen are there.
+    const std::function<void(const QString &)> members[] = {
+        [&](const QString &v) { s.SpotBaud = member(v, {"1200", "2400", "4800", "9600", "14400", "19200"}, design.baud); },
+        [&](const QString &v) { s.SpotParity = member(v, {"O", "N", "E"}, design.parity); },
+        [&](const QString &v) { s.SpotDataBits = member(v, {"7", "8"}, design.dataBits); },
+        [&](const QString &v) { s.SpotStopBits = member(v, {"1", "2"}, design.stopBits); },
+        [&](const QString &v) {
+            s.SpotPort = quint8(v.trimmed() == QLatin1String("0") ? 0 : number(v, 1, 10, design.port));
+        },
+        [&](const QString &v) { s.SpotPower = member(v, {"N", "R", "D"}, design.power); },
+        [&](const QString &v) { s.SpotSource = member(v, {"None", "TNC", "Telnet", "AGW Packet Engine"}, QString()); },
+        nullptr,
+        [&](const QString &v) { s.SpotHandshaking = quint8(number(v, 0, 4, design.handshaking)); },
+    };
+    QString values[SpotSourceSettings::ValueCount];
+    for (int i = 0; i < SpotSourceSettings::ValueCount; ++i) {
+        auto read = in.next();
+        if (!read) {
+            result.ok = false;
+            result.message = in.damage().isEmpty()
+                                 ? QStringLiteral("%1 ends after line %2.").arg(path).arg(i)
+                                 : QStringLiteral("%1, line %2: the line is damaged (%3).")
+                                       .arg(path).arg(in.damageLine()).arg(in.damage());
+            return result;
+        }
+        values[i] = *read;
+        if (i < int(std::size(members)) && members[i])
+            members[i](values[i]);
         ++result.valuesRead;
     }
-    s.SpotBaud = texts[0];
-    s.SpotParity = texts[1];
-    s.SpotDataBits = texts[2];
-    s.SpotStopBits = texts[3];
-    auto port = in.nextInteger(0, 255);
-    if (!port)
-        return fail(5);
-    s.SpotPort = quint8(*port);
-    ++result.valuesRead;
-    auto power = in.next();
-    if (!power)
-        return fail(6);
-    s.SpotPower = *power;
-    ++result.valuesRead;
-    auto source = in.next();
-    if (!source)
-        return fail(7);
-    s.SpotSource = *source;
-    ++result.valuesRead;
-    auto hex = in.nextNumber();
-    if (!hex)
-        return fail(8);
-    ++result.valuesRead;
-    auto hand = in.nextInteger(0, 255);
-    if (!hand)
-        return fail(9);
-    s.SpotHandshaking = quint8(*hand);
-    ++result.valuesRead;
-    if (!in.skip()) // List DX Only is read back and not applied
-        return fail(10);
-    ++result.valuesRead;
-    auto list = in.next();
-    if (!list)
-        return fail(11);
-    ++result.valuesRead;
-    QString tail[3];
-    for (int i = 0; i < 3; ++i) {
-        auto v = in.next();
-        if (!v)
-            return fail(12 + i);
-        tail[i] = *v;
-        ++result.valuesRead;
-    }
-    s.convToHex = *hex != 0 ? 1 : 0;
-    s.optList = sameText(list->trimmed(), "#TRUE#") || (list->toInt() != 0);
-    s.hexChar = tail[0];
-    s.telnetPort = tail[1];
-    s.telnetHost = tail[2];
+    s.convToHex = number(values[7], 0, 1, 0);
+    // Line 10 (List DX Only) is read back and not applied.
+    const QString &list = values[10];
+    s.optList = sameText(list.trimmed(), "#TRUE#") || (list.toInt() != 0);
+    auto hexDigits = [](const QString &v) {
+        for (QChar c : v)
+            if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x'))
+                return false;
+        return v.size() <= 2;
+    };
+    s.hexChar = hexDigits(values[11]) ? values[11] : QString();
+    s.telnetPort = values[12].isEmpty() || number(values[12], 1, 65535, 0) != 0 ? values[12] : QString();
+    s.telnetHost = values[13];
     applyMembersToControls(s);
     return result;
 }

@@ -61,8 +61,17 @@ struct SpotSettingsLoad {
     QString message; // why reading stopped (for the program's log, not shown)
 };
 
-// Reads PackSpot.txt from the folder into `s` (values applied as read; a
-// failure keeps those read so far). The serial controls follow the members.
+// Reads PackSpot.txt from the folder into `s`, each value from its own line.
+// The members take their values as they are read, and a damaged line or the
+// end of the file stops the reading with those read so far; the controls
+// change only when all fourteen were read. A value outside its set (a baud,
+// parity, data bits, stop bits or power the window does not offer, a port
+// outside 1 to 10, a handshaking outside 1 to 4, a source not in the list,
+// a check box other than 0 or 1, a command character that is not one or two
+// hexadecimal digits, a Telnet port that is not 1 to 65535) takes the
+// window's design value; an empty serial value and a port or handshaking of
+// 0, which a file saved before any TNC open holds, are kept. The serial
+// controls follow the members.
 SpotSettingsLoad LoadSpotSettings(const QString &workDir, SpotSourceSettings &s);
 // Writes PackSpot.txt atomically.
 bool SaveSpotSettings(const QString &workDir, const SpotSourceSettings &s, QString *error = nullptr);

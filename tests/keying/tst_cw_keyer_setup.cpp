@@ -335,6 +335,15 @@ private slots:
         QTest::newRow("pin not a number keeps 6")
             << QByteArray("3\r\n\"20\"\r\n\"50\"\r\n\"0\"\r\n\"0\"\r\n\"45\"\r\nxx\r\n32\r\n") << true << 3 << "45" << 6
             << 32;
+        QTest::newRow("ratio outside 32 to 67 takes 50")
+            << QByteArray("3\r\n\"20\"\r\n\"50\"\r\n\"0\"\r\n\"0\"\r\n\"70\"\r\n4\r\n16\r\n") << true << 3 << "50" << 4
+            << 16;
+        QTest::newRow("pin 7 is no option: tone")
+            << QByteArray("3\r\n\"20\"\r\n\"50\"\r\n\"0\"\r\n\"0\"\r\n\"45\"\r\n7\r\n16\r\n") << true << 3 << "45" << 6
+            << 16;
+        QTest::newRow("a damaged line ends the reading")
+            << QByteArray("3\r\n\"20\"\r\n\"50\"\r\n\"0\"\r\n\"0\"\r\n\"45\r\n4\r\n16\r\n") << false << 3 << "50" << 6
+            << 0;
         QTest::newRow("short file") << QByteArray("3\r\n\"20\"\r\n") << false << 3 << "50" << 6 << 0;
         QTest::newRow("empty file") << QByteArray() << false << 0 << "50" << 6 << 0;
     }

@@ -416,16 +416,41 @@ private slots:
         QCOMPARE(r.dialogs.shown.size(), std::size_t(0));
     }
 
-    void aBadFileIsReportedOnceAndDefaultsStand()
+    void aBadFileIsReportedOnceAndWhatCameBeforeStands()
     {
         Rig r("Kenwood", QByteArray(KenwoodFile).replace("\r\n1\r\n\"N\"", "\r\n12\r\n\"N\""));
         r.rig.ensureLoaded();
         r.rig.ensureLoaded();
         QCOMPARE(r.dialogs.shown.size(), std::size_t(1));
-        QVERIFY(r.dialogs.shown.front().text.contains("RigCntrl.txt, line 8"));
-        RigSettingsRecord defaults;
-        defaults.RigType = "Kenwood";
-        QCOMPARE(r.rig.settings(), defaults);
+        QVERIFY(r.dialogs.shown.front().text.startsWith("RigCntrl.txt, line 8: the port number \"12\" is not 1 to 10."));
+        // Items 1 to 7 from the file, the rest the Kenwood preset and the
+        // window's defaults: here the file's own values.
+        RigSettingsRecord kenwood;
+        QCOMPARE(parseRigSettings(KenwoodFile, kenwood).outcome, RigSettingsLoad::Read);
+        QCOMPARE(r.rig.settings(), kenwood);
+        r.rig.Command1_Click();
+        QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
+    }
+
+    // A radio with nothing to send is not polled, and the window does not
+    // claim it is.
+    void emptyPollStringsPollNothing()
+    {
+        Rig r("None");
+        r.choose("Kenwood");
+        r.rig.settings().FreqPollText.clear();
+        r.rig.settings().ModePollText.clear();
+        QSignalSpy started(&r.rig, &RigController::pollingStarted);
+        r.rig.Command1_Click();
+        QVERIFY(!r.rig.isPolling());
+        QCOMPARE(started.size(), 0);
+        QVERIFY(!r.port() || r.port()->written.isEmpty());
+        QCOMPARE(r.dialogs.titles(), QStringList({"Rig Interface Setup"}));
+        // One string is enough.
+        r.rig.settings().FreqPollText = "FA;";
+        r.rig.Command1_Click();
+        QVERIFY(r.rig.isPolling());
+        QCOMPARE(r.port()->written, QByteArray("FA;"));
     }
 
     void commandsPausePollingAndArePaced()

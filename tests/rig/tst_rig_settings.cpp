@@ -105,35 +105,100 @@ private slots:
         QCOMPARE(r.BaudText, baud);
     }
 
-    void aBadFileChangesNothing_data()
+    // At the first item that is damaged, missing or outside its set the
+    // reading stops: the items before it stand, and the rest are the preset
+    // of the radio type (the stored one when item 11 was not reached, "None"
+    // for a type that is not in the list).
+    void aBadFileKeepsWhatCameBefore_data()
     {
         QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("itemsRead");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<int>("hex");
+        QTest::addColumn<int>("port");
         auto edit = [](const char *from, const char *to) { return QByteArray(KenwoodFile).replace(from, to); };
-        QTest::newRow("baud 300") << edit("\"4800 \"", "\"300\"");
-        QTest::newRow("parity X") << edit("\"N\"\r\n\"8\"", "\"X\"\r\n\"8\"");
-        QTest::newRow("data bits 9") << edit("\"8\"\r\n\"2\"", "\"9\"\r\n\"2\"");
-        QTest::newRow("port 0") << edit("\r\n1\r\n\"N\"", "\r\n0\r\n\"N\"");
-        QTest::newRow("port 11") << edit("\r\n1\r\n\"N\"", "\r\n11\r\n\"N\"");
-        QTest::newRow("port not a number") << edit("\r\n1\r\n\"N\"", "\r\n\"one\"\r\n\"N\"");
-        QTest::newRow("power X") << edit("\"N\"\r\n\"M\"", "\"X\"\r\n\"M\"");
-        QTest::newRow("rate X") << edit("\"M\"\r\n\"Kenwood\"", "\"X\"\r\n\"Kenwood\"");
-        QTest::newRow("type in lower case") << edit("\"Kenwood\"", "\"kenwood\"");
-        QTest::newRow("hex box 2") << edit("\"Kenwood\"\r\n0", "\"Kenwood\"\r\n2");
-        QTest::newRow("mode by 4") << edit("0\r\n1\r\n1\r\n", "0\r\n1\r\n4\r\n");
-        QTest::newRow("ends after item 10") << KenwoodFile.left(KenwoodFile.indexOf("\"Kenwood\""));
-        QTest::newRow("empty") << QByteArray();
+        const QString icomF = "FE FE 64 E0 03 FD";
+        QTest::newRow("baud 300") << edit("\"4800 \"", "\"300\"") << "Icom"
+                                  << "RigCntrl.txt, line 1: the baud rate \"300\" is not one the window offers." << 0
+                                  << "Icom" << "1200" << "1" << icomF << 1 << 1;
+        QTest::newRow("parity X") << edit("\"N\"\r\n\"8\"", "\"X\"\r\n\"8\"") << "Icom"
+                                  << "RigCntrl.txt, line 2: the parity \"X\" is not one of O, N, E." << 1 << "Icom"
+                                  << "4800" << "1" << icomF << 1 << 1;
+        QTest::newRow("data bits 9") << edit("\"8\"\r\n\"2\"", "\"9\"\r\n\"2\"") << "Kenwood"
+                                     << "RigCntrl.txt, line 3: the data bits \"9\" is not one of 7, 8." << 2
+                                     << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
+        QTest::newRow("port 0") << edit("\r\n1\r\n\"N\"", "\r\n0\r\n\"N\"") << "Kenwood"
+                                << "RigCntrl.txt, line 8: the port number \"0\" is not 1 to 10." << 7 << "Kenwood"
+                                << "4800" << "2" << "FA;" << 0 << 1;
+        QTest::newRow("port 11") << edit("\r\n1\r\n\"N\"", "\r\n11\r\n\"N\"") << "Kenwood"
+                                 << "RigCntrl.txt, line 8: the port number \"11\" is not 1 to 10." << 7 << "Kenwood"
+                                 << "4800" << "2" << "FA;" << 0 << 1;
+        QTest::newRow("type in lower case") << edit("\"Kenwood\"", "\"kenwood\"") << "Kenwood"
+                                            << "RigCntrl.txt, line 11: the radio type \"kenwood\" is not one of the list"
+                                            << 10 << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
+        QTest::newRow("stored type unknown too") << edit("\"Kenwood\"", "\"kenwood\"") << "kenwood"
+                                                 << "RigCntrl.txt, line 11:" << 10 << "None" << "4800" << "2" << "FA;"
+                                                 << 0 << 1;
+        QTest::newRow("hex box 2") << edit("\"Kenwood\"\r\n0", "\"Kenwood\"\r\n2") << "Icom"
+                                   << "RigCntrl.txt, line 12: the \"Convert to Hex\" value \"2\" is not 0 to 1." << 11
+                                   << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
+        QTest::newRow("ends after item 10") << KenwoodFile.left(KenwoodFile.indexOf("\"Kenwood\"")) << "Yaesu"
+                                            << "RigCntrl.txt ends after line 10." << 10 << "Yaesu" << "4800" << "2"
+                                            << "FA;" << 1 << 1;
+        QTest::newRow("a damaged line") << edit("\"MD;\"", "\"MD;") << "Kenwood"
+                                        << "RigCntrl.txt, line 5: the line is damaged (a quoted value is not closed on "
+                                           "its line)." << 4 << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
+        QTest::newRow("empty") << QByteArray() << "Kenwood" << "RigCntrl.txt is empty." << 0 << "Kenwood" << "4800"
+                               << "2" << "FA;" << 0 << 1;
+        QTest::newRow("random bytes") << QByteArray("\x8f\"\x01zq\"\"\r\n\xff\xfe,,\r\n", 14) << "None"
+                                      << "RigCntrl.txt, line 1: the line is damaged" << 0 << "None" << "56000" << "1"
+                                      << "" << 0 << 1;
     }
 
-    void aBadFileChangesNothing()
+    void aBadFileKeepsWhatCameBefore()
     {
         QFETCH(QByteArray, data);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
         RigSettingsRecord r;
-        r.RigType = "Icom";
-        const RigSettingsRecord before = r;
+        r.RigType = stored;
         const RigSettingsLoad load = parseRigSettings(data, r);
         QCOMPARE(load.outcome, RigSettingsLoad::Invalid);
-        QVERIFY(load.message.startsWith("RigCntrl.txt, line "));
-        QCOMPARE(r, before);
+        QVERIFY2(load.message.startsWith(told), qPrintable(load.message));
+        QTEST(load.itemsRead, "itemsRead");
+        QTEST(r.RigType, "type");
+        QTEST(r.BaudText, "baud");
+        QTEST(r.StopBitsText, "stop");
+        QTEST(r.FreqPollText, "freq");
+        QTEST(int(r.ConvertToHex), "hex");
+        QTEST(int(r.CommPortNumber), "port");
+        QCOMPARE(r.PortSettings, r.buildPortSettings());
+        // A radio that polls is never left without a string to send.
+        if (r.RigType != "None")
+            QVERIFY(!r.FreqPollText.isEmpty());
+    }
+
+    // Without a file every item is the stored type's preset; without a type
+    // of the list, nothing changes but the type.
+    void missingFileTakesTheStoredTypesPreset()
+    {
+        TempTree t;
+        RigSettingsRecord r;
+        r.RigType = "Kenwood 2";
+        QCOMPARE(ReadRigSettings(t.work(), r).outcome, RigSettingsLoad::Missing);
+        QCOMPARE(r.FreqPollText, QStringLiteral("IF;"));
+        QCOMPARE(r.BaudText, QStringLiteral("4800"));
+        QCOMPARE(r.PortSettings, QStringLiteral("4800,N,8,2"));
+        RigSettingsRecord unknown;
+        unknown.RigType = "KENWOOD";
+        QCOMPARE(ReadRigSettings(t.work(), unknown).outcome, RigSettingsLoad::Missing);
+        RigSettingsRecord none;
+        QCOMPARE(unknown, none);
     }
 
     void presets_data()

@@ -120,12 +120,18 @@ private slots:
         QTest::newRow("empty F9") << 9 << QByteArray("\"\"") << 0 << true << 18 << "VVV DE " << "25" << 3;
         QTest::newRow("cut after line 10") << 0 << QByteArray() << 10 << false << 10 << "M9" << "13" << 1;
         QTest::newRow("cut after line 15") << 0 << QByteArray() << 15 << false << 15 << "M9" << "25" << 3;
-        QTest::newRow("keying option text") << 15 << QByteArray("\"RTS\"") << 0 << false << 14 << "M9" << "25" << 1;
-        QTest::newRow("keying option 300") << 15 << QByteArray("300") << 0 << false << 14 << "M9" << "25" << 1;
-        QTest::newRow("keying option 4 is kept") << 15 << QByteArray("4") << 0 << true << 18 << "M9" << "25" << 4;
-        QTest::newRow("echo 2") << 17 << QByteArray("2") << 0 << false << 16 << "M9" << "25" << 3;
-        QTest::newRow("repeat not a number") << 18 << QByteArray("\"abc\"") << 0 << false << 17 << "M9" << "25" << 3;
-        QTest::newRow("repeat negative") << 18 << QByteArray("\"-1\"") << 0 << false << 17 << "M9" << "25" << 3;
+        // A value outside its set takes its default; the reading goes on.
+        QTest::newRow("keying option text") << 15 << QByteArray("\"RTS\"") << 0 << true << 18 << "M9" << "25" << 0;
+        QTest::newRow("keying option 300") << 15 << QByteArray("300") << 0 << true << 18 << "M9" << "25" << 0;
+        QTest::newRow("keying option 4 is not offered") << 15 << QByteArray("4") << 0 << true << 18 << "M9" << "25" << 0;
+        QTest::newRow("echo 2") << 17 << QByteArray("2") << 0 << true << 18 << "M9" << "25" << 3;
+        QTest::newRow("repeat not a number") << 18 << QByteArray("\"abc\"") << 0 << true << 18 << "M9" << "25" << 3;
+        QTest::newRow("repeat negative") << 18 << QByteArray("\"-1\"") << 0 << true << 18 << "M9" << "25" << 3;
+        QTest::newRow("repeat of a minute") << 18 << QByteArray("\"60\"") << 0 << true << 18 << "M9" << "25" << 3;
+        QTest::newRow("speed not a number") << 11 << QByteArray("\"fast\"") << 0 << true << 18 << "M9" << "13" << 3;
+        // A damaged line ends the reading there.
+        QTest::newRow("speed line damaged") << 11 << QByteArray("\"25") << 0 << false << 10 << "M9" << "13" << 1;
+        QTest::newRow("two values on a line") << 9 << QByteArray("\"M9\",\"x\"") << 0 << false << 8 << "" << "13" << 1;
     }
     void cwFileValues()
     {
@@ -151,8 +157,10 @@ private slots:
         const auto r = keyer.loadCw(tree.work());
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.valuesRead, valuesRead);
+        QVERIFY(!r.missing);
         if (!ok)
             QVERIFY(r.message.contains(QLatin1String("CW.txt")));
+        QCOMPARE(r.replaced, ok && line > 0 && !value.startsWith("\"\"") ? QList<int>{line} : QList<int>{});
         QCOMPARE(keyer.cw.Messages[8], f9);
         QCOMPARE(keyer.cw.Speed, speed);
         QCOMPARE(int(keyer.CwKeyingOption), keyingOption);
@@ -170,8 +178,9 @@ private slots:
         QTest::newRow("empty is RTS") << QByteArray("") << true << 0;
         QTest::newRow("DTR") << QByteArray("1") << true << 1;
         QTest::newRow("parallel") << QByteArray("2") << true << 2;
-        QTest::newRow("unknown line keeps the choice") << QByteArray("7") << true << 1;
-        QTest::newRow("text fails") << QByteArray("\"DTR\"") << false << 1;
+        QTest::newRow("unknown line is RTS") << QByteArray("7") << true << 0;
+        QTest::newRow("text is RTS") << QByteArray("\"DTR\"") << true << 0;
+        QTest::newRow("damaged line ends the reading") << QByteArray("\"1") << false << 1;
     }
     void pttLine()
     {
@@ -199,6 +208,7 @@ private slots:
         KeyerSettings keyer;
         const auto r = keyer.loadCw(tree.work());
         QVERIFY(!r.ok);
+        QVERIFY(r.missing);
         QCOMPARE(r.valuesRead, 0);
         QVERIFY(r.message.contains(QLatin1String("CW.txt")));
         QCOMPARE(keyer.cw, CwSettingsRecord());

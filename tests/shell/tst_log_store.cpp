@@ -328,6 +328,16 @@ private slots:
         QByteArray cut = kLine;
         cut.chop(12);
         QTest::newRow("cut short after blank lines") << (good + "\r\n\r\n" + cut) << "line 4";
+        // A record cut short inside the file takes the next line's values;
+        // the record where it starts is the one reported.
+        const QByteArray lastTwoLost = kLine.left(kLine.indexOf(",\"\",\"7.250\""));
+        QTest::newRow("cut short on line 20 of 36")
+            << (good.repeated(19) + lastTwoLost + "\r\n" + good.repeated(16)) << "line 20";
+        const QByteArray halfLost = kLine.left(kLine.indexOf(",\"2026/09/12\""));
+        QTest::newRow("cut short on the first line") << (halfLost + "\r\n" + good.repeated(3)) << "line 1";
+        QByteArray extra = kLine;
+        extra.replace(",\"7.250\"", ",\"7.250\",\"x\"");
+        QTest::newRow("a value to spare on line 5") << (good.repeated(4) + extra + good.repeated(6)) << "line 5";
     }
     void damagedLinesAreReportedAtTheirLine()
     {

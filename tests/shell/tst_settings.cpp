@@ -64,42 +64,120 @@ private slots:
         QCOMPARE(t.read("work/QSOpref.txt"), bytes);
     }
 
-    void shortOrBadFilesKeepDefaults_data()
+    void shortFilesKeepDefaults_data()
     {
         QTest::addColumn<int>("keepLines");
-        QTest::addColumn<int>("badLine");
-        QTest::addColumn<QByteArray>("badValue");
-        QTest::addColumn<int>("valuesRead");
-        QTest::newRow("ends after line 24") << 24 << 0 << QByteArray() << 24;
-        QTest::newRow("byte above 255") << 25 << 15 << QByteArray("256") << 14;
-        QTest::newRow("text for a number") << 25 << 15 << QByteArray("\"big\"") << 14;
-        QTest::newRow("beyond single precision") << 25 << 18 << QByteArray("1E+39") << 17;
-        QTest::newRow("empty file") << 0 << 0 << QByteArray() << 0;
+        QTest::newRow("ends after line 24") << 24;
+        QTest::newRow("ends after line 9") << 9;
+        QTest::newRow("empty file") << 0;
     }
-    void shortOrBadFilesKeepDefaults()
+    void shortFilesKeepDefaults()
     {
         QFETCH(int, keepLines);
-        QFETCH(int, badLine);
-        QFETCH(QByteArray, badValue);
-        QFETCH(int, valuesRead);
         TempTree t;
         QsoPrefsFile file(t.work());
         QVERIFY(file.SaveQsoPrefs(sample()));
-        QList<QByteArray> lines = t.read("work/QSOpref.txt").split('\n').mid(0, keepLines);
-        if (badLine > 0)
-            lines[badLine - 1] = badValue + '\r';
+        const QList<QByteArray> lines = t.read("work/QSOpref.txt").split('\n').mid(0, keepLines);
         t.write("work/QSOpref.txt", lines.join('\n') + (keepLines ? "\n" : ""));
 
         QsoPrefs p = QsoPrefs::defaults();
         const auto r = file.LoadQsoPrefs(p);
         QVERIFY(!r.ok);
-        QCOMPARE(r.valuesRead, valuesRead);
-        QVERIFY(r.message.contains("QSOpref.txt"));
+        QCOMPARE(r.valuesRead, keepLines);
+        QVERIFY2(r.message.endsWith(QStringLiteral("QSOpref.txt ends after line %1; the other settings keep their "
+                                                   "defaults.").arg(keepLines)),
+                 qPrintable(r.message));
         // What was read is in effect; the rest keeps the defaults.
         QCOMPARE(p.ListPrevious, quint8(0));
-        QCOMPARE(p.Station.CurrentMode, valuesRead >= 9 ? QString("PH") : QsoPrefs::defaults().Station.CurrentMode);
-        QCOMPARE(p.Station.OwnCall, valuesRead >= 1 ? QString("K0XYZ") : QString());
-        QVERIFY(!p.Station.CurrentBand.isEmpty());
+        QCOMPARE(p.Station.CurrentMode, keepLines >= 9 ? QString("PH") : QsoPrefs::defaults().Station.CurrentMode);
+        QCOMPARE(p.Station.OwnCall, keepLines >= 1 ? QString("K0XYZ") : QString());
+        QCOMPARE(p.Station.CurrentBand, QString("40"));
+    }
+
+    // A value that is damaged or that the program cannot use keeps its
+    // default, told at its own line, and every other value is read from its
+    // own line.
+    void badValuesFallBackAndTheRestIsRead_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("band line without its closing quote")
+            << 10 << QByteArray("\"20") << "the line is damaged (a quoted value is not closed on its line); it stays at 40.";
+        QTest::newRow("band not in the table") << 10 << QByteArray("\"12\"")
+                                               << "the band \"12\" is not one of 160, 80, 40, 20, 15, 10, 6 and 2; it stays at 40.";
+        QTest::newRow("band with a blank") << 10 << QByteArray("\"40 \"") << "the band \"40 \" is not one of";
+        QTest::newRow("mode not in the table") << 9 << QByteArray("\"USB\"")
+                                               << "the mode \"USB\" is not one of PH, CW and DG; it stays at PH.";
+        QTest::newRow("two values on a line") << 1 << QByteArray("\"K0XYZ\",\"X\"")
+                                              << "the line is damaged (the line holds more than one value); it stays empty.";
+        QTest::newRow("quote out of place") << 7 << QByteArray("Red Oak\"") << "the line is damaged (a double quote is out of place)";
+        QTest::newRow("longitude out of range") << 12 << QByteArray("500")
+                                                << "the longitude 500 is outside -180 to +180 degrees; it stays at 0.";
+        QTest::newRow("latitude out of range") << 13 << QByteArray("-91") << "the latitude -91 is outside -90 to +90";
+        QTest::newRow("form size above a byte") << 15 << QByteArray("256") << "the form size 256 is outside 30 to 100 per cent; it stays at 100.";
+        QTest::newRow("form size too small") << 15 << QByteArray("29") << "the form size 29 is outside";
+        QTest::newRow("text for a number") << 15 << QByteArray("\"big\"") << "the form size \"big\" is not a number; it stays at 100.";
+        QTest::newRow("operating time beyond single precision") << 18 << QByteArray("1E+39") << "the operating time 1e+39 is outside";
+        QTest::newRow("negative operating time") << 18 << QByteArray("-5") << "the operating time -5 is outside";
+        QTest::newRow("Kestmark answer 2") << 20 << QByteArray("2") << "the Kestmark answer 2 is outside 0 to 1; it stays at 0.";
+        QTest::newRow("voice navigation 3") << 22 << QByteArray("3") << "the voice navigation level 3 is outside 0 to 2";
+        QTest::newRow("list previous empty") << 25 << QByteArray("\"\"") << "the list-previous option \"\" is not a number";
+    }
+    void badValuesFallBackAndTheRestIsRead()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, told);
+        TempTree t;
+        QsoPrefsFile file(t.work());
+        QList<QByteArray> lines = QsoPrefsFile::format(sample()).split('\n');
+        lines[line - 1] = bad + '\r';
+        t.write("work/QSOpref.txt", lines.join('\n'));
+
+        QsoPrefs p = QsoPrefs::defaults();
+        const auto r = file.LoadQsoPrefs(p);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.valuesRead, QsoPrefsFile::ValueCount);
+        QVERIFY2(r.message.contains(QStringLiteral("QSOpref.txt, line %1: ").arg(line) + told), qPrintable(r.message));
+        QCOMPARE(r.message.count(QLatin1Char('\n')), 0); // one problem, one line
+        // The sample with that one line as the defaults have it.
+        QList<QByteArray> expected = QsoPrefsFile::format(sample()).split('\n');
+        expected[line - 1] = QsoPrefsFile::format(QsoPrefs::defaults()).split('\n')[line - 1];
+        QCOMPARE(QsoPrefsFile::format(p), expected.join('\n'));
+    }
+
+    void everyProblemIsTold()
+    {
+        TempTree t;
+        QList<QByteArray> lines = QsoPrefsFile::format(sample()).split('\n');
+        lines[9] = "\"20\r";
+        lines[14] = "0\r";
+        t.write("work/QSOpref.txt", lines.join('\n'));
+        QsoPrefs p = QsoPrefs::defaults();
+        const auto r = QsoPrefsFile(t.work()).LoadQsoPrefs(p);
+        const QStringList told = r.message.split(QLatin1Char('\n'));
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told[0].contains(QStringLiteral("QSOpref.txt, line 10: the line is damaged")));
+        QVERIFY(told[1].contains(QStringLiteral("QSOpref.txt, line 15: the form size 0 is outside")));
+        QCOMPARE(p.ListPrevious, quint8(1));
+    }
+
+    // The save writes a whole file whatever a text holds.
+    void savedTextsKeepToTheirLines()
+    {
+        TempTree t;
+        QsoPrefs p = sample();
+        p.Station.OwnCall = QStringLiteral("K0\"XYZ\r\n");
+        p.Station.CurrentBand = QStringLiteral("20\r\n5");
+        QVERIFY(QsoPrefsFile(t.work()).SaveQsoPrefs(p));
+        const QByteArray bytes = t.read("work/QSOpref.txt");
+        QCOMPARE(bytes.count("\r\n"), 25);
+        QVERIFY(bytes.startsWith("\"K0XYZ\"\r\n"));
+        QsoPrefs back = QsoPrefs::defaults();
+        QVERIFY(!QsoPrefsFile(t.work()).LoadQsoPrefs(back).ok); // "205" is no band
+        QCOMPARE(back.Station.OwnCall, QStringLiteral("K0XYZ"));
+        QCOMPARE(back.ListPrevious, quint8(1));
     }
 
     void missingFileFails()

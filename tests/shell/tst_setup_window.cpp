@@ -433,8 +433,6 @@ private slots:
         const QByteArray shortWave = "\"\"\r\n\"\"\r\n\"\"\r\n";
         QTest::newRow("missing wave2.txt") << "work/wave2.txt" << QByteArray() << "wave2.txt";
         QTest::newRow("short wave2.txt") << "work/wave2.txt" << shortWave << "wave2.txt";
-        QTest::newRow("missing CW.txt") << "work/CW.txt" << QByteArray() << "CW.txt";
-        QTest::newRow("bad CW.txt") << "work/CW.txt" << QByteArray("\"a\"\r\n\"b\"\r\n") << "CW.txt";
         QTest::newRow("missing states.txt") << "work/states.txt" << QByteArray() << "states.txt";
         QTest::newRow("bad arrlpre2.txt") << "documents/Varnholt Software/Shared/arrlpre2.txt"
                                           << QByteArray("\"K\",\"United States\",\"NA\",abc,1,5,8,5\r\n")
@@ -524,12 +522,44 @@ private slots:
     {
         Fixture f;
         QFile::remove(f.tree.work() + QStringLiteral("/wave2.txt"));
-        QFile::remove(f.tree.work() + QStringLiteral("/CW.txt"));
+        QFile::remove(f.tree.work() + QStringLiteral("/states.txt"));
         f.open(false);
         const QStringList errors = f.errorMessages();
         QCOMPARE(errors.size(), 2);
-        QVERIFY(errors[0].contains(QLatin1String("wave2.txt")));
-        QVERIFY(errors[1].contains(QLatin1String("CW.txt")));
+        QVERIFY(errors[0].contains(QLatin1String("states.txt")));
+        QVERIFY(errors[1].contains(QLatin1String("wave2.txt")));
+    }
+
+    // A new working folder has no CW.txt: the keyer keeps its design values
+    // without a word. A damaged one is told under a title of its own.
+    void cwFileMissingOrDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("firstMessage");
+        QTest::newRow("missing") << QByteArray() << QStringList() << "";
+        QTest::newRow("short") << QByteArray("\"a\"\r\n\"b\"\r\n") << QStringList{"Error reading CW.txt"} << "a";
+        QTest::newRow("damaged line") << QByteArray("\"a\"\r\n\"b\r\n\"c\"\r\n") << QStringList{"Error reading CW.txt"}
+                                      << "a";
+    }
+    void cwFileMissingOrDamaged()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, firstMessage);
+        Fixture f;
+        if (content.isEmpty())
+            QVERIFY(QFile::remove(f.tree.work() + QStringLiteral("/CW.txt")));
+        else
+            f.tree.write(QStringLiteral("work/CW.txt"), content);
+        StationSetupWindow &w = f.open(false);
+        QCOMPARE(f.dialogs.titles(), titles);
+        if (!titles.isEmpty())
+            QVERIFY(f.dialogs.shown[0].text.contains(QLatin1String("CW.txt")));
+        QCOMPARE(f.session->keyer.cw.Messages[0], firstMessage);
+        QCOMPARE(f.session->keyer.cw.Speed, QStringLiteral("13"));
+        QCOMPARE(w.Text1->text(), QStringLiteral("W0KM"));
+        QVERIFY(f.session->keyer.phone.WaveFiles.size() == 9);
     }
 
     void utcOffsetOffered_data()

@@ -166,6 +166,58 @@ private slots:
         QVERIFY(lenient.damage().isEmpty());
     }
 
+    // Settings files: one value a line. A second value on a line is damage,
+    // and reading past damage goes on at the next line, so every value
+    // still comes from its own line.
+    void oneValuePerLineResumingAfterDamage_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("values"); // "!" marks a damaged line
+        QTest::addColumn<QList<int>>("damagedLines");
+        QTest::newRow("well formed") << QByteArray("\"a, b\"\r\n5\r\n\"\"\r\n") << QStringList{"a, b", "5", ""}
+                                     << QList<int>{};
+        QTest::newRow("quote not closed") << QByteArray("\"a\"\r\n\"20\r\n5\r\n\"c\"\r\n")
+                                          << QStringList{"a", "!", "5", "c"} << QList<int>{2};
+        QTest::newRow("two values on a line") << QByteArray("\"a\",\"b\"\r\n\"c\"\r\n") << QStringList{"!", "c"}
+                                              << QList<int>{1};
+        QTest::newRow("quote in a bare value") << QByteArray("1\r\n2\"\r\n3\n") << QStringList{"1", "!", "3"}
+                                               << QList<int>{2};
+        QTest::newRow("last line damaged") << QByteArray("1\r\n\"2") << QStringList{"1", "!"} << QList<int>{2};
+        QTest::newRow("two damaged lines") << QByteArray("\"a\r\n\"b\"x\r\n\"c\"\r\n") << QStringList{"!", "!", "c"}
+                                           << QList<int>{1, 2};
+    }
+    void oneValuePerLineResumingAfterDamage()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, values);
+        QFETCH(QList<int>, damagedLines);
+        ValueReader in(data, {.strict = true, .oneValuePerLine = true, .resumeAfterDamage = true});
+        QStringList read;
+        QList<int> damaged;
+        while (!in.atEnd()) {
+            const int line = in.line();
+            const auto v = in.next();
+            if (v) {
+                QCOMPARE(in.damage(), QString());
+                read << *v;
+            } else {
+                QVERIFY(!in.damage().isEmpty());
+                QCOMPARE(in.damageLine(), line);
+                damaged << line;
+                read << QStringLiteral("!");
+            }
+        }
+        QCOMPARE(read, values);
+        QCOMPARE(damaged, damagedLines);
+        // Without resuming, reading ends at the first damaged line.
+        ValueReader stops(data, SettingsFileReading);
+        int good = 0;
+        while (stops.next())
+            ++good;
+        QCOMPARE(good, int(values.indexOf(QStringLiteral("!")) < 0 ? values.size() : values.indexOf(QStringLiteral("!"))));
+        QVERIFY(stops.atEnd());
+    }
+
     // The byte sink's pieces, including the runs past its inline paths and
     // a sink that has to grow.
     void byteSinkPieces_data()

@@ -17,6 +17,9 @@ private slots:
     void readBack();
     void shortFileKeepsWhatWasRead();
     void missingFile();
+    void valuesOutsideTheirSets_data();
+    void valuesOutsideTheirSets();
+    void aDamagedLineStopsTheReading();
 };
 
 namespace {
@@ -74,9 +77,12 @@ void TstSpotSettings::readBack_data()
     QTest::newRow("known baud")
         << QByteArray("\"4800\"\r\n\"e\"\r\n\"7\"\r\n\"2\"\r\n2\r\n\"r\"\r\n\"TNC\"\r\n1\r\n4\r\n1\r\n#TRUE#\r\n\"1B\"\r\n\"\"\r\n\"\"\r\n")
         << "4800" << "4800,e,7,2";
-    QTest::newRow("odd baud ticks none")
+    QTest::newRow("a baud not offered takes the design 19.2k")
         << QByteArray("\"38400 \"\r\n\"N\"\r\n\"8\"\r\n\"1\"\r\n1\r\n\"N\"\r\n\"TNC\"\r\n0\r\n1\r\n0\r\n#FALSE#\r\n\"03\"\r\n\"\"\r\n\"\"\r\n")
-        << "" << "38400,N,8,1";
+        << "19200" << "19200,N,8,1";
+    QTest::newRow("nothing collected yet ticks none")
+        << QByteArray("\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n\"\"\r\n\"Telnet\"\r\n0\r\n0\r\n0\r\n#FALSE#\r\n\"\"\r\n\"23\"\r\n\"dx\"\r\n")
+        << "" << ",,,";
 }
 
 void TstSpotSettings::readBack()
@@ -111,6 +117,74 @@ void TstSpotSettings::missingFile()
     QVERIFY(s.SpotSource.isEmpty());
     QCOMPARE(s.serial.baud, QStringLiteral("19200"));
     QCOMPARE(s.optList, false);
+}
+
+namespace {
+const QList<QByteArray> WellFormed = {"\"4800\"", "\"E\"", "\"7\"", "\"2\"", "2", "\"R\"", "\"TNC\"",
+                                      "1", "4", "0", "#TRUE#", "\"1B\"", "\"7300\"", "\"dx.example.org\""};
+QByteArray fileOf(const QList<QByteArray> &lines) { return lines.join("\r\n") + "\r\n"; }
+} // namespace
+
+// Each value outside its set takes the window's design value; the others
+// are read from their lines, and a well-formed file is written back as it was.
+void TstSpotSettings::valuesOutsideTheirSets_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<QByteArray>("taken");
+    QTest::newRow("well formed") << 0 << QByteArray() << QByteArray();
+    QTest::newRow("baud 300") << 1 << QByteArray("\"300\"") << QByteArray("\"19200\"");
+    QTest::newRow("parity X") << 2 << QByteArray("\"X\"") << QByteArray("\"N\"");
+    QTest::newRow("data bits 9") << 3 << QByteArray("\"9\"") << QByteArray("\"8\"");
+    QTest::newRow("stop bits 3") << 4 << QByteArray("\"3\"") << QByteArray("\"1\"");
+    QTest::newRow("port 11") << 5 << QByteArray("11") << QByteArray("1");
+    QTest::newRow("port not a number") << 5 << QByteArray("\"one\"") << QByteArray("1");
+    QTest::newRow("power Z") << 6 << QByteArray("\"Z\"") << QByteArray("\"N\"");
+    QTest::newRow("source not in the list") << 7 << QByteArray("\"Pigeon\"") << QByteArray("\"\"");
+    QTest::newRow("hex box 2") << 8 << QByteArray("2") << QByteArray("0");
+    QTest::newRow("handshaking 5") << 9 << QByteArray("5") << QByteArray("1");
+    QTest::newRow("command character not hex") << 12 << QByteArray("\"XYZ\"") << QByteArray("\"\"");
+    QTest::newRow("Telnet port not a number") << 13 << QByteArray("\"port\"") << QByteArray("\"\"");
+}
+
+void TstSpotSettings::valuesOutsideTheirSets()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, bad);
+    QFETCH(QByteArray, taken);
+    QList<QByteArray> lines = WellFormed;
+    if (line > 0)
+        lines[line - 1] = bad;
+    test::TempTree tree;
+    write(tree.work(), fileOf(lines));
+    SpotSourceSettings s;
+    const SpotSettingsLoad load = LoadSpotSettings(tree.work(), s);
+    QVERIFY2(load.ok, qPrintable(load.message));
+    QList<QByteArray> expected = WellFormed;
+    if (line > 0)
+        expected[line - 1] = taken;
+    QCOMPARE(formatSpotSettings(s), fileOf(expected));
+}
+
+void TstSpotSettings::aDamagedLineStopsTheReading()
+{
+    QList<QByteArray> lines = WellFormed;
+    lines[2] = "\"7";
+    test::TempTree tree;
+    write(tree.work(), fileOf(lines));
+    SpotSourceSettings s;
+    s.telnetHost = QStringLiteral("kept");
+    const SpotSettingsLoad load = LoadSpotSettings(tree.work(), s);
+    QVERIFY(!load.ok);
+    QCOMPARE(load.valuesRead, 2);
+    QVERIFY2(load.message.endsWith(QStringLiteral("PackSpot.txt, line 3: the line is damaged (a quoted value is not "
+                                                  "closed on its line).")),
+             qPrintable(load.message));
+    QCOMPARE(s.SpotBaud, QStringLiteral("4800"));
+    QCOMPARE(s.SpotParity, QStringLiteral("E"));
+    QVERIFY(s.SpotDataBits.isEmpty());
+    QVERIFY(s.SpotSource.isEmpty());
+    QCOMPARE(s.telnetHost, QStringLiteral("kept"));
 }
 
 QTEST_GUILESS_MAIN(TstSpotSettings)

@@ -81,14 +81,6 @@ bool holdsOffset(const QLineEdit *field)
     return v && isValidUtcOffset(*v);
 }
 
-// A text as it may stand between the quotes of QSOpref.txt: no double quote
-// (it would end the value early) and no control character.
-QString forFile(QString s)
-{
-    s.removeIf([](QChar c) { return c == u'"' || c.unicode() < 32 || c.unicode() == 127; });
-    return s;
-}
-
 // Where typing goes in: the start of the selection, or the cursor.
 int caretOf(const QLineEdit *field)
 {
@@ -249,8 +241,13 @@ void StationSetupWindow::load()
 
     if (const auto r = s.keyer.loadPhone(workDir); !r)
         reportFailure(r.message);
-    if (const auto r = s.keyer.loadCw(workDir); !r)
-        reportFailure(r.message);
+    // A new working folder has no CW.txt: the keyer then keeps its design
+    // values without a word. A damaged one is told under its own title.
+    if (const auto r = s.keyer.loadCw(workDir); !r && !r.missing)
+        s.dialogs.message(QStringLiteral("The CW keyer settings could not be read in full.\n\n%1\n\nThe settings "
+                                         "from there on keep their design values.")
+                              .arg(r.message),
+                          CwSettingsErrorTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 
     fillFields();
 }
@@ -312,7 +309,7 @@ void StationSetupWindow::done()
         return;
     // Pasted text may hold what typing cannot.
     for (QLineEdit *field : {Text1, Text5, Text8, Text6, Text2, Text3, Text4, Text7, Text9, Text10, Text11, Text12}) {
-        const QString clean = forFile(field->text());
+        const QString clean = forSettingsLine(field->text());
         if (clean != field->text())
             field->setText(clean);
     }

@@ -201,6 +201,24 @@ QStringList textsAtTheSides(const QWidget *window, int gap)
     return out;
 }
 
+QStringList coveredTexts(const QWidget *window)
+{
+    QStringList out;
+    for (const QLabel *l : window->findChildren<QLabel *>()) {
+        if (!shown(l, window) || !plainText(l))
+            continue;
+        const QRect text = labelTextRect(l).translated(l->pos());
+        for (const QObject *o : l->parentWidget()->children()) {
+            auto *other = qobject_cast<const QWidget *>(o);
+            if (other && other != l && shown(other, window) && other->geometry().intersects(text)) {
+                out << named(l, l->text()) + QStringLiteral(" under ") + other->objectName();
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 QStringList offTheScreen(const QWidget *window)
 {
     QStringList out;

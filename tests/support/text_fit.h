@@ -35,6 +35,9 @@ QStringList clippedTexts(const QWidget *window);
 // right side of `window`.
 QStringList textsAtTheSides(const QWidget *window, int gap = 2);
 
+// Visible labels whose text another visible control beside them covers.
+QStringList coveredTexts(const QWidget *window);
+
 // Visible controls below `window` that do not lie wholly on its screen.
 QStringList offTheScreen(const QWidget *window);
 

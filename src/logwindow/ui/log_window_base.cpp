@@ -710,12 +710,15 @@ void LogWindowBase::coverArea()
 
 void LogWindowBase::fitFrameToArea()
 {
-    // The frame is known only once the window is shown: the load's layout
-    // gave the whole area to the window without it, so its edges would lie
-    // off the screen. At full size the layout is made again, frame and all.
-    if (core.session.prefs.FormSizePercent != 100 || frameMargins().isEmpty())
+    // The frame is known only once the window is shown (with some window
+    // managers a little later): the load's layout gave the whole area to the
+    // window without it, so its edges would lie off the screen. At full size
+    // the layout is made again, frame and all, once; a window the operator
+    // moves later stays where it is put.
+    if (m_frameFitted || frameMargins().isEmpty())
         return;
-    if (frameGeometry() != fullSizeArea())
+    m_frameFitted = true;
+    if (core.session.prefs.FormSizePercent == 100 && frameGeometry() != fullSizeArea())
         coverArea();
 }
 
@@ -1322,7 +1325,7 @@ void LogWindowBase::watchDialogs()
 
 bool LogWindowBase::event(QEvent *e)
 {
-    if (e->type() == QEvent::Show)
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::WindowActivate)
         fitFrameToArea();
     if (e->type() == QEvent::WindowActivate) {
         RefreshBandMap();

@@ -261,6 +261,7 @@ private:
     // Once shown, at full size: the layout again if the frame, unknown
     // before, now reaches past the area.
     void fitFrameToArea();
+    bool m_frameFitted = false;
 };
 
 } // namespace pal

@@ -218,15 +218,16 @@ private slots:
         QStringList texts;
         for (const QLabel *l : w.findChildren<QLabel *>())
             texts << l->text();
-        for (const QString &t : {QStringLiteral("Setup:"), QStringLiteral("To Use:"),
-                                 QStringLiteral("Repeat F1 every (sec.)"), QStringLiteral("(You  must be in Phone mode)"),
-                                 QStringLiteral("Caution, RF feedback can damage your PC!")})
+        const QStringList captions = {QStringLiteral("Setup:"), QStringLiteral("To Use:"),
+                                      QStringLiteral("Repeat F1 every (sec.)"),
+                                      QStringLiteral("(You  must be in Phone mode)"),
+                                      QStringLiteral("Caution, RF feedback can damage your PC!")};
+        for (const QString &t : captions)
             QVERIFY2(texts.contains(t), qPrintable(t));
         const QString all = texts.join(QLatin1Char('\n'));
         for (const char *advice : {"First, record and save your wave files.", "line output", "audio input",
                                    "lowest setting", "overdrive"})
             QVERIFY2(all.contains(QLatin1String(advice)), advice);
-
     }
 };
 

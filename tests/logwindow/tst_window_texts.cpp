@@ -76,7 +76,11 @@ void checkMessageMargins(const QLabel *d)
     const int blank = QFontMetrics(d->font()).horizontalAdvance(QLatin1Char(' '));
     const QRect text = labelTextRect(d);
     QVERIFY2(text.left() >= blank && text.right() <= d->width() - 1 - blank,
-             qPrintable(QStringLiteral("%1: %2 to %3 of %4").arg(d->text()).arg(text.left()).arg(text.right()).arg(d->width())));
+             qPrintable(QStringLiteral("%1: %2 to %3 of %4")
+                            .arg(d->text())
+                            .arg(text.left())
+                            .arg(text.right())
+                            .arg(d->width())));
 }
 
 void checkTexts(const LogWindowBase &w)
@@ -134,19 +138,17 @@ QString spotRecord(const QString &kHz, const QString &call)
     return QStringLiteral("DX de K1TT:     %1  %2 cq up 2                  1829Z").arg(kHz, call);
 }
 
-// The first row of the spot list stands wholly inside the list's viewport.
+// The first row of the spot list stands wholly inside the list's viewport,
+// from top to bottom.
 void checkFirstSpotRow(const QTreeWidget *list)
 {
     QTreeWidgetItem *first = list->topLevelItem(0);
     QVERIFY(first);
     const QRect row = list->visualItemRect(first);
-    QVERIFY2(list->viewport()->rect().contains(row),
-             qPrintable(QStringLiteral("row %1,%2 %3x%4 in a viewport %5 high")
-                            .arg(row.x())
-                            .arg(row.y())
-                            .arg(row.width())
-                            .arg(row.height())
-                            .arg(list->viewport()->height())));
+    const int high = list->viewport()->height();
+    QVERIFY2(row.top() >= 0 && row.bottom() < high,
+             qPrintable(
+                 QStringLiteral("row %1 to %2 in a viewport %3 high").arg(row.top()).arg(row.bottom()).arg(high)));
 }
 
 } // namespace

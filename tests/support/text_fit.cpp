@@ -66,7 +66,8 @@ QString withoutMnemonics(QString text)
 // A paint device that draws nothing and records every text painted on it.
 class TextRecorder : public QPaintDevice {
 public:
-    TextRecorder(QSize size, const QWidget *like) : m_size(size), m_dpiX(like->logicalDpiX()), m_dpiY(like->logicalDpiY())
+    TextRecorder(QSize size, const QWidget *like)
+        : m_size(size), m_dpiX(like->logicalDpiX()), m_dpiY(like->logicalDpiY())
     {
     }
     QPaintEngine *paintEngine() const override { return &m_engine; }
@@ -169,7 +170,8 @@ QStringList clippedTexts(const QWidget *window)
                 out << named(b, b->text());
         } else if (auto *g = qobject_cast<const QGroupBox *>(w)) {
             // The title with a blank's room on each side.
-            const int need = fm.horizontalAdvance(withoutMnemonics(g->title())) + 2 * fm.horizontalAdvance(QLatin1Char(' '));
+            const int need =
+                fm.horizontalAdvance(withoutMnemonics(g->title())) + 2 * fm.horizontalAdvance(QLatin1Char(' '));
             if (!g->title().isEmpty() && need > g->width())
                 out << named(g, g->title());
         }

@@ -1,13 +1,19 @@
 // The CW keyer settings window and the WinKeyer window over their logic:
-// titles, typed keys, the rules on leaving a field, Done and the close box.
+// titles, typed keys, the rules on leaving a field, Done and the close box;
+// the voice keyer window's texts at the screen sizes operators use.
 
 #include "keying/cw_keyer_setup.h"
 #include "keying/ui/cw_frm.h"
 #include "keying/ui/frm_win_key.h"
+#include "keying/ui/phone_frm.h"
+#include "keying/voice_keyer.h"
 #include "platform/registry.h"
 #include "support/fake_winkeyer.h"
+#include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/recording_key_line.h"
 #include "support/screens.h"
+#include "support/text_fit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -176,10 +182,58 @@ private slots:
         QCOMPARE(r.winKey.version(), 0);
         QVERIFY(!k.hostOpen);
     }
+
+    // The voice keyer window shows every text whole, its advice on making
+    // and playing the messages among them.
+    void phoneWindowTexts_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("1600 x 1200") << "uxga";
+        QTest::newRow("1024 x 768") << "xga";
+    }
+    void phoneWindowTexts()
+    {
+        QFETCH(QString, screen);
+        Rig r;
+        FakeScheduler clock;
+        RecordingKeyLineFactory lines{[] { return qint64(0); }};
+        VoiceKeyer voice(r.keyer, std::make_unique<FakeAudioPlayer>(), std::make_unique<FakeAudioPlayer>(), lines,
+                         r.ports, clock, r.dialogs, r.tree.work());
+        // The window takes the screen of the logging window it opens over.
+        QWidget logging;
+        logging.setScreen(screenNamed(screen));
+        logging.setGeometry(logging.screen()->geometry());
+        logging.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logging));
+        PhoneFrm w(r.keyer, voice, r.dialogs, r.tree.work(), &logging);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        snapshot(&w, QStringLiteral("phone_frm_") + screen);
+        QCOMPARE(w.windowTitle(), QStringLiteral(" Phone Wave Selections"));
+        NONE_OF(clippedTexts(&w));
+        NONE_OF(coveredTexts(&w));
+        NONE_OF(textsAtTheSides(&w));
+        NONE_OF(offTheScreen(&w));
+
+        QStringList texts;
+        for (const QLabel *l : w.findChildren<QLabel *>())
+            texts << l->text();
+        const QStringList captions = {QStringLiteral("Setup:"), QStringLiteral("To Use:"),
+                                      QStringLiteral("Repeat F1 every (sec.)"),
+                                      QStringLiteral("(You  must be in Phone mode)"),
+                                      QStringLiteral("Caution, RF feedback can damage your PC!")};
+        for (const QString &t : captions)
+            QVERIFY2(texts.contains(t), qPrintable(t));
+        const QString all = texts.join(QLatin1Char('\n'));
+        for (const char *advice : {"First, record and save your wave files.", "line output", "audio input",
+                                   "lowest setting", "overdrive"})
+            QVERIFY2(all.contains(QLatin1String(advice)), advice);
+    }
 };
 
 int main(int argc, char *argv[])
 {
-    return runOnScreens<TestKeyerWindows>({{"wide", 1920, 1080}}, argc, argv);
+    return runOnScreens<TestKeyerWindows>({{"wide", 1920, 1080}, {"uxga", 1600, 1200}, {"xga", 1024, 768}}, argc,
+                                          argv);
 }
 #include "tst_keyer_windows.moc"

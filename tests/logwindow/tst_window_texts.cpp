@@ -1,14 +1,19 @@
 // The logging windows' texts at the sizes operators use: nothing that the
-// operator needs to read is cut off, with the fonts the system has.
+// operator needs to read is cut off, with the fonts the system has. The
+// windows get the platform's frame, as on a desktop.
 
 #include "window_fixture.h"
+#include "spots/ui/spot_system.h"
+#include "support/fake_devices.h"
 #include "support/screens.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -39,19 +44,6 @@ void screenshot(QWidget *w, const QString &name)
         w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// The labels of the window whose one-line text is wider than the label.
-QStringList clippedLabels(const LogWindowBase &w)
-{
-    QStringList out;
-    for (QLabel *l : w.findChildren<QLabel *>()) {
-        if (l->isHidden() || l->wordWrap() || l->text().isEmpty() || l->text().contains(QLatin1Char('<')))
-            continue;
-        if (QFontMetrics(l->font()).horizontalAdvance(l->text()) > l->contentsRect().width())
-            out << l->objectName() + QStringLiteral(" \"") + l->text() + QLatin1Char('"');
-    }
-    return out;
-}
-
 // Contact-list columns narrower than a text they hold.
 QStringList clippedColumns(const QTreeWidget *list)
 {
@@ -78,11 +70,27 @@ QStringList outsideTheWindow(const LogWindowBase &w)
     return out;
 }
 
+// The message keeps a blank's width clear of its box's sides.
+void checkMessageMargins(const QLabel *d)
+{
+    const int blank = QFontMetrics(d->font()).horizontalAdvance(QLatin1Char(' '));
+    const QRect text = labelTextRect(d);
+    QVERIFY2(text.left() >= blank && text.right() <= d->width() - 1 - blank,
+             qPrintable(QStringLiteral("%1: %2 to %3 of %4")
+                            .arg(d->text())
+                            .arg(text.left())
+                            .arg(text.right())
+                            .arg(d->width())));
+}
+
 void checkTexts(const LogWindowBase &w)
 {
-    QCOMPARE(clippedLabels(w), QStringList());
-    QCOMPARE(clippedColumns(w.ListView1), QStringList());
-    QCOMPARE(outsideTheWindow(w), QStringList());
+    NONE_OF(clippedTexts(&w));
+    NONE_OF(textsAtTheSides(&w));
+    NONE_OF(clippedColumns(w.ListView1));
+    NONE_OF(outsideTheWindow(w));
+    NONE_OF(offTheScreen(&w));
+    checkMessageMargins(w.lblDialog);
     // The "On" button stands clear of its heading's text.
     const QLabel *heading = w.lblPossDup;
     const int textWidth = QFontMetrics(heading->font()).horizontalAdvance(heading->text());
@@ -109,6 +117,40 @@ void checkPostContest(const LogWindowBase &w)
     QVERIFY(d->y() + text.bottom() < w.txtPostConDate->y());
 }
 
+// A logging window loaded and shown on one of the screens.
+struct Shown {
+    OnAirStation station;
+    std::unique_ptr<LogWindowBase> w;
+    Shown(const QString &screen, bool inState) : station(inState, SmallLog)
+    {
+        station.tree.installData(QStringLiteral("county2.txt")); // the longest county names
+        station.session->counties.LoadCountyTable(station.tree.work(), QStringLiteral("KM"));
+        w = makeLoggingWindow(*station.session, inState, &station.services);
+        w->setScreen(screenNamed(screen));
+        station.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w->Form_Load();
+        w->show();
+    }
+};
+
+QString spotRecord(const QString &kHz, const QString &call)
+{
+    return QStringLiteral("DX de K1TT:     %1  %2 cq up 2                  1829Z").arg(kHz, call);
+}
+
+// The first row of the spot list stands wholly inside the list's viewport,
+// from top to bottom.
+void checkFirstSpotRow(const QTreeWidget *list)
+{
+    QTreeWidgetItem *first = list->topLevelItem(0);
+    QVERIFY(first);
+    const QRect row = list->visualItemRect(first);
+    const int high = list->viewport()->height();
+    QVERIFY2(row.top() >= 0 && row.bottom() < high,
+             qPrintable(
+                 QStringLiteral("row %1 to %2 in a viewport %3 high").arg(row.top()).arg(row.bottom()).arg(high)));
+}
+
 } // namespace
 
 class TestWindowTexts : public QObject {
@@ -127,14 +169,8 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(bool, inState);
-        OnAirStation s(inState, SmallLog);
-        s.tree.installData(QStringLiteral("county2.txt")); // the longest county names
-        s.session->counties.LoadCountyTable(s.tree.work(), QStringLiteral("KM"));
-        std::unique_ptr<LogWindowBase> w = makeLoggingWindow(*s.session, inState, &s.services);
-        w->setScreen(screenNamed(screen));
-        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
-        w->Form_Load();
-        w->show();
+        Shown shown(screen, inState);
+        const std::unique_ptr<LogWindowBase> &w = shown.w;
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         screenshot(w.get(), QStringLiteral("%1-%2").arg(inState ? "in" : "out", screen));
         checkTexts(*w);
@@ -145,7 +181,54 @@ private slots:
         checkPostContest(*w);
         checkTexts(*w);
     }
+
+    // Every item of every menu, submenus included, shows its whole text.
+    void menus_data() { windows_data(); }
+    void menus()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, inState);
+        Shown shown(screen, inState);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.w.get()));
+        NONE_OF(cutMenuItems(shown.w->menuBar()));
+    }
+
+    // The spot list below the window's controls shows its rows under its
+    // header, also when it is full, and a click on the top row picks it.
+    // Its Status column, always empty, does not show.
+    void spotList_data() { windows_data(); }
+    void spotList()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, inState);
+        Shown shown(screen, inState);
+        LogWindowBase &w = *shown.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FakeDevices devices;
+        SpotSystem spotting(*shown.station.session, devices);
+        spotting.attachSpotArea(w.spotAreaControls(), w.core);
+        spotting.service().settings().SpotSource = QStringLiteral("Telnet");
+        spotting.service().settings().optList = true;
+        spotting.spotArea()->PacketResize(true, QStringLiteral("Telnet"));
+        QVERIFY(!w.txtDX->isHidden());
+        spotting.board().BandMapSpots(QStringLiteral("W1AW"), QStringLiteral("14025.0"),
+                                      spotRecord(QStringLiteral("14025.0"), QStringLiteral("W1AW")));
+        screenshot(&w, QStringLiteral("%1-%2-spots").arg(inState ? "in" : "out", screen));
+        checkFirstSpotRow(w.txtDX);
+        QCOMPARE(w.txtDX->header()->sectionSize(3), 0);
+        QCOMPARE(w.txtDX->headerItem()->text(3), QStringLiteral("Status"));
+
+        for (int i = 0; i < 210; ++i) {
+            const QString call = QStringLiteral("K%1XY").arg(i);
+            spotting.board().BandMapSpots(call, QStringLiteral("7010.0"), spotRecord(QStringLiteral("7010.0"), call));
+        }
+        QCOMPARE(w.txtDX->topLevelItemCount(), 200);
+        checkFirstSpotRow(w.txtDX);
+        const QRect top = w.txtDX->visualItemRect(w.txtDX->topLevelItem(0));
+        QTest::mouseClick(w.txtDX->viewport(), Qt::LeftButton, {}, top.center());
+        QCOMPARE(w.core.text(EntryField::txtCall), QStringLiteral("K209XY"));
+    }
 };
 
-int main(int argc, char *argv[]) { return runOnScreens<TestWindowTexts>(Screens, argc, argv); }
+int main(int argc, char *argv[]) { return runOnScreens<TestWindowTexts>(Screens, argc, argv, true); }
 #include "tst_window_texts.moc"

@@ -1,13 +1,16 @@
 // The band privileges chart window: it opens on Extra from BandPlan.txt,
-// the class buttons redraw it, tooltips answer from the chart, and a
-// missing file gives its box. One rendering of the real band plan is saved
-// for a look (band_plan_extra.png in the build folder).
+// the class buttons redraw it, tooltips answer from the chart, a missing
+// file gives its box, and every range's limits can be read at the screen
+// sizes operators use. One rendering of the real band plan is saved for a
+// look (band_plan_extra.png in the build folder).
 
 #include "rig/ui/frm_band_plan.h"
 #include "support/fakes.h"
+#include "support/screens.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace pal;
@@ -102,7 +105,62 @@ private slots:
         w.cmdClass[1]->click(); // Technician
         w.grab().save(QStringLiteral(PAL_BINARY_DIR "/band_plan_technician.png"));
     }
+
+    // Each range's limits show whole: on its segment when they fit there,
+    // else beside the bar, clear of the bars and of each other.
+    void everyRangeCanBeRead_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("button");
+        for (const char *screen : {"uxga", "xga"})
+            for (int b = 0; b < 6; ++b)
+                QTest::addRow("%s, %s", screen, rig::LicenceClasses[b].button) << QString::fromLatin1(screen) << b;
+    }
+    void everyRangeCanBeRead()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, button);
+        TempTree tree;
+        tree.installData(QStringLiteral("BandPlan.txt"));
+        FakeDialogs dialogs;
+        frmBandPlan w(tree.work(), dialogs);
+        // The window fills the work area of its screen.
+        w.setScreen(screenNamed(screen));
+        w.setGeometry(w.screen()->availableGeometry());
+        w.cmdClass[size_t(button)]->click();
+        const QString dir = qEnvironmentVariable("PAL_SCREENSHOTS");
+        if (!dir.isEmpty())
+            w.grab().save(QStringLiteral("%1/band_plan_%2_%3.png").arg(dir, screen).arg(button));
+
+        const rig::PrivilegesChart &chart = w.chart();
+        QCOMPARE(w.captions().size(), chart.segments.size());
+        QList<QRectF> taken; // the bars and name boxes
+        for (const rig::ChartBar &bar : chart.bars)
+            taken << bar.rect << bar.nameRect;
+        QList<QRectF> placed; // the captions beside their bars
+        for (const frmBandPlan::Caption &c : w.captions()) {
+            const rig::ChartSegment &seg = chart.segments[c.segment];
+            const QString where = QStringLiteral("%1 on the %2 m bar").arg(c.text, chart.bars[seg.bar].band);
+            QCOMPARE(c.text, seg.caption);
+            const QFontMetricsF fm(c.font);
+            QVERIFY2(fm.horizontalAdvance(c.text) <= c.rect.width() && fm.height() <= c.rect.height() + 0.5,
+                     qPrintable(where));
+            QVERIFY2(QRectF(w.rect()).contains(c.rect), qPrintable(where));
+            if (c.onSegment) {
+                QVERIFY2(seg.rect.contains(c.rect), qPrintable(where));
+                continue;
+            }
+            for (const QRectF &r : taken + placed)
+                QVERIFY2(!r.intersects(c.rect), qPrintable(where));
+            // Beside its own segment: the caption overlaps it across.
+            QVERIFY2(c.rect.left() <= seg.rect.right() && c.rect.right() >= seg.rect.left(), qPrintable(where));
+            placed << c.rect;
+        }
+    }
 };
 
-QTEST_MAIN(TestBandPlanWindow)
+int main(int argc, char *argv[])
+{
+    return runOnScreens<TestBandPlanWindow>({{"uxga", 1600, 1200}, {"xga", 1024, 768}}, argc, argv);
+}
 #include "tst_band_plan_window.moc"

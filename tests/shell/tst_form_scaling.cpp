@@ -149,22 +149,25 @@ private slots:
         QCOMPARE(d.picture->size(), QSize(qRound(px(600) * rw), qRound(px(600) * rh)));
     }
 
-    // The help page and the colour dialog: exactly centred, the window's font
-    // by the width ratio, the controls' fonts by the smaller ratio (help) or
-    // the width ratio (colours).
+    // The help page, the colour dialog and the voice keyer: exactly centred,
+    // the window's font by the width ratio, the controls' fonts by the smaller
+    // ratio (help) or the width ratio (colours), at most half again (voice).
     void scaleCentred_data()
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("byWidth");
+        QTest::addColumn<double>("cap");
         for (int i = 0; i < int(std::size(Screens)); ++i) {
-            QTest::addRow("%s, help page", Screens[i].name) << i << false;
-            QTest::addRow("%s, colour dialog", Screens[i].name) << i << true;
+            QTest::addRow("%s, help page", Screens[i].name) << i << false << 0.0;
+            QTest::addRow("%s, colour dialog", Screens[i].name) << i << true << 0.0;
+            QTest::addRow("%s, voice keyer", Screens[i].name) << i << true << 1.5;
         }
     }
     void scaleCentred()
     {
         QFETCH(int, index);
         QFETCH(bool, byWidth);
+        QFETCH(double, cap);
         const ScreenSpec &s = Screens[index];
         QScreen *screen = screenNamed(QLatin1String(s.name));
         DesignWindow d(screen);
@@ -173,7 +176,8 @@ private slots:
         const double rh = s.height * tpp / 7200;
         const QRect labelBefore = d.label->geometry();
 
-        ScaleCentredToScreen(d.window.get(), byWidth);
+        ScaleCentredToScreen(d.window.get(), byWidth, cap);
+        const double rf = qMin(byWidth ? rw : qMin(rw, rh), cap > 0 ? cap : 1e9);
 
         QVERIFY(qAbs(d.window->width() - s.width / 2) <= 1);
         QVERIFY(qAbs(d.window->height() - s.height / 2) <= 1);
@@ -182,8 +186,8 @@ private slots:
         QCOMPARE(d.label->geometry(), QRect(qRound(labelBefore.x() * rw), qRound(labelBefore.y() * rh),
                                             qRound(labelBefore.width() * rw), qRound(labelBefore.height() * rh)));
         QCOMPARE(d.window->font().pointSizeF(), 10 * rw);
-        QCOMPARE(d.label->font().pointSizeF(), 10 * (byWidth ? rw : qMin(rw, rh)));
-        QCOMPARE(d.option->font().pointSizeF(), 10 * (byWidth ? rw : qMin(rw, rh)));
+        QCOMPARE(d.label->font().pointSizeF(), 10 * rf);
+        QCOMPARE(d.option->font().pointSizeF(), 10 * rf);
     }
 
     void referenceScreenOnlyMoves()

@@ -1,7 +1,7 @@
 // The spot source window with the TNC and packet engine sources: the help
-// texts of a source choice, the fit to a 1600 x 1200 screen, the TNC's
-// command character on Esc and Ctrl+C, and the packet engine's link in the
-// caption.
+// texts of a source choice, the fit to a 1600 x 1200 screen and its texts
+// there and at 1024 x 768, the TNC's command character on Esc and Ctrl+C,
+// and the packet engine's link in the caption.
 
 #include "logwindow/window_fixture.h"
 #include "spots/agw_frame.h"
@@ -11,7 +11,9 @@
 #include "spots/ui/spot_system.h"
 #include "support/fake_devices.h"
 #include "support/screens.h"
+#include "support/text_fit.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,7 +27,7 @@ using namespace pal::test;
 
 namespace {
 
-const std::vector<ScreenSpec> Screens = {{"big", 1600, 1200}};
+const std::vector<ScreenSpec> Screens = {{"big", 1600, 1200}, {"xga", 1024, 768}};
 
 struct Rig {
     OnAirStation station{false};
@@ -79,6 +81,43 @@ private slots:
         const QString dir = qEnvironmentVariable("PAL_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             f.grab().save(dir + QStringLiteral("/spot_source_window.png"));
+    }
+
+    // Every text shows whole and clear of the window's sides, for each
+    // source's prompt.
+    void textsFit_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("1600 x 1200") << "big";
+        QTest::newRow("1024 x 768") << "xga";
+    }
+    void textsFit()
+    {
+        QFETCH(QString, screen);
+        Rig rig;
+        rig.station.session->registry = Registry(rig.station.tree.root);
+        // The window opens on the screen of the logging window.
+        QWidget logging;
+        logging.setScreen(screenNamed(screen));
+        logging.setGeometry(logging.screen()->geometry());
+        logging.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logging));
+        rig.spotting.showWindow(&logging);
+        PacketSpotfrm &f = *rig.spotting.window();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.screen()->name(), screen);
+        for (int row = 0; row < f.List1->count(); ++row) {
+            f.List1_Click(row);
+            const QString dir = qEnvironmentVariable("PAL_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                f.grab().save(dir + QStringLiteral("/spot_source_window_%1_%2.png").arg(screen).arg(row));
+            NONE_OF(clippedTexts(&f));
+            NONE_OF(coveredTexts(&f));
+            NONE_OF(textsAtTheSides(&f));
+            NONE_OF(offTheScreen(&f));
+        }
+        // The check box's caption keeps its words, over two lines if it must.
+        QCOMPARE(f.chkDX->text().simplified(), QStringLiteral("List DX Only (also controls main form)"));
     }
 
     void escSendsTheTncCommandCharacter()

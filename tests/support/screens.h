@@ -20,9 +20,12 @@ struct ScreenSpec {
 };
 
 // The offscreen platform's configuration for the screens, side by side.
-inline QByteArray offscreenScreens(const std::vector<ScreenSpec> &screens)
+// With frames, windows get the platform's frame around them, as on a
+// desktop (the frame becomes known when a window is shown).
+inline QByteArray offscreenScreens(const std::vector<ScreenSpec> &screens, bool frames = false)
 {
-    QByteArray json = "{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": [";
+    QByteArray json = QByteArray("{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": ")
+                      + (frames ? "true" : "false") + ", \"screens\": [";
     int x = 0;
     for (const ScreenSpec &s : screens) {
         if (x > 0)
@@ -51,12 +54,12 @@ inline QScreen *screenNamed(const QString &name)
 
 // Runs a test object on the screens.
 template <class Test>
-int runOnScreens(const std::vector<ScreenSpec> &screens, int argc, char *argv[])
+int runOnScreens(const std::vector<ScreenSpec> &screens, int argc, char *argv[], bool frames = false)
 {
     QTemporaryFile config;
     if (!config.open())
         return 1;
-    config.write(offscreenScreens(screens));
+    config.write(offscreenScreens(screens, frames));
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
     QApplication app(argc, argv);

@@ -52,7 +52,8 @@ BlindFrm::BlindFrm(Session &session, VoiceKeyer &voice, QWidget *parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 2700, 4560, 1200, 420);
     connect(Command1, &QPushButton::clicked, this, &BlindFrm::Command1_Click);
-    ScaleCentredToScreen(this, true);
+    // The voice keyer window's rule: control fonts by the width, at most half again.
+    ScaleCentredToScreen(this, true, 1.5);
     Form_Load();
 }
 

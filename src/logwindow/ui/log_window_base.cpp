@@ -35,6 +35,7 @@ const QString Arial = QStringLiteral("Arial");
 const QString SansSerif = QStringLiteral("MS Sans Serif");
 const QString Serif = QStringLiteral("MS Serif");
 const char *LineProperty = "pal_line";
+constexpr double MaxMenuFontFactor = 1.5;
 
 QScreen *screenFor(const QWidget *w)
 {
@@ -553,6 +554,9 @@ void LogWindowBase::makeColumns()
         txtDX->setColumnWidth(i, columnPixels(spotColumns[i].second));
     txtDX->headerItem()->setTextAlignment(1, Qt::AlignRight);
     txtDX->headerItem()->setTextAlignment(3, Qt::AlignCenter);
+    // The Status column is always empty: at width 0 it does not show (the
+    // header would otherwise widen it to its smallest section).
+    txtDX->setColumnHidden(3, true);
 }
 
 // ------------------------------------------------------------------ layout
@@ -586,10 +590,12 @@ void LogWindowBase::scaleControls(double rx, double ry, double fontFactor, bool 
         c->setFont(f);
     }
     if (fonts) {
-        // The menus follow the controls.
+        // The menus follow the controls, up to half again their size: the
+        // style's check column grows with a larger font faster than the
+        // width it gives the items, and cuts their texts.
         QFont f = menuBar()->font();
         if (f.pointSizeF() > 0) {
-            f.setPointSizeF(qMax(1.0, f.pointSizeF() * fontFactor));
+            f.setPointSizeF(qMax(1.0, f.pointSizeF() * qMin(fontFactor, MaxMenuFontFactor)));
             menuBar()->setFont(f);
             for (QMenu *m : menuBar()->findChildren<QMenu *>())
                 m->setFont(f);
@@ -620,11 +626,13 @@ void LogWindowBase::ScaleLogWindow()
         scaleControls(rw, rh, qMin(rw, 1.5), true);
         return;
     }
-    // The window's font follows its outer width, 9600 twips at design.
+    scaleControls(rw, rh, rw > rh ? rh : rw, true);
+    // The window's font follows its outer width, 9600 twips at design. Set
+    // after the controls took theirs, so a control that shows the window's
+    // font (the spot list) is not scaled twice.
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * rw);
     setFont(f);
-    scaleControls(rw, rh, rw > rh ? rh : rw, true);
 }
 
 void LogWindowBase::FitListHeights()
@@ -676,9 +684,20 @@ void LogWindowBase::FitToScreen()
         return;
     const bool wasVisible = isVisible();
     hide();
-    const QSize before = size();
+    coverArea();
+    setVisible(wasVisible);
+}
+
+QRect LogWindowBase::fullSizeArea() const
+{
     const QScreen *s = screenFor(this);
-    const QRect area = prefs.TaskbarOption == 1 ? s->availableGeometry() : s->geometry();
+    return core.session.prefs.TaskbarOption == 1 ? s->availableGeometry() : s->geometry();
+}
+
+void LogWindowBase::coverArea()
+{
+    const QSize before = size();
+    const QRect area = fullSizeArea();
     // The window with its frame covers the area.
     resize(area.size() - frameMargins());
     move(area.topLeft());
@@ -688,7 +707,20 @@ void LogWindowBase::FitToScreen()
     scaleColumns(txtDX, kx);
     fitTexts();
     FitListHeights();
-    setVisible(wasVisible);
+}
+
+void LogWindowBase::fitFrameToArea()
+{
+    // The frame is known only once the window is shown (with some window
+    // managers a little later): the load's layout gave the whole area to the
+    // window without it, so its edges would lie off the screen. At full size
+    // the layout is made again, frame and all, once; a window the operator
+    // moves later stays where it is put.
+    if (m_frameFitted || frameMargins().isEmpty())
+        return;
+    m_frameFitted = true;
+    if (core.session.prefs.FormSizePercent == 100 && frameGeometry() != fullSizeArea())
+        coverArea();
 }
 
 QSize LogWindowBase::frameMargins() const
@@ -913,10 +945,12 @@ void LogWindowBase::fitDialogText()
         if (top > d.top() && top <= d.bottom())
             covered = d.bottom() - top + 1;
     }
-    lblDialog->setContentsMargins(0, 0, 0, covered);
     // The font the layout gave the message, unless it is the one this made.
     if (!m_dialogFitted || lblDialog->font() != m_dialogFittedFont)
         m_dialogBaseFont = lblDialog->font();
+    // The message keeps a blank's width clear of the box's sides.
+    const int side = QFontMetrics(m_dialogBaseFont).horizontalAdvance(QLatin1Char(' '));
+    lblDialog->setContentsMargins(side, 0, side, covered);
     QFont f = m_dialogBaseFont;
     const QRect room = lblDialog->contentsRect();
     const double smallest = f.pointSizeF() * 0.5;
@@ -1312,6 +1346,8 @@ void LogWindowBase::watchDialogs()
 
 bool LogWindowBase::event(QEvent *e)
 {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::WindowActivate)
+        fitFrameToArea();
     if (e->type() == QEvent::WindowActivate) {
         RefreshBandMap();
         // Qt gives the focus back after this event; then see where it went.

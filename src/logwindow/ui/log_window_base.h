@@ -260,6 +260,14 @@ private:
     QFont m_dialogFittedFont;
     // What the frame adds to the window's size (nothing before it is shown).
     QSize frameMargins() const;
+    // The screen or its work area, which the window covers at full size.
+    QRect fullSizeArea() const;
+    // Lays the window and its controls out over that area, frame included.
+    void coverArea();
+    // Once shown, at full size: the layout again if the frame, unknown
+    // before, now reaches past the area.
+    void fitFrameToArea();
+    bool m_frameFitted = false;
 };
 
 } // namespace pal

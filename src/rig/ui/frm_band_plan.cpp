@@ -4,6 +4,7 @@
 #include "shell/ui/form_scaling.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace pal {
 
@@ -131,7 +134,83 @@ void frmBandPlan::DrawPrivileges(const QString &licenceClass)
 {
     m_class = licenceClass;
     m_chart = LayoutPrivileges(m_rows, licenceClass, width(), height(), ruleY());
+    placeCaptions();
     update();
+}
+
+QFont frmBandPlan::segmentFont() const
+{
+    QFont f(QStringLiteral("Arial Narrow"));
+    f.setStretch(QFont::Condensed); // the nearest face where Arial Narrow is missing
+    f.setPointSizeF(7 * fontFactor());
+    return f;
+}
+
+void frmBandPlan::placeCaptions()
+{
+    // A range too narrow for its limits gets them beside its bar: in the
+    // space below it, else above it, centred under the range as far as the
+    // bar reaches, in a smaller font if the space is low. Captions beside
+    // the bars keep clear of each other.
+    constexpr double Pad = 2;
+    m_captions.clear();
+    const QFont base = segmentFont();
+    const QList<ChartBar> &bars = m_chart.bars;
+    QList<QRectF> beside;
+    for (int i = 0; i < int(m_chart.segments.size()); ++i) {
+        const ChartSegment &seg = m_chart.segments[i];
+        const QFontMetricsF fm(base);
+        if (fm.horizontalAdvance(seg.caption) + 2 * Pad <= seg.rect.width() && fm.height() <= seg.rect.height()) {
+            m_captions.push_back(Caption{i, seg.caption, seg.rect, base, true});
+            continue;
+        }
+        const QRectF bar = bars[seg.bar].rect;
+        const double floor = seg.bar + 1 < bars.size() ? bars[seg.bar + 1].rect.top() : Command7->y();
+        const double ceiling = seg.bar > 0 ? bars[seg.bar - 1].rect.bottom() : ruleY();
+        struct Space {
+            double top, bottom;
+            bool below;
+        };
+        const Space spaces[] = {{bar.bottom() + 1, floor - 1, true}, {ceiling + 1, bar.top() - 1, false}};
+        Caption caption{i, seg.caption, QRectF(), base, false};
+        for (const Space &space : spaces) {
+            QFont f = base;
+            const double smallest = base.pointSizeF() * 0.6;
+            while (QFontMetricsF(f).height() > space.bottom - space.top && f.pointSizeF() - 0.25 >= smallest)
+                f.setPointSizeF(f.pointSizeF() - 0.25);
+            const QFontMetricsF m(f);
+            const double w = m.horizontalAdvance(seg.caption) + 2 * Pad;
+            const double h = m.height();
+            if (h > space.bottom - space.top)
+                continue;
+            double x = std::clamp(seg.rect.center().x() - w / 2, bar.left(), std::max(bar.left(), bar.right() - w));
+            const double y = space.below ? space.top : space.bottom - h;
+            QRectF r(x, y, w, h);
+            // Past the captions already beside this space, to the right.
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const QRectF &other : beside) {
+                    if (other.intersects(r)) {
+                        r.moveLeft(other.right() + 1);
+                        moved = true;
+                    }
+                }
+            }
+            if (r.right() > width() - 1 || r.left() > seg.rect.right())
+                continue;
+            caption.rect = r;
+            caption.font = f;
+            break;
+        }
+        if (caption.rect.isNull()) {
+            // No room beside the bar: on the range, as far as it reaches.
+            caption.rect = seg.rect;
+            caption.onSegment = true;
+        } else {
+            beside << caption.rect;
+        }
+        m_captions.push_back(caption);
+    }
 }
 
 QString frmBandPlan::tooltipAt(const QPointF &pos) const
@@ -174,8 +253,6 @@ void frmBandPlan::paintEvent(QPaintEvent *event)
     QFont nameFont(QStringLiteral("Arial"));
     nameFont.setPointSizeF(8 * f);
     nameFont.setBold(true);
-    QFont segFont(QStringLiteral("Arial Narrow"));
-    segFont.setPointSizeF(7 * f);
 
     for (const ChartBar &bar : m_chart.bars) {
         p.setPen(Qt::black);
@@ -186,13 +263,16 @@ void frmBandPlan::paintEvent(QPaintEvent *event)
         p.setFont(nameFont);
         p.drawText(bar.nameRect, Qt::AlignCenter, bar.band);
     }
-    p.setFont(segFont);
     for (const ChartSegment &seg : m_chart.segments) {
         p.setPen(Qt::black);
         p.setBrush(seg.cw ? Blue : Green);
         p.drawRect(seg.rect);
-        p.setPen(seg.cw ? Qt::white : Qt::black);
-        p.drawText(seg.rect, Qt::AlignCenter, seg.caption);
+    }
+    for (const Caption &c : m_captions) {
+        const ChartSegment &seg = m_chart.segments[c.segment];
+        p.setFont(c.font);
+        p.setPen(!c.onSegment ? Qt::black : seg.cw ? Qt::white : Qt::black);
+        p.drawText(c.rect, Qt::AlignCenter, c.text);
     }
 }
 

@@ -31,6 +31,17 @@ public:
     // The tooltip at a point of the window (segments over bars), empty if none.
     QString tooltipAt(const QPointF &pos) const;
 
+    // Where each segment's caption is drawn, and in which font: on the
+    // segment when it fits there, else beside its bar.
+    struct Caption {
+        int segment = 0; // index into chart().segments
+        QString text;
+        QRectF rect;
+        QFont font;
+        bool onSegment = true;
+    };
+    const QList<Caption> &captions() const { return m_captions; }
+
     std::array<QPushButton *, 6> cmdClass{}; // "Novice" ... "Extra"
     QPushButton *Command7 = nullptr;        // "Done"
     QLabel *Label1 = nullptr;               // effective date
@@ -47,11 +58,14 @@ private:
     void place();
     double fontFactor() const;
     double ruleY() const;
+    QFont segmentFont() const;
+    void placeCaptions();
 
     QList<rig::BandPlanRow> m_rows;
     QString m_class;
     bool m_loaded = false;
     rig::PrivilegesChart m_chart;
+    QList<Caption> m_captions;
 };
 
 } // namespace pal

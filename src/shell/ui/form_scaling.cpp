@@ -160,7 +160,7 @@ void ScaleFormToScreen(QWidget *window, Dialogs &dialogs)
     scaleContents(window, rw, rh, rh, rf, QString());
 }
 
-void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth)
+void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth, double maxControlFontRatio)
 {
     const QScreen *s = screenOf(window);
     if (!s)
@@ -169,7 +169,9 @@ void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth)
     const QRect g = s->geometry();
     const double rw = g.width() * tpp / ReferenceWidthTwips;
     const double rh = g.height() * tpp / ReferenceHeightTwips;
-    const double rf = controlFontsByWidth ? rw : qMin(rw, rh);
+    double rf = controlFontsByWidth ? rw : qMin(rw, rh);
+    if (maxControlFontRatio > 0)
+        rf = qMin(rf, maxControlFontRatio);
 
     window->resize(qRound(window->width() * rw), qRound(window->height() * rh));
     const QSize outer = outerSize(window, window->size());

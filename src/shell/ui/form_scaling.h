@@ -60,8 +60,9 @@ void ScaleDialogToScreen(QWidget *window, double topDivisor = 2, bool workArea =
 // its controls scaled by screen width / 9600 across and screen height / 7200
 // down, the window exactly centred (no lift). The window's own font follows
 // the width ratio; the controls' fonts follow the smaller ratio, or the width
-// ratio too with controlFontsByWidth.
-void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth);
+// ratio too with controlFontsByWidth, and grow at most by maxControlFontRatio
+// (the voice keyer windows: half again).
+void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth, double maxControlFontRatio = 0);
 
 // The general form: scales from an old reference size to a new target size,
 // centred in the target area without the lift. With exactSize the window gets

@@ -53,6 +53,9 @@ PacketSpotfrm::PacketSpotfrm(SpotService &service, std::function<QString()> last
     setModal(false);
     build();
     ScaleSpotWindowToScreen(this);
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(chkDX), static_cast<QAbstractButton *>(Command1),
+                               static_cast<QAbstractButton *>(Command2), static_cast<QAbstractButton *>(Command3)})
+        wrapButtonCaption(b);
     wire();
     showSettings();
     refreshLog();
@@ -84,6 +87,9 @@ void PacketSpotfrm::build()
     };
 
     Label1 = label(nullptr, QStringLiteral("Select Option:"), twips(240, 90, 1935, 375));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // The label runs down over the list's top; its text stays above it.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75, true));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -154,18 +160,22 @@ void PacketSpotfrm::build()
     Label4->setStyleSheet(QStringLiteral("color: #ffffff; background: #0000ff;"));
     Label4->hide();
 
-    Label2 = label(nullptr, QStringLiteral("TNC cmd mode hex character:"), twips(0, 2400, 2415, 225 + 60));
+    // The labels at the window's left side keep the margin of the controls above.
+    Label2 = label(nullptr, QStringLiteral("TNC cmd mode hex character:"), twips(120, 2400, 2295, 225 + 60));
+    Label2->setObjectName(QStringLiteral("Label2"));
     txtHex = new QLineEdit(this);
     txtHex->setObjectName(QStringLiteral("txtHex"));
     txtHex->setGeometry(twips(2520, 2400, 375, 315));
     txtHex->setMaxLength(2);
     txtHex->setFont(designFont(QStringLiteral("Arial"), 8.25));
     Label7 = label(nullptr, QStringLiteral("Telnet Host:"), twips(3120, 2400, 975, 240 + 45));
+    Label7->setObjectName(QStringLiteral("Label7"));
     txtTelnetHost = new QLineEdit(this);
     txtTelnetHost->setObjectName(QStringLiteral("txtTelnetHost"));
     txtTelnetHost->setGeometry(twips(4200, 2400, 1215, 315));
     txtTelnetHost->setFont(designFont(QStringLiteral("Arial"), 8.25));
     Label3 = label(nullptr, QStringLiteral("Telnet Port:"), twips(5520, 2400, 1095, 255 + 30));
+    Label3->setObjectName(QStringLiteral("Label3"));
     txtTelnetPort = new QLineEdit(this);
     txtTelnetPort->setObjectName(QStringLiteral("txtTelnetPort"));
     txtTelnetPort->setGeometry(twips(6720, 2400, 375 + 150, 315));
@@ -196,7 +206,7 @@ void PacketSpotfrm::build()
     chkConvToHex->hide(); // it lies under the receive log and acts on nothing
 
     Label6 = label(nullptr, QStringLiteral("Send text  (Ctrl  C or Esc for TNC Command mode):"),
-                   twips(0, 5595, 3975, 375));
+                   twips(120, 5595, 3855, 375));
     Label6->setObjectName(QStringLiteral("Label6"));
     txtSent = new QLineEdit(this);
     txtSent->setObjectName(QStringLiteral("txtSent"));

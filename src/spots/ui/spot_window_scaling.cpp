@@ -1,13 +1,18 @@
 #include "spots/ui/spot_window_scaling.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QAbstractItemView>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -85,6 +90,40 @@ void ScaleSpotWindowToScreen(QWidget *window)
     else
         window->resize(size);
     window->move(geometry.left() + (geometry.width() - size.width()) / 2, geometry.top() + int(2 / twipsY + 0.5));
+}
+
+void wrapButtonCaption(QAbstractButton *button)
+{
+    static const char *CaptionProperty = "pal_caption";
+    if (!button->property(CaptionProperty).isValid())
+        button->setProperty(CaptionProperty, button->text());
+    const QString caption = button->property(CaptionProperty).toString();
+    button->setText(caption);
+    const QFontMetrics fm(button->font());
+    int room = 0;
+    if (qobject_cast<QPushButton *>(button)) {
+        // The style draws a push button's text inside its contents.
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = caption;
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width() - 2;
+    } else {
+        // What the box takes beside its text: the indicator and the gap.
+        room = button->width() - (button->sizeHint().width() - fm.horizontalAdvance(caption));
+    }
+    QStringList lines;
+    QString line;
+    for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || fm.horizontalAdvance(longer) <= room) {
+            line = longer;
+        } else {
+            lines << line;
+            line = word;
+        }
+    }
+    lines << line;
+    button->setText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace pal

@@ -6,6 +6,7 @@
 
 #include <QRectF>
 
+class QAbstractButton;
 class QWidget;
 
 namespace pal {
@@ -25,5 +26,11 @@ QRectF scaleSpotControl(const QRectF &r, const SpotWindowScale &s, double park);
 
 // Scales the window and its controls to its screen and places it.
 void ScaleSpotWindowToScreen(QWidget *window);
+
+// A button's or check box's caption too wide for one line is broken at
+// blanks over the lines it takes (the controls are as high as two lines at
+// design, and their captions wrap there); the words stay as they are. Runs
+// again after a change of size or font.
+void wrapButtonCaption(QAbstractButton *button);
 
 } // namespace pal

@@ -441,14 +441,21 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
 
 namespace {
 
-void adifField(std::string &out, const char *name, std::string_view value, const char *after)
+// "<Name:length>value" and what follows; the value may come in parts.
+void adifField(std::string &out, std::string_view name, std::initializer_list<std::string_view> value,
+               std::string_view after)
 {
+    size_t length = 0;
+    for (std::string_view v : value)
+        length += v.size();
+    char digits[24];
     out += '<';
     out += name;
     out += ':';
-    out += std::to_string(value.size());
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
     out += '>';
-    out += value;
+    for (std::string_view v : value)
+        out += v;
     out += after;
 }
 
@@ -478,32 +485,40 @@ std::string formatAdif(const std::vector<Contact> &log, const AdifOptions &optio
     out += "Log exported on: " + options.exportedAt + "\r\n";
     out += "\r\n<EOH>\r\n\r\n";
     const std::string_view power = trimmedRight(options.power);
+    std::string key;
     for (const Contact &c : log) {
         if (!c.call.empty())
-            adifField(out, "Call", c.call, " ");
+            adifField(out, "Call", {c.call}, " ");
         const std::string_view d = c.date;
         if (d.size() == 10 && d[4] == '/' && d[7] == '/' && validDate(number(d, 0, 4), number(d, 5, 2), number(d, 8, 2))) {
             out += "<Qso_Date:8:d>";
-            out.append(d.substr(0, 4)).append(d.substr(5, 2)).append(d.substr(8, 2));
-            out += ' ';
+            out.append(d.substr(0, 4)).append(d.substr(5, 2)).append(d.substr(8, 2)) += ' ';
         }
         if (!c.band.empty())
-            adifField(out, "Band", c.band + "M", " ");
-        const std::string mode = c.mode == "PH" ? std::string("SSB") : upper(c.mode);
-        if (!mode.empty())
-            adifField(out, "Mode", mode, "\r\n");
+            adifField(out, "Band", {c.band, "M"}, " ");
+        char mode[16];
+        size_t modeLength = std::min(c.mode.size(), sizeof mode);
+        if (c.mode == "PH") {
+            std::memcpy(mode, "SSB", 3);
+            modeLength = 3;
+        } else {
+            for (size_t i = 0; i < modeLength; ++i)
+                mode[i] = upperChar(c.mode[i]);
+        }
+        if (modeLength > 0)
+            adifField(out, "Mode", {std::string_view(mode, modeLength)}, "\r\n");
         if (!power.empty())
-            adifField(out, "Tx_Pwr", power, " ");
-        // hours, then up to two digits of the minutes; four in all
-        const size_t colon = std::min(c.time.find(':'), c.time.size());
-        std::string time = c.time.substr(0, colon);
-        if (colon < c.time.size())
-            time += c.time.substr(colon + 1, 2);
-        time = std::string(4 - std::min<size_t>(4, time.size()), '0') + time.substr(0, 4);
-        adifField(out, "Time_On", time, " ");
+            adifField(out, "Tx_Pwr", {power}, " ");
+        // hours, then up to two digits of the minutes, zeros before: four in all
+        const std::string_view t = c.time;
+        const size_t colon = std::min(t.find(':'), t.size());
+        const std::string_view hours = t.substr(0, std::min<size_t>(colon, 4));
+        const std::string_view minutes =
+            colon < t.size() ? t.substr(colon + 1, std::min<size_t>(2, 4 - hours.size())) : std::string_view();
+        adifField(out, "Time_On", {std::string_view("0000", 4 - hours.size() - minutes.size()), hours, minutes}, " ");
         const std::string_view freq = trimmedBoth(c.freq);
         if (!freq.empty())
-            adifField(out, "Freq", freq, " ");
+            adifField(out, "Freq", {freq}, " ");
 
         std::string_view country, state, continent;
         if (c.spc.size() == 2) {
@@ -524,23 +539,23 @@ std::string formatAdif(const std::vector<Contact> &log, const AdifOptions &optio
             country = "USA";
             continent = "NA";
         }
-        const auto dxcc = options.countryNumbers.find(std::string(trimmedBoth(country)));
-        if (dxcc != options.countryNumbers.end() && dxcc->second > 0) {
-            const std::string digits = std::to_string(dxcc->second);
-            out += "<DXCC:" + std::to_string(digits.size()) + '>' + digits + ' ';
+        key.assign(trimmedBoth(country));
+        if (const auto dxcc = options.countryNumbers.find(key); dxcc != options.countryNumbers.end() && dxcc->second > 0) {
+            char digits[24];
+            adifField(out, "DXCC", {std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, dxcc->second).ptr - digits))}, " ");
         }
         if (!state.empty())
-            adifField(out, "State", state, " ");
+            adifField(out, "State", {state}, " ");
         if (!c.county.empty())
-            adifField(out, "Cnty", std::string(state) + ',' + c.county, " ");
+            adifField(out, "Cnty", {state, ",", c.county}, " ");
         if (!continent.empty())
-            adifField(out, "Cont", continent, " ");
+            adifField(out, "Cont", {continent}, " ");
         if (const std::string_view r = trimmedRight(c.rstRcvd); !r.empty())
-            adifField(out, "RST_Rcvd", r, " ");
+            adifField(out, "RST_Rcvd", {r}, " ");
         if (const std::string_view r = trimmedRight(c.rstSent); !r.empty())
-            adifField(out, "RST_Sent", r, " ");
+            adifField(out, "RST_Sent", {r}, " ");
         if (!options.comment.empty())
-            adifField(out, "Comment", options.comment, "\r\n");
+            adifField(out, "Comment", {options.comment}, "\r\n");
         out += "<eor>\r\n\r\n";
     }
     return out;
@@ -550,11 +565,12 @@ namespace {
 
 // A Cabrillo contact line: each field starts in its column, or one blank
 // after the field before.
-void put(std::string &line, size_t column, std::string_view field)
+void put(std::string &line, size_t column, std::initializer_list<std::string_view> field)
 {
     const size_t next = line.size() + 1;
     line.append(next < column ? column - next : 1, ' ');
-    line += field;
+    for (std::string_view part : field)
+        line += part;
 }
 
 std::string numberItem(double v)
@@ -652,19 +668,21 @@ std::string formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet 
             if (b == c.band)
                 band = f;
         }
-        std::string date = c.date;
-        std::replace(date.begin(), date.end(), '/', '-');
+        char date[16];
+        const size_t dateLength = std::min(c.date.size(), sizeof date);
+        std::replace_copy(c.date.begin(), c.date.begin() + long(dateLength), date, '/', '-');
+        const std::string_view time = c.time;
         qso = "QSO:";
-        put(qso, 6, band);
-        put(qso, 12, c.mode);
-        put(qso, 15, date);
-        put(qso, 26, c.time.substr(0, 2) + c.time.substr(3, 2));
-        put(qso, 31, ownCall);
-        put(qso, 41, c.rstSent);
-        put(qso, 45, sent);
-        put(qso, 54, std::string_view(c.call).substr(0, 9));
-        put(qso, 64, c.rstRcvd);
-        put(qso, 68, received);
+        put(qso, 6, {band});
+        put(qso, 12, {c.mode});
+        put(qso, 15, {std::string_view(date, dateLength)});
+        put(qso, 26, {time.substr(0, 2), time.substr(std::min<size_t>(3, time.size()), 2)});
+        put(qso, 31, {ownCall});
+        put(qso, 41, {c.rstSent});
+        put(qso, 45, {sent});
+        put(qso, 54, {std::string_view(c.call).substr(0, 9)});
+        put(qso, 64, {c.rstRcvd});
+        put(qso, 68, {received});
         out += qso;
         out += "\r\n";
     }

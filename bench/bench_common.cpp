@@ -42,16 +42,18 @@ double timeMs(int runs, const std::function<void()> &f)
     return median(t);
 }
 
-Timing timeAlternated(int runs, const std::function<void()> &program, const std::function<void()> &baseline)
+Timing timeAlternated(int runs, const std::function<void()> &program, const std::function<void()> &baseline,
+                      int perRun)
 {
     std::vector<double> p, b, pc, bc;
-    auto once = [](const std::function<void()> &f, std::vector<double> &wall, std::vector<double> &cpu) {
+    auto once = [perRun](const std::function<void()> &f, std::vector<double> &wall, std::vector<double> &cpu) {
         const double c0 = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
-        f();
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(threadCpuMs() - c0);
+        for (int i = 0; i < perRun; ++i)
+            f();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6 / perRun);
+        cpu.push_back((threadCpuMs() - c0) / perRun);
     };
     for (int i = 0; i < runs; ++i) {
         if (i % 2 == 0) {
@@ -67,18 +69,21 @@ Timing timeAlternated(int runs, const std::function<void()> &program, const std:
 
 void printRow(const char *name, const Timing &t, double goal, const char *baseline, bool same)
 {
+    // Short operations in microseconds.
+    const bool micro = t.program < 0.1 && t.baseline < 0.1;
+    const double scale = micro ? 1000 : 1;
+    const char *unit = micro ? "us" : "ms";
+    std::printf("  %-20s %9.3f %s   baseline %9.3f %s", name, t.program * scale, unit, t.baseline * scale, unit);
     if (!same) {
-        std::printf("  %-20s %9.3f ms   baseline %9.3f ms   NO RATIO: the baseline's bytes or result differ\n", name,
-                    t.program, t.baseline);
+        std::printf("   NO RATIO: the baseline's bytes or result differ\n");
     } else {
         const double ratio = t.program / t.baseline;
-        const double cpuRatio = t.baselineCpu > 0 ? t.programCpu / t.baselineCpu : 0;
-        std::printf("  %-20s %9.3f ms   baseline %9.3f ms   ratio %5.2f (processor time %5.2f)", name, t.program,
-                    t.baseline, ratio, cpuRatio);
+        std::printf("   ratio %5.2f", ratio);
+        if (t.baselineCpu > 0)
+            std::printf(" (processor time %5.2f)", t.programCpu / t.baselineCpu);
         if (goal > 0)
-            std::printf("   goal %.1fx %s\n", goal, ratio <= goal ? "met" : "MISSED");
-        else
-            std::printf("\n");
+            std::printf("   goal %.1fx %s", goal, ratio <= goal ? "met" : "MISSED");
+        std::printf("\n");
     }
     std::printf("  %-20s   baseline: %s\n", "", baseline);
 }
@@ -106,27 +111,28 @@ ContactRecord sampleContact(int i, bool allOnSlot)
     QString call = QStringLiteral("K%1AB").arg(i % 10) + QString::number(i);
     if (i % 3 == 0 && i % 97 == 0)
         call += QStringLiteral("/M");
-    r.LogCall = call;
-    r.LogRstSent = QStringLiteral("599");
-    r.LogRstRcvd = QStringLiteral("599");
+    r.setLogCall(call);
+    r.setLogRstSent(QStringLiteral("599"));
+    r.setLogRstRcvd(QStringLiteral("599"));
     switch (i % 3) {
     case 0:
-        r.LogSpc = QStringLiteral("KM");
-        r.LogCounty = QString::fromLatin1(counties[i / 3 % std::size(counties)]);
+        r.setLogSpc(QStringLiteral("KM"));
+        r.setLogCounty(QString::fromLatin1(counties[i / 3 % std::size(counties)]));
         break;
     case 1:
-        r.LogSpc = QString::fromLatin1(states[i / 3 % std::size(states)]);
+        r.setLogSpc(QString::fromLatin1(states[i / 3 % std::size(states)]));
         break;
     default:
-        r.LogSpc = QString::fromLatin1(dx[i / 3 % std::size(dx)]);
+        r.setLogSpc(QString::fromLatin1(dx[i / 3 % std::size(dx)]));
         break;
     }
-    r.LogCountySent = BenchCounty;
-    r.LogDate = at.toString(QStringLiteral("yyyy/MM/dd"));
-    r.LogTime = at.toString(QStringLiteral("HH:mm:ss"));
-    r.LogMode = allOnSlot || i % 2 ? QStringLiteral("CW") : QStringLiteral("PH");
-    r.LogBand = allOnSlot || i % 5 ? QStringLiteral("40") : QStringLiteral("20");
-    r.LogFreq = r.LogBand == QLatin1String("40") ? QStringLiteral("7.035") : QStringLiteral("14.035");
+    r.setLogCountySent(BenchCounty);
+    r.setLogDate(at.toString(QStringLiteral("yyyy/MM/dd")));
+    r.setLogTime(at.toString(QStringLiteral("HH:mm:ss")));
+    r.setLogMode(allOnSlot || i % 2 ? QStringLiteral("CW") : QStringLiteral("PH"));
+    const bool forty = allOnSlot || i % 5;
+    r.setLogBand(forty ? QStringLiteral("40") : QStringLiteral("20"));
+    r.setLogFreq(forty ? QStringLiteral("7.035") : QStringLiteral("14.035"));
     return r;
 }
 
@@ -145,25 +151,14 @@ std::string utf8(const QString &s) { return s.toUtf8().toStdString(); }
 plain::Contact toPlain(const ContactRecord &r)
 {
     plain::Contact c;
-    c.call = utf8(r.LogCall);
-    c.rstSent = utf8(r.LogRstSent);
-    c.rstRcvd = utf8(r.LogRstRcvd);
-    c.spc = utf8(r.LogSpc);
-    c.county = utf8(r.LogCounty);
-    c.spare6 = utf8(r.LogSpare6);
-    c.countySent = utf8(r.LogCountySent);
-    c.spare8 = utf8(r.LogSpare8);
-    c.spare9 = utf8(r.LogSpare9);
-    c.spare10 = utf8(r.LogSpare10);
-    c.spare11 = utf8(r.LogSpare11);
-    c.date = utf8(r.LogDate);
-    c.time = utf8(r.LogTime);
-    c.mode = utf8(r.LogMode);
-    c.band = utf8(r.LogBand);
-    c.spare16 = r.LogSpare16;
-    c.spare17 = utf8(r.LogSpare17);
-    c.spare18 = utf8(r.LogSpare18);
-    c.freq = utf8(r.LogFreq);
+    std::string *const texts[] = {&c.call,    &c.rstSent, &c.rstRcvd, &c.spc,     &c.county,  &c.spare6,
+                                  &c.countySent, &c.spare8, &c.spare9, &c.spare10, &c.spare11, &c.date,
+                                  &c.time,    &c.mode,    &c.band,    &c.spare17, &c.spare18, &c.freq};
+    for (int f = 0; f < ContactRecord::TextFields; ++f) {
+        const QByteArrayView t = r.utf8(LogField(f));
+        texts[f]->assign(t.data(), size_t(t.size()));
+    }
+    c.spare16 = r.LogSpare16();
     return c;
 }
 

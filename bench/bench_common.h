@@ -26,7 +26,9 @@ struct Timing {
     double program = 0, baseline = 0;       // wall clock
     double programCpu = 0, baselineCpu = 0; // processor time of this thread
 };
-Timing timeAlternated(int runs, const std::function<void()> &program, const std::function<void()> &baseline);
+// Operations of a few microseconds are timed `perRun` at a time.
+Timing timeAlternated(int runs, const std::function<void()> &program, const std::function<void()> &baseline,
+                      int perRun = 1);
 
 // One line for the figure and one for what the baseline does. With a goal,
 // the ratio is judged against it; a mismatch (the baseline did not give the

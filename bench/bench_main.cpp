@@ -1,8 +1,8 @@
 // Timings of the operations on the whole log that must not stall the window,
 // on a log of 11,000 contacts, each beside the program a reviewer outside the
 // project would write for the same work (plain_log.h). The two run in turns
-// and each figure is a median. Run with `make bench`; an argument sets the
-// number of runs.
+// and each figure is a median. Run with `make bench`; arguments: the number
+// of runs, then the parts to run (files, recount, keys, commit, lookup, rig).
 
 #include "bench_common.h"
 #include "contest/spc_table.h"
@@ -240,7 +240,9 @@ void benchKeystrokes(int runs, bool allOnSlot)
     const std::string band = utf8(session.station().CurrentBand);
     const std::string mode = utf8(session.station().CurrentMode);
     const std::string sent = utf8(session.station().OwnCounty);
-    const int keys = std::max(runs, 201);
+    // A key takes microseconds: each figure is the median of `runs` runs of
+    // 50 keys.
+    const int keys = 50;
     for (const char *typed : {"W9Z", "k1a"}) {
         const QString start = QString::fromLatin1(typed).left(2);
         const int key = typed[2];
@@ -255,9 +257,10 @@ void benchKeystrokes(int runs, bool allOnSlot)
         const QByteArray name =
             QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), allOnSlot ? QStringLiteral(" all") : QString()).toLatin1();
         const Timing indexed = timeAlternated(
-            keys, program, [&] { plain::partialLineIndexed(log, index, typed, band, mode, sent); });
+            runs, program, [&] { plain::partialLineIndexed(log, index, typed, band, mode, sent); }, keys);
         printRow(name.constData(), indexed, 1.5, plain::IndexedDescription, same);
-        const Timing scan = timeAlternated(keys, program, [&] { plain::partialLineScan(log, typed, band, mode, sent); });
+        const Timing scan =
+            timeAlternated(runs, program, [&] { plain::partialLineScan(log, typed, band, mode, sent); }, keys);
         printRow("", scan, 0, plain::ScanDescription, same);
     }
 }
@@ -296,18 +299,30 @@ double loadAverage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Arguments: the number of runs, then the parts to run (all by default).
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+    const QStringList parts = QCoreApplication::arguments().mid(2);
+    auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     std::printf("medians of %d runs, the program and its baseline in turns; load average %.1f at the start\n", runs,
                 loadAverage());
-    benchFiles(runs, QStringLiteral("/dev/shm"), true);
-    benchFiles(runs, QDir::tempPath(), false);
+    if (wanted("files")) {
+        benchFiles(runs, QStringLiteral("/dev/shm"), true);
+        benchFiles(runs, QDir::tempPath(), false);
+    }
     std::printf("the logging window on a log of %d contacts\n", LogStore::MaxRecords);
-    benchRecount(runs);
-    benchKeystrokes(runs, false);
-    benchKeystrokes(runs, true);
-    benchCommit(runs);
-    benchLookup();
+    if (wanted("recount"))
+        benchRecount(runs);
+    if (wanted("keys")) {
+        benchKeystrokes(runs, false);
+        benchKeystrokes(runs, true);
+    }
+    if (wanted("commit"))
+        benchCommit(runs);
+    if (wanted("lookup"))
+        benchLookup();
     std::printf("load average %.1f at the end\n", loadAverage());
-    benchRigTuning();
+    if (wanted("rig"))
+        benchRigTuning();
     return 0;
 }

@@ -280,8 +280,8 @@ void benchCommit(int runs)
              inMemory ? "checks + dupe test by call + append + list, counts, rates; in memory (medians, not alternated)"
                       : "the same, on the disk",
              same);
-    std::printf("  %-20s %9.3f ms   (the baseline that scans the whole log for dupes and shows nothing; ratio %.2f)\n",
-                "", base, commit / base);
+    std::printf("  %-20s %9.3f us   (the baseline that scans the whole log for dupes and shows nothing; ratio %.2f)\n",
+                "", base * 1000, commit / base);
 
     LogStore onDisk(disk.path(), disk.path());
     onDisk.LoadLog();

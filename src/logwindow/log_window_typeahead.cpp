@@ -98,18 +98,18 @@ void LogWindowCore::DupCheck2()
             addListedContact(i);
         // Empty fields are offered the values of the earliest contact.
         if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty);
+            setText(EntryField::txtSec, r.LogCounty());
             selectAll(EntryField::txtSec);
         }
         const bool slot = sameSlot(r, st.CurrentBand, st.CurrentMode, st.OwnCounty, variant);
         if (inState()) {
             if (text(EntryField::txtCntry).isEmpty()) {
-                setText(EntryField::txtCntry, r.LogSpc);
+                setText(EntryField::txtCntry, r.LogSpc());
                 selectAll(EntryField::txtCntry);
             }
             // Outside the party state the county plays no part: the
             // binding dupe test can run now.
-            if (!sameText(r.LogSpc, st.PartyState) && slot)
+            if (!sameText(r.LogSpc(), st.PartyState) && slot)
                 DupCheck();
             if (DupeFound != 0)
                 return;
@@ -117,13 +117,13 @@ void LogWindowCore::DupCheck2()
         if (!slot)
             continue;
         if (inState()) {
-            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall + QStringLiteral("  ") + monthDay(r.LogDate)
-                          + QStringLiteral("  ") + r.LogTime + QStringLiteral("   Rec# ") + recordNumber(i),
+            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall() + QStringLiteral("  ") + monthDay(r.LogDate())
+                          + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ") + recordNumber(i),
                       true);
             clearDupeLine();
         } else {
-            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall + QStringLiteral("  ") + r.LogDate
-                          + QStringLiteral("  ") + r.LogTime + QStringLiteral("   Rec# ") + recordNumber(i),
+            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall() + QStringLiteral("  ") + r.LogDate()
+                          + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ") + recordNumber(i),
                       true);
             view.dupeLineTeal = false;
             changed(DupeLine);

@@ -241,11 +241,13 @@ void benchKeystrokes(int runs, bool allOnSlot)
     const std::string mode = utf8(session.station().CurrentMode);
     const std::string sent = utf8(session.station().OwnCounty);
     // A key takes microseconds: each figure is the median of `runs` runs of
-    // 50 keys.
-    const int keys = 50;
+    // 200 keys.
+    const int keys = 200;
     for (const char *typed : {"W9Z", "k1a"}) {
         const QString start = QString::fromLatin1(typed).left(2);
         const int key = typed[2];
+        // Each key is typed after the field is set back to its first two
+        // characters (which costs a few hundredths of a microsecond).
         auto program = [&] {
             core.setText(EntryField::txtCall, start);
             core.keyPress(EntryField::txtCall, key);

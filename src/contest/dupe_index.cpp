@@ -1,6 +1,7 @@
 #include "contest/dupe_index.h"
 
 #include "shell/utf8_text.h"
+#include "shell/valuecodec.h"
 
 #include <QVarLengthArray>
 
@@ -164,6 +165,8 @@ void DupeIndex::add(const ContactRecord &r)
         m_calls += folded(QString::fromUtf8(call));
     }
     e.callLength = int(m_calls.size() - e.callStart);
+    for (int k = 0; k < 2 && k < e.callLength; ++k)
+        e.lead[k] = m_calls[e.callStart + k].unicode();
     e.band = memoTextId(r.utf8(LogField::Band));
     e.mode = memoTextId(r.utf8(LogField::Mode));
     e.county = memoTextId(r.utf8(LogField::County));
@@ -246,15 +249,29 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
     const int sent = inState ? findText(countySent) : Unknown;
     if (inState && sent == Unknown)
         return list;
-    const QString start = folded(typed);
+    // What is typed, folded as the calls are (a few characters, mostly
+    // ASCII: without a string of its own).
+    QVarLengthArray<char16_t, 32> start;
+    if (isAscii(typed)) {
+        for (QChar c : typed)
+            start.append(c.unicode() >= u'a' && c.unicode() <= u'z' ? char16_t(c.unicode() - 32) : c.unicode());
+    } else {
+        const QString f = folded(typed);
+        start.append(reinterpret_cast<const char16_t *>(f.constData()), f.size());
+    }
     const qsizetype n = start.size();
     const char16_t *const calls = reinterpret_cast<const char16_t *>(m_calls.constData());
-    const char16_t *const want = reinterpret_cast<const char16_t *>(start.constData());
+    const char16_t *const want = start.constData();
+    // The first two characters are told from the entry itself.
+    const char16_t lead0 = n > 0 ? want[0] : 0;
+    const char16_t lead1 = n > 1 ? want[1] : 0;
     QVarLengthArray<int, 32> matches;
     qsizetype length = 0;
     for (int i : slot) {
         const Entry &e = m_entries[size_t(i - 1)];
         if (inState && e.countySent != sent)
+            continue;
+        if ((n > 0 && e.lead[0] != lead0) || (n > 1 && e.lead[1] != lead1))
             continue;
         if (e.callLength >= n && startsWith(calls + e.callStart, want, n)) {
             matches.append(i);

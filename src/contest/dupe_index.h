@@ -52,6 +52,7 @@ private:
     struct Entry {
         qsizetype callStart = 0;
         int callLength = 0;
+        char16_t lead[2] = {}; // the call's first two characters (0 past its end)
         int band = 0;
         int mode = 0;
         int county = 0;

@@ -33,7 +33,11 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     view.dialogDupe = false;
     changed(Dialog);
     QString list;
-    const QString typed = text(EntryField::txtCall) + (KeyAscii > 0 ? keyascii::text(KeyAscii) : QString());
+    QString typed;
+    typed.reserve(text(EntryField::txtCall).size() + 1);
+    typed.append(text(EntryField::txtCall));
+    if (KeyAscii > 0)
+        typed.append(QChar(char16_t(KeyAscii)));
     if (PartialDupesOn == 1 && callKey(KeyAscii)) {
         const StationRecord &st = session.station();
         // Each match goes to the front; the scan stops once the line is full.

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pal {
 
 namespace {
@@ -103,19 +107,32 @@ void ContactTexts::fill(const ContactRecord &r)
 {
     const QByteArrayView all = r.allUtf8();
     if (r.isAscii() && all.size() <= Room) {
-        for (qsizetype i = 0; i < all.size(); ++i)
-            m_buffer[i] = char16_t(static_cast<unsigned char>(all[i]));
+        // ASCII bytes widened to UTF-16, sixteen at a time where the
+        // processor has the instructions for it.
+        const char *src = all.data();
+        const qsizetype n = all.size();
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_buffer + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_buffer + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+#endif
+        for (; i < n; ++i)
+            m_buffer[i] = char16_t(static_cast<unsigned char>(src[i]));
         qsizetype at = 0;
-        for (size_t i = 0; i < m_views.size(); ++i) {
-            const qsizetype n = r.utf8(LogField(i)).size();
-            m_views[i] = QStringView(m_buffer + at, n);
-            at += n;
+        for (size_t f = 0; f < m_views.size(); ++f) {
+            const qsizetype length = r.utf8(LogField(f)).size();
+            m_views[f] = QStringView(m_buffer + at, length);
+            at += length;
         }
         return;
     }
-    for (size_t i = 0; i < m_views.size(); ++i) {
-        m_strings[i] = r.text(LogField(i));
-        m_views[i] = m_strings[i];
+    for (size_t f = 0; f < m_views.size(); ++f) {
+        m_strings[f] = r.text(LogField(f));
+        m_views[f] = m_strings[f];
     }
 }
 

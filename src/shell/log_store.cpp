@@ -130,17 +130,12 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
         if (int(records.size()) >= MaxRecords)
             return bad(QStringLiteral("more than %1 contacts").arg(MaxRecords));
         // The record keeps the texts' bytes as they stand in the file.
-        auto nextText = [&](LogField f) {
+        for (int f = int(LogField::Call); f <= int(LogField::Band); ++f) {
             const char *b = nullptr;
             const char *e = nullptr;
             if (!in.nextBytes(b, e))
-                return false;
-            texts[size_t(f)] = QByteArrayView(b, e - b);
-            return true;
-        };
-        for (int f = int(LogField::Call); f <= int(LogField::Band); ++f) {
-            if (!nextText(LogField(f)))
                 return bad(QStringLiteral("the record is cut short"));
+            texts[size_t(f)] = QByteArrayView(b, e - b);
         }
         if (in.atEnd())
             return bad(QStringLiteral("the record is cut short"));
@@ -148,8 +143,11 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
         if (!spare)
             return bad(QStringLiteral("field 16 is not a number"));
         for (LogField f : {LogField::Spare17, LogField::Spare18, LogField::Freq}) {
-            if (!nextText(f))
+            const char *b = nullptr;
+            const char *e = nullptr;
+            if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
+            texts[size_t(f)] = QByteArrayView(b, e - b);
         }
         records.emplace_back().assign(texts, *spare);
         in.skipBlankLines();

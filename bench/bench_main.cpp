@@ -256,8 +256,8 @@ void benchKeystrokes(int runs, bool allOnSlot)
         const std::string shown = utf8(core.view.lblDupe);
         const bool same = shown == plain::partialLineIndexed(log, index, typed, band, mode, sent)
                           && shown == plain::partialLineScan(log, typed, band, mode, sent);
-        const QByteArray name =
-            QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), allOnSlot ? QStringLiteral(" all") : QString()).toLatin1();
+        const QString all = allOnSlot ? QStringLiteral(" all") : QString();
+        const QByteArray name = QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), all).toLatin1();
         const Timing indexed = timeAlternated(
             runs, program, [&] { plain::partialLineIndexed(log, index, typed, band, mode, sent); }, keys);
         printRow(name.constData(), indexed, 1.5, plain::IndexedDescription, same);

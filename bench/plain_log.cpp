@@ -490,7 +490,8 @@ std::string formatAdif(const std::vector<Contact> &log, const AdifOptions &optio
         if (!c.call.empty())
             adifField(out, "Call", {c.call}, " ");
         const std::string_view d = c.date;
-        if (d.size() == 10 && d[4] == '/' && d[7] == '/' && validDate(number(d, 0, 4), number(d, 5, 2), number(d, 8, 2))) {
+        if (d.size() == 10 && d[4] == '/' && d[7] == '/'
+            && validDate(number(d, 0, 4), number(d, 5, 2), number(d, 8, 2))) {
             out += "<Qso_Date:8:d>";
             out.append(d.substr(0, 4)).append(d.substr(5, 2)).append(d.substr(8, 2)) += ' ';
         }
@@ -540,9 +541,11 @@ std::string formatAdif(const std::vector<Contact> &log, const AdifOptions &optio
             continent = "NA";
         }
         key.assign(trimmedBoth(country));
-        if (const auto dxcc = options.countryNumbers.find(key); dxcc != options.countryNumbers.end() && dxcc->second > 0) {
+        const auto dxcc = options.countryNumbers.find(key);
+        if (dxcc != options.countryNumbers.end() && dxcc->second > 0) {
             char digits[24];
-            adifField(out, "DXCC", {std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, dxcc->second).ptr - digits))}, " ");
+            const char *end = std::to_chars(digits, digits + sizeof digits, dxcc->second).ptr;
+            adifField(out, "DXCC", {std::string_view(digits, size_t(end - digits))}, " ");
         }
         if (!state.empty())
             adifField(out, "State", {state}, " ");
@@ -593,7 +596,8 @@ std::string formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet 
     const long long points = phone + 2 * other + 2 * phoneMobile + 3 * otherMobile;
     const long long others = sheet.multiplierTotal - sheet.countiesWorked;
     const long long mults = sheet.countiesWorked + others;
-    const double bonus = std::strtod(sheet.stationBonus.c_str(), nullptr) + std::strtod(sheet.countyBonus.c_str(), nullptr);
+    const double bonus =
+        std::strtod(sheet.stationBonus.c_str(), nullptr) + std::strtod(sheet.countyBonus.c_str(), nullptr);
     const double finalScore = double(points) * double(mults) + bonus;
     std::string finalText;
     appendNumber(finalText, finalScore);

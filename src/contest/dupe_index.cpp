@@ -5,8 +5,6 @@
 
 #include <QVarLengthArray>
 
-#include <cstring>
-
 namespace pal {
 
 namespace {
@@ -82,7 +80,8 @@ int DupeIndex::findText(const QString &text) const
     // after key. A text unknown now may be logged later, so only known
     // texts are kept.
     for (const Asked &a : m_asked) {
-        if (a.id != Unknown && a.text.size() == text.size() && (a.text.constData() == text.constData() || a.text == text))
+        if (a.id != Unknown && a.text.size() == text.size()
+            && (a.text.constData() == text.constData() || a.text == text))
             return a.id;
     }
     const int id = lookUpText(text);

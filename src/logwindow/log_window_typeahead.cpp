@@ -121,8 +121,9 @@ void LogWindowCore::DupCheck2()
         if (!slot)
             continue;
         if (inState()) {
-            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall() + QStringLiteral("  ") + monthDay(r.LogDate())
-                          + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ") + recordNumber(i),
+            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall() + QStringLiteral("  ")
+                          + monthDay(r.LogDate()) + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ")
+                          + recordNumber(i),
                       true);
             clearDupeLine();
         } else {

@@ -8,7 +8,6 @@
 // every contact are plain ASCII.
 
 #include <QByteArrayView>
-#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -122,14 +121,8 @@ public:
     }
     // All the texts' bytes end to end.
     QByteArrayView allUtf8() const { return QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())); }
-    // Whether every text is ASCII. Then each byte is one character, and a
-    // text read as Latin-1 is the text.
+    // Whether every text is ASCII: then each byte is one character.
     bool isAscii() const { return m_ascii; }
-    QLatin1StringView latin1(LogField f) const
-    {
-        const QByteArrayView b = utf8(f);
-        return QLatin1StringView(b.data(), b.size());
-    }
 
     // All the texts at once from their bytes in a file (the log reader).
     // Bytes that are not UTF-8 are taken as QString::fromUtf8 reads them.

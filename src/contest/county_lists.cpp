@@ -13,18 +13,19 @@ void CountyLists::fill(const std::vector<ContactRecord> &records, const CountyTa
         remaining.add(row.CountyName);
     worked.clear();
     // A county listed once is offered in vain again.
-    TextMemo<bool> listed;
-    TextMemo<bool, 16> modeCounts;
+    BytesMemo<bool> listed;
+    BytesMemo<bool> modeCounts;
     for (const ContactRecord &r : records) {
-        if (r.LogCounty.isEmpty())
+        const QByteArrayView county = r.utf8(LogField::County);
+        if (county.isEmpty())
             continue;
-        if (!onlyMode.isEmpty() && !modeCounts.get(r.LogMode, [&](const QString &m) {
-                return m.compare(onlyMode, Qt::CaseInsensitive) == 0;
+        if (!onlyMode.isEmpty() && !modeCounts.get(r.utf8(LogField::Mode), [&](QByteArrayView m) {
+                return QString::fromUtf8(m).compare(onlyMode, Qt::CaseInsensitive) == 0;
             }))
             continue;
-        bool &done = listed.get(r.LogCounty, [](const QString &) { return false; });
+        bool &done = listed.get(county, [](QByteArrayView) { return false; });
         if (!done) {
-            worked.addUnique(r.LogCounty);
+            worked.addUnique(r.LogCounty());
             done = true;
         }
     }

@@ -1,8 +1,9 @@
 #include "contest/dupe_index.h"
 
-#include <QVarLengthArray>
+#include "shell/utf8_text.h"
+#include "shell/valuecodec.h"
 
-#include <cstring>
+#include <QVarLengthArray>
 
 namespace pal {
 
@@ -11,6 +12,17 @@ const std::vector<int> &noRecords()
 {
     static const std::vector<int> none;
     return none;
+}
+
+// Whether the `n` characters at `text` are those at `start` (a typed call is
+// a few characters: compared one by one).
+inline bool startsWith(const char16_t *text, const char16_t *start, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != start[i])
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -42,11 +54,10 @@ QString DupeIndex::folded(const QString &text)
     return out;
 }
 
-int DupeIndex::memoTextId(const QString &text)
+int DupeIndex::memoTextId(QByteArrayView text)
 {
-    // A contact mostly shares its band, mode and counties with others,
-    // often as the very same string of the loaded log.
-    return m_memo.get(text, [this](const QString &t) { return textId(t); });
+    // A contact mostly shares its band, mode and counties with others.
+    return m_memo.get(text, [this](QByteArrayView t) { return textId(QString::fromUtf8(t)); });
 }
 
 int DupeIndex::textId(const QString &text)
@@ -68,11 +79,14 @@ int DupeIndex::findText(const QString &text) const
     // The band, mode and county asked for are mostly the same strings key
     // after key. A text unknown now may be logged later, so only known
     // texts are kept.
-    if (const int *known = m_found.find(text))
-        return *known;
+    for (const Asked &a : m_asked) {
+        if (a.id != Unknown && a.text.size() == text.size()
+            && (a.text.constData() == text.constData() || a.text == text))
+            return a.id;
+    }
     const int id = lookUpText(text);
     if (id != Unknown)
-        m_found.put(text, id);
+        m_asked[m_nextAsked++ % m_asked.size()] = {text, id};
     return id;
 }
 
@@ -91,7 +105,7 @@ void DupeIndex::build(const std::vector<ContactRecord> &log)
     m_texts.clear();
     m_seen.clear();
     m_memo = {};
-    m_found = {};
+    m_asked = {};
     m_bySlot.clear();
     m_entries.reserve(log.size());
     m_calls.reserve(qsizetype(log.size()) * 8);
@@ -137,15 +151,25 @@ int DupeIndex::firstWithCall(const QString &call) const
 
 void DupeIndex::add(const ContactRecord &r)
 {
-    const QString call = folded(r.LogCall);
     Entry e;
     e.callStart = m_calls.size();
-    e.callLength = int(call.size());
-    e.band = memoTextId(r.LogBand);
-    e.mode = memoTextId(r.LogMode);
-    e.county = memoTextId(r.LogCounty);
-    e.countySent = memoTextId(r.LogCountySent);
-    m_calls += call;
+    const QByteArrayView call = r.utf8(LogField::Call);
+    if (isAsciiUtf8(call)) {
+        // Folded as folded() folds ASCII: letters in capitals.
+        m_calls.resize(e.callStart + call.size());
+        char16_t *d = reinterpret_cast<char16_t *>(m_calls.data()) + e.callStart;
+        for (char c : call)
+            *d++ = char16_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+    } else {
+        m_calls += folded(QString::fromUtf8(call));
+    }
+    e.callLength = int(m_calls.size() - e.callStart);
+    for (int k = 0; k < 2 && k < e.callLength; ++k)
+        e.lead[k] = m_calls[e.callStart + k].unicode();
+    e.band = memoTextId(r.utf8(LogField::Band));
+    e.mode = memoTextId(r.utf8(LogField::Mode));
+    e.county = memoTextId(r.utf8(LogField::County));
+    e.countySent = memoTextId(r.utf8(LogField::CountySent));
     m_entries.push_back(e);
     const int number = size();
     m_bySlot[slotKey(e.band, e.mode)].push_back(number);
@@ -224,26 +248,49 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
     const int sent = inState ? findText(countySent) : Unknown;
     if (inState && sent == Unknown)
         return list;
-    const QString start = folded(typed);
+    // What is typed, folded as the calls are (a few characters, mostly
+    // ASCII: without a string of its own).
+    QVarLengthArray<char16_t, 32> start;
+    if (isAscii(typed)) {
+        for (QChar c : typed)
+            start.append(c.unicode() >= u'a' && c.unicode() <= u'z' ? char16_t(c.unicode() - 32) : c.unicode());
+    } else {
+        const QString f = folded(typed);
+        start.append(reinterpret_cast<const char16_t *>(f.constData()), f.size());
+    }
     const qsizetype n = start.size();
     const char16_t *const calls = reinterpret_cast<const char16_t *>(m_calls.constData());
-    const char16_t *const want = reinterpret_cast<const char16_t *>(start.constData());
+    const char16_t *const want = start.constData();
+    // The first two characters are told from the entry itself.
+    const char16_t lead0 = n > 0 ? want[0] : 0;
+    const char16_t lead1 = n > 1 ? want[1] : 0;
     QVarLengthArray<int, 32> matches;
     qsizetype length = 0;
     for (int i : slot) {
         const Entry &e = m_entries[size_t(i - 1)];
         if (inState && e.countySent != sent)
             continue;
-        if (e.callLength >= n && std::memcmp(calls + e.callStart, want, size_t(n) * sizeof(char16_t)) == 0) {
+        if ((n > 0 && e.lead[0] != lead0) || (n > 1 && e.lead[1] != lead1))
+            continue;
+        if (e.callLength >= n && startsWith(calls + e.callStart, want, n)) {
             matches.append(i);
-            length += log[size_t(i - 1)].LogCall.size() + 1;
+            const ContactRecord &r = log[size_t(i - 1)];
+            const QByteArrayView call = r.utf8(LogField::Call);
+            length += (r.isAscii() ? call.size() : utf16Length(call)) + 1;
             if (length > maxLength)
                 break;
         }
     }
     list.reserve(length);
-    for (auto it = matches.crbegin(); it != matches.crend(); ++it)
-        list.append(log[size_t(*it - 1)].LogCall).append(QLatin1Char(' '));
+    for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+        const ContactRecord &r = log[size_t(*it - 1)];
+        const QByteArrayView call = r.utf8(LogField::Call);
+        if (r.isAscii())
+            list.append(QLatin1StringView(call.data(), call.size()));
+        else
+            list.append(QString::fromUtf8(call));
+        list.append(QLatin1Char(' '));
+    }
     return list;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,7 @@ private:
     struct Entry {
         qsizetype callStart = 0;
         int callLength = 0;
+        char16_t lead[2] = {}; // the call's first two characters (0 past its end)
         int band = 0;
         int mode = 0;
         int county = 0;
@@ -61,7 +63,7 @@ private:
     static constexpr int Unknown = -1;
     // The number of a folded text, added when new.
     int textId(const QString &text);
-    int memoTextId(const QString &text);
+    int memoTextId(QByteArrayView text);
     // The number of a text, Unknown when no contact holds it.
     int findText(const QString &text) const;
     int lookUpText(const QString &text) const;
@@ -76,8 +78,15 @@ private:
     QString m_calls; // the folded calls end to end
     QHash<QString, int> m_texts; // folded text -> its number
     QHash<QString, int> m_seen;  // text as logged -> the number of its folded text
-    TextMemo<int> m_memo;          // text as logged -> its number, by buffer
-    mutable TextMemo<int, 16> m_found; // text asked for -> its number, by buffer
+    BytesMemo<int> m_memo;         // text as logged -> its number
+    // The last few texts asked for with their numbers: the station's band,
+    // mode and counties, the same strings key after key.
+    struct Asked {
+        QString text;
+        int id = Unknown;
+    };
+    mutable std::array<Asked, 8> m_asked;
+    mutable size_t m_nextAsked = 0;
     std::vector<int> m_callTable;  // the first contact of each call, 0 for an empty slot
     std::unordered_map<quint64, std::vector<int>> m_bySlot;
 };

@@ -1,18 +1,21 @@
 #include "contest/rules.h"
 
 #include "shell/same_text.h"
+#include "shell/utf8_text.h"
 
 namespace pal {
 
 bool isMobileContact(const ContactRecord &r, StationKind kind)
 {
-    // Most calls plainly end in no "M": those are told without a library call.
-    const char16_t last = r.LogCall.isEmpty() ? 0 : r.LogCall.back().unicode();
-    if (last != u'M' && last != u'm' && last < 0x80)
+    // Most calls plainly end in no "M": those are told from the last byte.
+    const QByteArrayView call = r.utf8(LogField::Call);
+    const unsigned char last = call.isEmpty() ? 0 : static_cast<unsigned char>(call.back());
+    if (last != 'M' && last != 'm' && last < 0x80)
         return false;
-    if (!r.LogCall.endsWith(QLatin1String("/M"), Qt::CaseInsensitive))
+    if (last < 0x80 ? call.size() < 2 || call[call.size() - 2] != '/'
+                    : !r.LogCall().endsWith(QLatin1String("/M"), Qt::CaseInsensitive))
         return false;
-    return kind == StationKind::OutOfState || r.LogSpc.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0;
+    return kind == StationKind::OutOfState || sameTextUtf8(r.utf8(LogField::Spc), QLatin1StringView("KM"));
 }
 
 bool isPhoneMode(const QString &mode)
@@ -27,9 +30,16 @@ bool isPhoneMode(const QString &mode)
     return mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0;
 }
 
+bool isPhoneModeUtf8(QByteArrayView mode)
+{
+    if (mode.size() == 2 && isAsciiUtf8(mode))
+        return (mode[0] | 0x20) == 'p' && (mode[1] | 0x20) == 'h';
+    return mode.size() >= 2 && isPhoneMode(QString::fromUtf8(mode));
+}
+
 double qsoPointsOf(const ContactRecord &r, StationKind kind)
 {
-    return qsoPoints(isPhoneMode(r.LogMode), isMobileContact(r, kind));
+    return qsoPoints(isPhoneModeUtf8(r.utf8(LogField::Mode)), isMobileContact(r, kind));
 }
 
 bool isDxCountry(const QString &spc)
@@ -46,14 +56,14 @@ bool isDxCountry(const QString &spc)
 bool sameSlot(const ContactRecord &r, const QString &band, const QString &mode, const QString &countySent,
               StationKind kind)
 {
-    return sameText(r.LogBand, band) && sameText(r.LogMode, mode)
-           && (kind == StationKind::OutOfState || sameText(r.LogCountySent, countySent));
+    return sameTextUtf8(r.utf8(LogField::Band), band) && sameTextUtf8(r.utf8(LogField::Mode), mode)
+           && (kind == StationKind::OutOfState || sameTextUtf8(r.utf8(LogField::CountySent), countySent));
 }
 
 bool isDupe(const ContactRecord &r, const DupeKey &key, StationKind kind)
 {
-    return sameText(r.LogCall, key.call) && sameSlot(r, key.band, key.mode, key.countySent, kind)
-           && sameText(r.LogCounty, key.county);
+    return sameTextUtf8(r.utf8(LogField::Call), key.call) && sameSlot(r, key.band, key.mode, key.countySent, kind)
+           && sameTextUtf8(r.utf8(LogField::County), key.county);
 }
 
 } // namespace pal

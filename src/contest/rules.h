@@ -14,6 +14,8 @@ namespace pal {
 bool isMobileContact(const ContactRecord &r, StationKind kind);
 // "PH" in any letter case.
 bool isPhoneMode(const QString &mode);
+// The same of a mode's UTF-8 bytes (a contact's mode).
+bool isPhoneModeUtf8(QByteArrayView mode);
 // Phone 1, other modes 2; a mobile station phone 2, other modes 3.
 constexpr int qsoPoints(bool phone, bool mobile) { return (phone ? 1 : 2) + (mobile ? 1 : 0); }
 double qsoPointsOf(const ContactRecord &r, StationKind kind);

@@ -114,7 +114,7 @@ ScoreState::ModeCount ScoreState::modeCountOf(const QString &mode)
 
 void ScoreState::countContact(const ContactRecord &r, LogWindowVariant variant)
 {
-    countContact(modeCountOf(r.LogMode), isMobileContact(r, variant));
+    countContact(modeCountOf(r.LogMode()), isMobileContact(r, variant));
 }
 
 void ScoreState::countContact(ModeCount mode, bool mobile)
@@ -127,11 +127,11 @@ int ScoreState::markWorked(const ContactRecord &r, const CountyIndex &counties, 
 {
     int newState = 0;
     if (variant == LogWindowVariant::InState) {
-        const int row = findSpcRow(r.LogSpc);
+        const int row = findSpcRow(r.LogSpc());
         if (markState(row))
             newState = row;
     }
-    markCounty(counties.find(r.LogCounty));
+    markCounty(counties.find(r.LogCounty()));
     return newState;
 }
 
@@ -172,31 +172,40 @@ ScoreState computeScore(const std::vector<ContactRecord> &records, const CountyI
         bool listed = false;
     };
     const bool inState = variant == LogWindowVariant::InState;
-    TextMemo<ScoreState::ModeCount, 16> modes;
-    TextMemo<int> countyRows;
-    TextMemo<SpcFacts> spcs;
-    TextMemo<int, 16> bands;
+    // Each distinct text is worked out once, from its bytes.
+    BytesMemo<ScoreState::ModeCount> modes;
+    BytesMemo<int> countyRows;
+    BytesMemo<SpcFacts> spcs;
+    BytesMemo<int> bands;
     ScoreState s;
     s.worked.reset(counties.rows());
     for (const ContactRecord &r : records) {
-        s.countContact(modes.get(r.LogMode, ScoreState::modeCountOf), isMobileContact(r, variant));
-        s.markCounty(countyRows.get(r.LogCounty, [&](const QString &c) { return counties.find(c); }));
+        const auto mode = modes.get(r.utf8(LogField::Mode), [](QByteArrayView m) {
+            return ScoreState::modeCountOf(QString::fromUtf8(m));
+        });
+        s.countContact(mode, isMobileContact(r, variant));
+        s.markCounty(countyRows.get(r.utf8(LogField::County), [&](QByteArrayView c) {
+            return counties.find(QString::fromUtf8(c));
+        }));
         if (!inState)
             continue;
-        SpcFacts &spc = spcs.get(r.LogSpc, [](const QString &t) {
+        SpcFacts &spc = spcs.get(r.utf8(LogField::Spc), [](QByteArrayView bytes) {
+            const QString t = QString::fromUtf8(bytes);
             return SpcFacts{findSpcRow(t), isDxCountry(t)};
         });
         s.markState(spc.row);
         if (!spc.dx)
             continue;
         // A country offered to a list once is offered in vain again.
-        const int band = bands.get(r.LogBand, DxCountryLists::bandIndex);
+        const int band = bands.get(r.utf8(LogField::Band), [](QByteArrayView b) {
+            return DxCountryLists::bandIndex(QString::fromUtf8(b));
+        });
         if (band >= 0 && !(spc.bandsListed & (1u << band))) {
-            s.dxByBand.add(r.LogBand, r.LogSpc);
+            s.dxByBand.add(r.LogBand(), r.LogSpc());
             spc.bandsListed |= quint8(1u << band);
         }
         if (!spc.listed) {
-            s.dxAll.addUnique(r.LogSpc);
+            s.dxAll.addUnique(r.LogSpc());
             spc.listed = true;
         }
     }

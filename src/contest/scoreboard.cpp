@@ -22,8 +22,8 @@ void Scoreboard::addContact(const ContactRecord &r)
     score.countContact(r, m_kind);
     score.markWorked(r, countyIndex, m_kind);
     if (m_kind == StationKind::InState)
-        score.addWorkedCountry(r.LogSpc, r.LogBand);
-    countyLists.update(r.LogCounty);
+        score.addWorkedCountry(r.LogSpc(), r.LogBand());
+    countyLists.update(r.LogCounty());
     dupes.add(r);
 }
 

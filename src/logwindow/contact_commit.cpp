@@ -19,19 +19,19 @@ QString forLog(QString s)
 ContactRecord ContactCommit::recordOf(const ContactDraft &d) const
 {
     ContactRecord r;
-    r.LogCall = forLog(d.call);
-    r.LogRstSent = forLog(d.rstSent);
-    r.LogRstRcvd = forLog(d.rstRcvd);
-    r.LogCounty = forLog(d.county);
+    r.setLogCall(forLog(d.call));
+    r.setLogRstSent(forLog(d.rstSent));
+    r.setLogRstRcvd(forLog(d.rstRcvd));
+    r.setLogCounty(forLog(d.county));
     if (m_kind == StationKind::InState) {
-        r.LogSpc = forLog(d.spc);
-        r.LogCountySent = forLog(d.countySent);
+        r.setLogSpc(forLog(d.spc));
+        r.setLogCountySent(forLog(d.countySent));
     }
-    r.LogDate = forLog(d.date);
-    r.LogTime = forLog(d.time);
-    r.LogMode = forLog(d.mode);
-    r.LogBand = forLog(d.band);
-    r.LogFreq = forLog(d.freq);
+    r.setLogDate(forLog(d.date));
+    r.setLogTime(forLog(d.time));
+    r.setLogMode(forLog(d.mode));
+    r.setLogBand(forLog(d.band));
+    r.setLogFreq(forLog(d.freq));
     return r;
 }
 

@@ -84,7 +84,7 @@ Effect typeKey(EntryText &e, int key, int maxLength)
     } else {
         if (len - sel + 1 > maxLength)
             return {};
-        t.replace(start, sel, keyascii::text(key));
+        t.replace(start, sel, QChar(char16_t(key)));
         ++start;
     }
     const bool differs = t != e.text;

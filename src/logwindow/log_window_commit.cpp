@@ -198,7 +198,7 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
     setDialog(QString());
     clearDupeLine();
     const ContactRecord &rec = session.log.record(out.record);
-    if (inState() && !rec.LogCounty.isEmpty())
+    if (inState() && !rec.LogCounty().isEmpty())
         UpdateCountyLists();
     CountContact();
     ListRecentContacts();
@@ -209,9 +209,9 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
         // A DX country new on the band (the "New" mark beside the field) is
         // added; one already listed on the band is in the whole list too, so
         // adding it changes nothing.
-        if (rec.LogSpc.size() > 2)
+        if (rec.LogSpc().size() > 2)
             AddWorkedCountry();
-        if (rec.LogSpc.size() == 2)
+        if (rec.LogSpc().size() == 2)
             MarkWorked();
     }
     ShowScore();
@@ -275,11 +275,11 @@ void LogWindowCore::DupCheck()
         const ContactRecord &r = log.record(i);
         // An empty field takes the value of the oldest contact with the call.
         if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty);
+            setText(EntryField::txtSec, r.LogCounty());
             selectAll(EntryField::txtSec);
         }
         if (inState() && text(EntryField::txtCntry).isEmpty()) {
-            setText(EntryField::txtCntry, r.LogSpc);
+            setText(EntryField::txtCntry, r.LogSpc());
             selectAll(EntryField::txtCntry);
         }
         key.county = text(EntryField::txtSec);
@@ -298,13 +298,13 @@ void LogWindowCore::reportDupe(int n)
     const QString rec = QStringLiteral(" ") + QString::number(n);
     QString message;
     if (inState()) {
-        const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
-        const QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;
-        message = QStringLiteral("Duplicate ") + r.LogCall + QLatin1Char(' ') + date + QLatin1Char(' ') + r.LogTime
+        const QDate d = QDate::fromString(r.LogDate().trimmed(), QStringLiteral("yyyy/MM/dd"));
+        const QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate();
+        message = QStringLiteral("Duplicate ") + r.LogCall() + QLatin1Char(' ') + date + QLatin1Char(' ') + r.LogTime()
                   + QStringLiteral("  Rec# ") + rec;
     } else {
-        message = QStringLiteral("Duplicate ") + r.LogCall + QStringLiteral("  ") + r.LogDate + QStringLiteral("  ")
-                  + r.LogTime + QStringLiteral("   Rec# ") + rec;
+        message = QStringLiteral("Duplicate ") + r.LogCall() + QStringLiteral("  ") + r.LogDate() + QStringLiteral("  ")
+                  + r.LogTime() + QStringLiteral("   Rec# ") + rec;
     }
     setDialog(message, true);
     clearDupeLine();

@@ -443,7 +443,7 @@ void LogWindowCore::mnuRecall_Click()
     if (n < 1)
         return;
     EntryOperation op(*this);
-    setText(EntryField::txtCall, session.log.record(n).LogCall);
+    setText(EntryField::txtCall, session.log.record(n).LogCall());
     moveFocus(EntryField::txtSec);
     selectAll(EntryField::txtSec);
 }

@@ -47,16 +47,16 @@ void LogWindowCore::RelogRoverCounties()
         // The contact as it was logged, with this county sent, dated as a
         // commit now dates it; the entry checks passed for it already.
         ContactDraft d;
-        d.call = logged.LogCall;
-        d.rstSent = logged.LogRstSent;
-        d.rstRcvd = logged.LogRstRcvd;
-        d.spc = logged.LogSpc;
-        d.county = logged.LogCounty;
+        d.call = logged.LogCall();
+        d.rstSent = logged.LogRstSent();
+        d.rstRcvd = logged.LogRstRcvd();
+        d.spc = logged.LogSpc();
+        d.county = logged.LogCounty();
         d.countySent = st.OwnCounty;
         contactDate(d);
         d.mode = st.CurrentMode;
         d.band = st.CurrentBand;
-        d.freq = logged.LogFreq;
+        d.freq = logged.LogFreq();
 
         DupeFound = 0;
         const CommitOutcome out = m_commit.commit(d);

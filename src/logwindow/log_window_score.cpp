@@ -5,6 +5,7 @@
 #include "contest/spc_table.h"
 #include "platform/dialogs.h"
 #include "shell/session.h"
+#include "shell/utf8_text.h"
 
 namespace pal {
 
@@ -78,7 +79,7 @@ void LogWindowCore::AddWorkedCountry()
     const int n = session.log.LogCount();
     if (n < 1 || !inState())
         return;
-    if (m_board.score.addWorkedCountry(session.log.record(n).LogSpc, session.station().CurrentBand))
+    if (m_board.score.addWorkedCountry(session.log.record(n).LogSpc(), session.station().CurrentBand))
         showDxList();
 }
 
@@ -95,7 +96,7 @@ void LogWindowCore::UpdateCountyLists()
     if (n < 1)
         return;
     // A county worked before leaves the lists as they are shown.
-    if (m_board.countyLists.update(session.log.record(n).LogCounty))
+    if (m_board.countyLists.update(session.log.record(n).LogCounty()))
         showCountyLists();
 }
 
@@ -129,8 +130,8 @@ void LogWindowCore::rebuildGrid()
         // The grid shows the states and provinces worked in the current mode.
         const QString mode = session.station().CurrentMode;
         for (const ContactRecord &rec : session.log.records()) {
-            if (rec.LogMode.compare(mode, Qt::CaseInsensitive) == 0) {
-                if (const int r = findSpcRow(rec.LogSpc))
+            if (sameTextUtf8(rec.utf8(LogField::Mode), mode)) {
+                if (const int r = findSpcRow(rec.LogSpc()))
                     view.gridWorked[size_t(r)] = true;
             }
         }
@@ -180,7 +181,7 @@ QString LogWindowCore::gridMouseOverText(int row) const
     const QString code = SpcAbbrev(row);
     int n = 0;
     for (const ContactRecord &r : session.log.records()) {
-        if (r.LogSpc.compare(code, Qt::CaseInsensitive) == 0)
+        if (sameTextUtf8(r.utf8(LogField::Spc), code))
             ++n;
     }
     return QStringLiteral("  ") + SpcName(row) + QStringLiteral("    Total = ") + QString::number(n);

@@ -33,7 +33,11 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     view.dialogDupe = false;
     changed(Dialog);
     QString list;
-    const QString typed = text(EntryField::txtCall) + (KeyAscii > 0 ? keyascii::text(KeyAscii) : QString());
+    QString typed;
+    typed.reserve(text(EntryField::txtCall).size() + 1);
+    typed.append(text(EntryField::txtCall));
+    if (KeyAscii > 0)
+        typed.append(QChar(char16_t(KeyAscii)));
     if (PartialDupesOn == 1 && callKey(KeyAscii)) {
         const StationRecord &st = session.station();
         // Each match goes to the front; the scan stops once the line is full.
@@ -98,18 +102,18 @@ void LogWindowCore::DupCheck2()
             addListedContact(i);
         // Empty fields are offered the values of the earliest contact.
         if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty);
+            setText(EntryField::txtSec, r.LogCounty());
             selectAll(EntryField::txtSec);
         }
         const bool slot = sameSlot(r, st.CurrentBand, st.CurrentMode, st.OwnCounty, variant);
         if (inState()) {
             if (text(EntryField::txtCntry).isEmpty()) {
-                setText(EntryField::txtCntry, r.LogSpc);
+                setText(EntryField::txtCntry, r.LogSpc());
                 selectAll(EntryField::txtCntry);
             }
             // Outside the party state the county plays no part: the
             // binding dupe test can run now.
-            if (!sameText(r.LogSpc, st.PartyState) && slot)
+            if (!sameText(r.LogSpc(), st.PartyState) && slot)
                 DupCheck();
             if (DupeFound != 0)
                 return;
@@ -117,13 +121,14 @@ void LogWindowCore::DupCheck2()
         if (!slot)
             continue;
         if (inState()) {
-            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall + QStringLiteral("  ") + monthDay(r.LogDate)
-                          + QStringLiteral("  ") + r.LogTime + QStringLiteral("   Rec# ") + recordNumber(i),
+            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall() + QStringLiteral("  ")
+                          + monthDay(r.LogDate()) + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ")
+                          + recordNumber(i),
                       true);
             clearDupeLine();
         } else {
-            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall + QStringLiteral("  ") + r.LogDate
-                          + QStringLiteral("  ") + r.LogTime + QStringLiteral("   Rec# ") + recordNumber(i),
+            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall() + QStringLiteral("  ") + r.LogDate()
+                          + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ") + recordNumber(i),
                       true);
             view.dupeLineTeal = false;
             changed(DupeLine);

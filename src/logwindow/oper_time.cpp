@@ -1,6 +1,7 @@
 #include "logwindow/oper_time.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace pal {
 
@@ -31,11 +32,12 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours)
 namespace {
 
 // The value of the two or four digits at `p`, or -1 when one is no digit.
-int digits(const QChar *p, int n)
+template <typename Char>
+int digits(const Char *p, int n)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
+        const char16_t c = static_cast<std::make_unsigned_t<Char>>(p[i]);
         if (c < '0' || c > '9')
             return -1;
         v = v * 10 + (c - '0');
@@ -56,27 +58,40 @@ qint64 julianDay(int y, int m, int d)
     return era * 146097 + dayOfEra + 1721120;
 }
 
+// The date and time as the program writes them, in characters of any width.
+template <typename Char>
+std::optional<qint64> canonicalSecondsOf(const Char *date, qsizetype dateSize, const Char *time, qsizetype timeSize)
+{
+    if (dateSize != 10 || date[4] != '/' || date[7] != '/')
+        return std::nullopt;
+    const int y = digits(date, 4);
+    const int mo = digits(date + 5, 2);
+    const int d = digits(date + 8, 2);
+    if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
+        return std::nullopt;
+    const int hourDigits = int(timeSize) - 6;
+    if (hourDigits < 1 || hourDigits > 2 || time[hourDigits] != ':' || time[hourDigits + 3] != ':')
+        return std::nullopt;
+    const int h = digits(time, hourDigits);
+    const int mi = digits(time + hourDigits + 1, 2);
+    const int s = digits(time + hourDigits + 4, 2);
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    return julianDay(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
+}
+
 } // namespace
 
 std::optional<qint64> canonicalSeconds(const QString &date, const QString &time)
 {
-    if (date.size() != 10 || date[4] != QLatin1Char('/') || date[7] != QLatin1Char('/'))
-        return std::nullopt;
-    const int y = digits(date.constData(), 4);
-    const int mo = digits(date.constData() + 5, 2);
-    const int d = digits(date.constData() + 8, 2);
-    if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
-        return std::nullopt;
-    const int hourDigits = int(time.size()) - 6;
-    if (hourDigits < 1 || hourDigits > 2 || time[hourDigits] != QLatin1Char(':')
-        || time[hourDigits + 3] != QLatin1Char(':'))
-        return std::nullopt;
-    const int h = digits(time.constData(), hourDigits);
-    const int mi = digits(time.constData() + hourDigits + 1, 2);
-    const int s = digits(time.constData() + hourDigits + 4, 2);
-    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return std::nullopt;
-    return julianDay(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
+    return canonicalSecondsOf(reinterpret_cast<const char16_t *>(date.constData()), date.size(),
+                              reinterpret_cast<const char16_t *>(time.constData()), time.size());
+}
+
+std::optional<qint64> canonicalSecondsUtf8(QByteArrayView date, QByteArrayView time)
+{
+    // The forms are ASCII: a text of other characters is none of them.
+    return canonicalSecondsOf(date.data(), date.size(), time.data(), time.size());
 }
 
 namespace {
@@ -84,10 +99,10 @@ namespace {
 // A contact's moment read by the general date and time parsers.
 QDateTime parsedMoment(const ContactRecord &r)
 {
-    const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    const QDate d = QDate::fromString(r.LogDate().trimmed(), QStringLiteral("yyyy/MM/dd"));
     if (!d.isValid())
         return {};
-    const QString time = r.LogTime.trimmed();
+    const QString time = r.LogTime().trimmed();
     QTime t = QTime::fromString(time, QStringLiteral("H:mm:ss"));
     if (!t.isValid())
         t = QTime::fromString(time, QStringLiteral("H:mm"));
@@ -137,7 +152,7 @@ QString logTime(const QTime &time)
 
 std::optional<qint64> contactSeconds(const ContactRecord &r)
 {
-    if (const auto s = canonicalSeconds(r.LogDate, r.LogTime))
+    if (const auto s = canonicalSecondsUtf8(r.utf8(LogField::Date), r.utf8(LogField::Time)))
         return s;
     const QDateTime moment = parsedMoment(r);
     if (!moment.isValid())
@@ -148,7 +163,7 @@ std::optional<qint64> contactSeconds(const ContactRecord &r)
 QDateTime contactMoment(const ContactRecord &r)
 {
     // Years from 1 on: the seconds are positive.
-    if (const auto s = canonicalSeconds(r.LogDate, r.LogTime))
+    if (const auto s = canonicalSecondsUtf8(r.utf8(LogField::Date), r.utf8(LogField::Time)))
         return plain(QDate::fromJulianDay(*s / 86400), QTime::fromMSecsSinceStartOfDay(int(*s % 86400) * 1000));
     return parsedMoment(r);
 }
@@ -187,12 +202,9 @@ std::optional<ContactRates> RateCounter::count(const std::vector<ContactRecord> 
     return countRatesBy(records, utcNow, [&](size_t i) {
         const ContactRecord &r = records[i];
         Read &read = m_read[i];
-        // The texts read last time, still in the same buffers: the same texts.
-        if (read.date.constData() != r.LogDate.constData() || read.date.size() != r.LogDate.size()
-            || read.time.constData() != r.LogTime.constData() || read.time.size() != r.LogTime.size()
-            || !read.filled) {
-            read = Read{r.LogDate, r.LogTime, contactSeconds(r), true};
-        }
+        // The record as read last time: the same moment.
+        if (!read.filled || read.revision != r.revision())
+            read = Read{r.revision(), contactSeconds(r), true};
         return read.seconds;
     });
 }

@@ -26,6 +26,8 @@ std::optional<qint64> contactSeconds(const ContactRecord &r);
 // Julian day count; nothing for any other text, and for a date or time that
 // is not valid (the general parsers decide those).
 std::optional<qint64> canonicalSeconds(const QString &date, const QString &time);
+// The same of a contact's texts (their UTF-8 bytes).
+std::optional<qint64> canonicalSecondsUtf8(QByteArrayView date, QByteArrayView time);
 // A moment as a contact stores it: "yyyy/MM/dd" and "HH:mm:ss".
 QString logDate(const QDate &date);
 QString logTime(const QTime &time);
@@ -40,17 +42,15 @@ struct ContactRates {
 std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
 
 // The same count, made on every commit: each contact's date and time are
-// read once. A contact's texts are kept with what was read of them, so a
-// text changed, or a contact deleted or loaded anew, is read again (a shared
-// text is never changed in place: a string that changes leaves the buffer).
+// read once. What was read is kept with the record's revision, so a contact
+// changed, deleted or loaded anew is read again.
 class RateCounter {
 public:
     std::optional<ContactRates> count(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
 
 private:
     struct Read {
-        QString date;
-        QString time;
+        quint64 revision = 0; // of the record read
         std::optional<qint64> seconds;
         bool filled = false;
     };

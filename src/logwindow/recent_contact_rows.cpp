@@ -14,21 +14,23 @@ QString listDateTime(const ContactRecord &r)
 {
     // The form the log writes, taken apart directly (the list is redrawn
     // after every contact); anything else goes through the date parsers.
-    const QString &ld = r.LogDate;
-    const QString &lt = r.LogTime;
-    if (lt.size() == 8 && canonicalSeconds(ld, lt)) {
+    const QByteArrayView ld = r.utf8(LogField::Date);
+    const QByteArrayView lt = r.utf8(LogField::Time);
+    if (lt.size() == 8 && canonicalSecondsUtf8(ld, lt)) {
         QString out;
         out.reserve(11);
-        out.append(QStringView(ld).mid(5, 2)).append(u'/').append(QStringView(ld).mid(8, 2)).append(u' ');
-        out.append(QStringView(lt).left(5));
+        out.append(QLatin1StringView(ld.sliced(5, 2))).append(u'/').append(QLatin1StringView(ld.sliced(8, 2)));
+        out.append(u' ').append(QLatin1StringView(lt.first(5)));
         return out;
     }
-    const QDate d = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
-    QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate;
-    QTime t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm:ss"));
+    const QString logDate = r.LogDate();
+    const QString logTime = r.LogTime();
+    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : logDate;
+    QTime t = QTime::fromString(logTime.trimmed(), QStringLiteral("HH:mm:ss"));
     if (!t.isValid())
-        t = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("HH:mm"));
-    const QString time = t.isValid() ? t.toString(QStringLiteral("HH:mm")) : r.LogTime;
+        t = QTime::fromString(logTime.trimmed(), QStringLiteral("HH:mm"));
+    const QString time = t.isValid() ? t.toString(QStringLiteral("HH:mm")) : logTime;
     return date + QLatin1Char(' ') + time;
 }
 } // namespace
@@ -38,47 +40,26 @@ QStringList RecentContactRows::row(const LogStore &log, int i, Columns columns)
     const ContactRecord &r = log.record(i);
     QStringList row;
     row.reserve(10);
-    row << QString::number(i) << r.LogCall << r.LogRstRcvd;
+    row << QString::number(i) << r.LogCall() << r.LogRstRcvd();
     if (columns.inState)
-        row << r.LogSpc;
-    row << r.LogCounty << r.LogRstSent << listDateTime(r) << r.LogMode << r.LogBand;
+        row << r.LogSpc();
+    row << r.LogCounty() << r.LogRstSent() << listDateTime(r) << r.LogMode() << r.LogBand();
     if (columns.inState && columns.rover)
-        row << r.LogCountySent;
+        row << r.LogCountySent();
     return row;
 }
-
-namespace {
-// The same text; shared data (a cell copied from the record) is compared
-// without reading it.
-inline bool same(const QString &a, const QString &b)
-{
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-} // namespace
 
 RecentContactRows::Listed RecentContactRows::listed(const LogStore &log, int i, Columns columns) const
 {
     const ContactRecord &r = log.record(i);
-    return {row(log, i, columns), r.LogDate, r.LogTime};
+    return {row(log, i, columns), r.revision()};
 }
 
 bool RecentContactRows::stillShows(const QStringList &row, const Listed &listed, const ContactRecord &r) const
 {
-    // The row is the one listed (not changed since), and each cell still
-    // holds its field of the record.
-    if (!row.isSharedWith(listed.row) || !same(listed.date, r.LogDate) || !same(listed.time, r.LogTime))
-        return false;
-    const QString *c = row.constData() + 1;
-    if (!same(*c++, r.LogCall) || !same(*c++, r.LogRstRcvd))
-        return false;
-    if (m_columns.inState && !same(*c++, r.LogSpc))
-        return false;
-    if (!same(*c++, r.LogCounty) || !same(*c++, r.LogRstSent))
-        return false;
-    ++c; // the date and time, made from the two compared above
-    if (!same(*c++, r.LogMode) || !same(*c++, r.LogBand))
-        return false;
-    return !(m_columns.inState && m_columns.rover) || same(*c, r.LogCountySent);
+    // The row is the one listed (not changed since), made from the record as
+    // it is now.
+    return row.isSharedWith(listed.row) && listed.revision == r.revision();
 }
 
 bool RecentContactRows::canExtend(const std::vector<QStringList> &rows, const LogStore &log, Columns columns,

@@ -35,10 +35,10 @@ public:
     void forget();
 
 private:
-    // A row as listed, with the date and time it was made from.
+    // A row as listed, with the revision of the record it was made from.
     struct Listed {
         QStringList row;
-        QString date, time;
+        quint64 revision = 0;
     };
     Listed listed(const LogStore &log, int i, Columns columns) const;
     bool canExtend(const std::vector<QStringList> &rows, const LogStore &log, Columns columns, bool all) const;

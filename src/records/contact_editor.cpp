@@ -112,17 +112,17 @@ ContactEditor::ContactEditor(Session &session, LogWindowVariant variant, int rec
     if (!recordOk())
         return;
     const ContactRecord &r = session.log.record(record);
-    m_text[size_t(EditBox::Call)] = r.LogCall;
-    m_text[size_t(EditBox::RstRcvd)] = r.LogRstRcvd;
-    m_text[size_t(EditBox::County)] = r.LogCounty;
-    m_text[size_t(EditBox::RstSent)] = r.LogRstSent;
-    m_text[size_t(EditBox::Date)] = r.LogDate;
-    m_text[size_t(EditBox::Time)] = r.LogTime;
-    m_text[size_t(EditBox::Mode)] = r.LogMode;
-    m_text[size_t(EditBox::Band)] = r.LogBand;
+    m_text[size_t(EditBox::Call)] = r.LogCall();
+    m_text[size_t(EditBox::RstRcvd)] = r.LogRstRcvd();
+    m_text[size_t(EditBox::County)] = r.LogCounty();
+    m_text[size_t(EditBox::RstSent)] = r.LogRstSent();
+    m_text[size_t(EditBox::Date)] = r.LogDate();
+    m_text[size_t(EditBox::Time)] = r.LogTime();
+    m_text[size_t(EditBox::Mode)] = r.LogMode();
+    m_text[size_t(EditBox::Band)] = r.LogBand();
     if (inState()) {
-        m_text[size_t(EditBox::Spc)] = r.LogSpc;
-        m_text[size_t(EditBox::CountySent)] = r.LogCountySent;
+        m_text[size_t(EditBox::Spc)] = r.LogSpc();
+        m_text[size_t(EditBox::CountySent)] = r.LogCountySent();
     }
 }
 
@@ -421,18 +421,18 @@ bool ContactEditor::cmdDone_Click()
         return false;
 
     ContactRecord &r = m_session.log.record(m_record);
-    r.LogCall = cleaned(text(EditBox::Call)).toUpper();
-    r.LogRstSent = cleaned(text(EditBox::RstSent)).toUpper();
-    r.LogRstRcvd = cleaned(text(EditBox::RstRcvd)).toUpper();
-    r.LogCounty = cleaned(text(EditBox::County));
+    r.setLogCall(cleaned(text(EditBox::Call)).toUpper());
+    r.setLogRstSent(cleaned(text(EditBox::RstSent)).toUpper());
+    r.setLogRstRcvd(cleaned(text(EditBox::RstRcvd)).toUpper());
+    r.setLogCounty(cleaned(text(EditBox::County)));
     if (inState()) {
-        r.LogSpc = cleaned(text(EditBox::Spc));
-        r.LogCountySent = cleaned(text(EditBox::CountySent));
+        r.setLogSpc(cleaned(text(EditBox::Spc)));
+        r.setLogCountySent(cleaned(text(EditBox::CountySent)));
     }
-    r.LogDate = EditedDate(cleaned(text(EditBox::Date)));
-    r.LogTime = EditedTime(cleaned(text(EditBox::Time)));
-    r.LogMode = cleaned(text(EditBox::Mode)).toUpper();
-    r.LogBand = cleaned(text(EditBox::Band));
+    r.setLogDate(EditedDate(cleaned(text(EditBox::Date))));
+    r.setLogTime(EditedTime(cleaned(text(EditBox::Time))));
+    r.setLogMode(cleaned(text(EditBox::Mode)).toUpper());
+    r.setLogBand(cleaned(text(EditBox::Band)));
     m_saved = true;
     return true;
 }

@@ -28,10 +28,10 @@ Rgb RateGraphBandColor(const QString &band)
 std::optional<QDateTime> ContactTimestamp(const ContactRecord &r)
 {
     // Read apart from the local time zone, which may lack the hour.
-    const QDate date = QDate::fromString(r.LogDate.trimmed(), QStringLiteral("yyyy/M/d"));
-    QTime time = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("H:m:s"));
+    const QDate date = QDate::fromString(r.LogDate().trimmed(), QStringLiteral("yyyy/M/d"));
+    QTime time = QTime::fromString(r.LogTime().trimmed(), QStringLiteral("H:m:s"));
     if (!time.isValid())
-        time = QTime::fromString(r.LogTime.trimmed(), QStringLiteral("H:m"));
+        time = QTime::fromString(r.LogTime().trimmed(), QStringLiteral("H:m"));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
@@ -89,7 +89,7 @@ RateGraph ComputeRateGraph(const std::vector<ContactRecord> &records, Rgb backgr
         const int s = i == 0 ? 1 : qBound(0, int(std::nearbyint((contacts[i].secs - first) / secsPerSlot)), N);
         rate[size_t(s)] = 6.0 * n;
         if (s > 0)
-            g.color[size_t(s)] = RateGraphBandColor(contacts[i].record->LogBand);
+            g.color[size_t(s)] = RateGraphBandColor(contacts[i].record->LogBand());
     }
 
     // Gaps of up to 16 slots become a ramp from the slot before the gap

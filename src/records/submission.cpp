@@ -16,6 +16,7 @@
 #include <QHash>
 #include <unordered_map>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace pal {
@@ -94,7 +95,7 @@ QStringView bandText(QStringView band)
 
 // "yyyy/mm/dd" as "yyyy-mm-dd" into `buffer`; the date as the program writes
 // it needs no date parser.
-QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &other)
+QStringView cabrilloDate(QStringView logDate, char16_t buffer[10], QString &other)
 {
     const QStringView t = trimmed(logDate);
     if (t.size() == 10 && t[4] == u'/' && t[7] == u'/') {
@@ -114,27 +115,27 @@ QStringView cabrilloDate(const QString &logDate, char16_t buffer[10], QString &o
         if (digits && QDate::isValid(number(0, 4), number(5, 2), number(8, 2)))
             return QStringView(buffer, 10);
     }
-    other = CabrilloDate(logDate);
+    other = CabrilloDate(logDate.toString());
     return other;
 }
 
 // The date of the contact before as the file writes it: contacts in a row
-// mostly share one date string (the records' own texts, which outlive the
-// file's making), which is then read once.
+// mostly share one date, which is then read once.
 class DateMemo {
 public:
-    QStringView text(const QString &logDate)
+    QStringView text(QStringView logDate)
     {
-        if (logDate.constData() != m_date || logDate.size() != m_size) {
-            m_date = logDate.constData();
-            m_size = logDate.size();
+        if (m_size < 0 || logDate != QStringView(m_date, m_size)) {
+            m_size = logDate.size() <= qsizetype(std::size(m_date)) ? logDate.size() : -1;
+            if (m_size > 0)
+                std::memcpy(m_date, logDate.utf16(), size_t(m_size) * sizeof(char16_t));
             m_text = cabrilloDate(logDate, m_buffer, m_other);
         }
         return m_text;
     }
 
 private:
-    const QChar *m_date = nullptr;
+    char16_t m_date[16];
     qsizetype m_size = -1;
     char16_t m_buffer[10];
     QString m_other;
@@ -143,18 +144,17 @@ private:
 
 // County abbreviations by the name as the log holds it: each distinct name is
 // looked up in the table once. The last few names are kept and a name met
-// again is found without hashing: by where its text lies when the records
-// share the string, else by comparing it (the names are the records' own
-// texts, which outlive the file's making).
+// again is found without hashing, by comparing it.
 class AbbreviationMemo {
 public:
     explicit AbbreviationMemo(const CountyTable &counties) : m_counties(counties) {}
-    const std::optional<QString> &find(const QString &name)
+    const std::optional<QString> &find(QStringView name)
     {
-        return *m_recent.get(name, [&](QStringView) {
-            auto it = m_memo.find(name);
+        return *m_recent.get(name, [&](QStringView n) {
+            const QString key = n.toString();
+            auto it = m_memo.find(key);
             if (it == m_memo.end())
-                it = m_memo.emplace(name, abbreviationOf(m_counties, name)).first;
+                it = m_memo.emplace(key, abbreviationOf(m_counties, key)).first;
             return &it->second;
         });
     }
@@ -197,7 +197,7 @@ qint64 BonusStationContacts(const std::vector<ContactRecord> &log)
 {
     qint64 n = 0;
     for (const ContactRecord &r : log) {
-        if (r.LogCall.compare(BonusStationCall, Qt::CaseInsensitive) == 0)
+        if (r.LogCall().compare(BonusStationCall, Qt::CaseInsensitive) == 0)
             ++n;
     }
     return n;
@@ -208,13 +208,13 @@ qint64 ActivatedCounties(const std::vector<ContactRecord> &log)
     // Tally of counties sent, first spelling kept, in order of appearance.
     std::vector<std::pair<QString, qint64>> tally;
     for (const ContactRecord &r : log) {
-        if (r.LogCountySent.isEmpty())
+        if (r.LogCountySent().isEmpty())
             continue;
         auto it = std::find_if(tally.begin(), tally.end(), [&](const auto &e) {
-            return e.first.compare(r.LogCountySent, Qt::CaseInsensitive) == 0;
+            return e.first.compare(r.LogCountySent(), Qt::CaseInsensitive) == 0;
         });
         if (it == tally.end())
-            tally.emplace_back(r.LogCountySent, 1);
+            tally.emplace_back(r.LogCountySent(), 1);
         else
             ++it->second;
     }
@@ -305,7 +305,7 @@ QsoTally CountQsos(const std::vector<ContactRecord> &log, bool inState)
 {
     QsoTally t;
     for (const ContactRecord &r : log) {
-        const bool phone = isPhoneMode(r.LogMode);
+        const bool phone = isPhoneModeUtf8(r.utf8(LogField::Mode));
         if (IsMobileContact(r, inState))
             ++(phone ? t.phoneMobile : t.otherMobile);
         else
@@ -344,9 +344,9 @@ QString CabrilloDate(const QString &logDate)
 QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc, const CountyTable &counties,
                      bool useAbbreviations)
 {
-    QString exchange = inState ? r.LogCountySent : ownSpc;
+    QString exchange = inState ? r.LogCountySent() : ownSpc;
     if (inState && useAbbreviations) {
-        if (const auto abbrev = abbreviationOf(counties, r.LogCountySent))
+        if (const auto abbrev = abbreviationOf(counties, r.LogCountySent()))
             exchange = *abbrev;
     }
     return exchange.left(8).trimmed();
@@ -354,10 +354,10 @@ QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc
 
 QString ExchangeReceived(const ContactRecord &r, const CountyTable &counties, bool useAbbreviations)
 {
-    const QString base = r.LogSpc.size() > 2 ? QStringLiteral("DX") : r.LogSpc;
-    QString exchange = r.LogCounty.isEmpty() ? base.trimmed() : r.LogCounty.trimmed();
+    const QString base = r.LogSpc().size() > 2 ? QStringLiteral("DX") : r.LogSpc();
+    QString exchange = r.LogCounty().isEmpty() ? base.trimmed() : r.LogCounty().trimmed();
     if (useAbbreviations) {
-        if (const auto abbrev = abbreviationOf(counties, r.LogCounty))
+        if (const auto abbrev = abbreviationOf(counties, r.LogCounty()))
             exchange = abbrev->trimmed();
     }
     return exchange;
@@ -367,15 +367,15 @@ QString FormatQsoLine(const ContactRecord &r, const QString &ownCall, const QStr
                       const QString &exchangeReceived)
 {
     QString line = QStringLiteral("QSO:");
-    putField(line, 6, BandFrequencyText(r.LogBand));
-    putField(line, 12, r.LogMode);
-    putField(line, 15, CabrilloDate(r.LogDate));
-    putField(line, 26, r.LogTime.left(2) + r.LogTime.mid(3, 2));
+    putField(line, 6, BandFrequencyText(r.LogBand()));
+    putField(line, 12, r.LogMode());
+    putField(line, 15, CabrilloDate(r.LogDate()));
+    putField(line, 26, r.LogTime().left(2) + r.LogTime().mid(3, 2));
     putField(line, 31, ownCall.left(9));
-    putField(line, 41, r.LogRstSent);
+    putField(line, 41, r.LogRstSent());
     putField(line, 45, exchangeSent);
-    putField(line, 54, r.LogCall.left(9));
-    putField(line, 64, r.LogRstRcvd);
+    putField(line, 54, r.LogCall().left(9));
+    putField(line, 64, r.LogRstRcvd());
     putField(line, 68, exchangeReceived);
     return line;
 }
@@ -446,33 +446,37 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
     {
         AbbreviationMemo abbreviations(session.counties);
         DateMemo dates;
+        ContactTexts r;
         ByteSink sink(out);
         const bool abbreviate = sheet.useAbbreviations;
         const QStringView ownCall = QStringView(st.OwnCall).left(9);
-        for (const ContactRecord &r : log) {
-            QStringView sent = inState ? QStringView(r.LogCountySent) : QStringView(st.OwnSpc);
+        for (const ContactRecord &record : log) {
+            r.fill(record);
+            const QStringView county = r[LogField::County];
+            const QStringView countySent = r[LogField::CountySent];
+            const QStringView spc = r[LogField::Spc];
+            const QStringView time = r[LogField::Time];
+            QStringView sent = inState ? countySent : QStringView(st.OwnSpc);
             if (inState && abbreviate) {
-                if (const auto &a = abbreviations.find(r.LogCountySent))
+                if (const auto &a = abbreviations.find(countySent))
                     sent = *a;
             }
             sent = trimmed(sent.left(8));
-            QStringView received = trimmed(r.LogCounty.isEmpty()
-                                               ? (r.LogSpc.size() > 2 ? QStringView(u"DX") : QStringView(r.LogSpc))
-                                               : QStringView(r.LogCounty));
+            QStringView received = trimmed(county.isEmpty() ? (spc.size() > 2 ? QStringView(u"DX") : spc) : county);
             if (abbreviate) {
-                if (const auto &a = abbreviations.find(r.LogCounty))
+                if (const auto &a = abbreviations.find(county))
                     received = trimmed(*a);
             }
             QsoLineWriter line(sink);
-            line.put(6, bandText(r.LogBand));
-            line.put(12, r.LogMode);
-            line.put(15, dates.text(r.LogDate));
-            line.put(26, {QStringView(r.LogTime).left(2), QStringView(r.LogTime).mid(3).left(2)});
+            line.put(6, bandText(r[LogField::Band]));
+            line.put(12, r[LogField::Mode]);
+            line.put(15, dates.text(r[LogField::Date]));
+            line.put(26, {time.left(2), time.mid(3).left(2)});
             line.put(31, ownCall);
-            line.put(41, r.LogRstSent);
+            line.put(41, r[LogField::RstSent]);
             line.put(45, sent);
-            line.put(54, QStringView(r.LogCall).left(9));
-            line.put(64, r.LogRstRcvd);
+            line.put(54, r[LogField::Call].left(9));
+            line.put(64, r[LogField::RstRcvd]);
             line.put(68, received);
             line.end();
         }

@@ -139,7 +139,7 @@ int digitsValue(const char *digits, int count)
 
 // The log's date "yyyy/mm/dd" as ADIF's YYYYMMDD (8 digits into `out`),
 // or false when it is none.
-bool adifDate(const QString &logDate, char out[8])
+bool adifDate(QStringView logDate, char out[8])
 {
     const QStringView t = trimmed(logDate);
     // The program writes "yyyy/MM/dd": read it without a date parser.
@@ -167,7 +167,7 @@ bool adifDate(const QString &logDate, char out[8])
 
 // "14:05:09" gives 1405, "9:05" gives 0905, an empty time 0000: the hours,
 // two characters after the colon, at most four in all, zeros before.
-QStringView adifTime(const QString &logTime, char16_t out[4])
+QStringView adifTime(QStringView logTime, char16_t out[4])
 {
     const QStringView t = trimmed(logTime);
     qsizetype colon = 0;
@@ -197,12 +197,12 @@ bool notBelowZeros(QStringView time)
 
 // The mode as the file writes it: "PH" as "SSB", all in capitals. A short
 // ASCII mode is put in capitals into `buffer`, any other into `other`.
-QStringView modeText(const QString &logMode, char16_t (&buffer)[8], QString &other)
+QStringView modeText(QStringView logMode, char16_t (&buffer)[8], QString &other)
 {
     if (isPair(logMode, u'P', u'H'))
         return u"SSB";
     if (logMode.size() > qsizetype(std::size(buffer)) || !isAscii(logMode)) {
-        other = logMode.toUpper();
+        other = logMode.toString().toUpper();
         return other;
     }
     for (qsizetype i = 0; i < logMode.size(); ++i) {
@@ -213,19 +213,20 @@ QStringView modeText(const QString &logMode, char16_t (&buffer)[8], QString &oth
 }
 
 // Where a contact was: views of the record's texts, the party state or
-// literals, all of which outlive the export.
+// literals.
 struct Location {
     QStringView country;
     QStringView state;
     QStringView continent;
 };
 
-Location locationOf(const ContactRecord &r, QStringView partyState)
+Location locationOf(const ContactTexts &r, QStringView partyState)
 {
     Location loc;
-    const QString &spc = r.LogSpc;
+    const QStringView spc = r[LogField::Spc];
     if (spc.size() == 2) {
-        const QChar first = r.LogCall.isEmpty() ? QChar() : r.LogCall.at(0);
+        const QStringView call = r[LogField::Call];
+        const QChar first = call.isEmpty() ? QChar() : call.at(0);
         loc.state = spc;
         loc.continent = u"NA";
         if (first == u'A' || first == u'K' || first == u'N' || first == u'W') {
@@ -244,7 +245,7 @@ Location locationOf(const ContactRecord &r, QStringView partyState)
         loc.state = partyState;
     }
     loc.state = loc.state.left(2);
-    if (!r.LogCounty.isEmpty()) {
+    if (!r[LogField::County].isEmpty()) {
         loc.country = u"USA";
         loc.continent = u"NA";
     }
@@ -254,9 +255,7 @@ Location locationOf(const ContactRecord &r, QStringView partyState)
 // The number of the first row of each country name. The names looked up are
 // mostly the same few texts (the program's own country names, the log's DX
 // countries), so the last few are kept and a name met again is found without
-// hashing: by where its text lies when it is the same string, else by
-// comparing it. Every name looked up is a record's text or a literal, which
-// outlive the export.
+// hashing, by comparing it.
 class CountryIndex {
 public:
     explicit CountryIndex(const AdifCountryTable &countries)
@@ -284,52 +283,55 @@ struct CommonFields {
 };
 
 // The date of the record before as ADIF writes it: records in a row mostly
-// share one date string (the records' own texts, which outlive the export),
-// which is then read once.
+// share one date, which is then read once.
 class DateMemo {
 public:
     // The date's 8 digits, or nothing when it is none.
-    const char *digits(const QString &logDate)
+    const char *digits(QStringView logDate)
     {
-        if (logDate.constData() != m_text || logDate.size() != m_size) {
-            m_text = logDate.constData();
-            m_size = logDate.size();
+        if (m_size < 0 || logDate != QStringView(m_text, m_size)) {
+            m_size = logDate.size() <= qsizetype(std::size(m_text)) ? logDate.size() : -1;
+            if (m_size > 0)
+                std::memcpy(m_text, logDate.utf16(), size_t(m_size) * sizeof(char16_t));
             m_valid = adifDate(logDate, m_digits);
         }
         return m_valid ? m_digits : nullptr;
     }
 
 private:
-    const QChar *m_text = nullptr;
+    char16_t m_text[16];
     qsizetype m_size = -1;
     bool m_valid = false;
     char m_digits[8];
 };
 
-void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &common, const CountryIndex &countries,
+void appendRecord(ByteSink &out, const ContactTexts &r, const CommonFields &common, const CountryIndex &countries,
                   DateMemo &dates)
 {
-    const char *date = dates.digits(r.LogDate);
+    const char *date = dates.digits(r[LogField::Date]);
     char16_t timeText[4];
-    const QStringView time = adifTime(r.LogTime, timeText);
+    const QStringView time = adifTime(r[LogField::Time], timeText);
     char16_t modeBuffer[8];
     QString otherMode;
-    const QStringView mode = modeText(r.LogMode, modeBuffer, otherMode);
+    const QStringView mode = modeText(r[LogField::Mode], modeBuffer, otherMode);
     const Location loc = locationOf(r, common.partyState);
     const int dxcc = countries.number(trimmed(loc.country));
-    const QStringView freq = trimmed(r.LogFreq);
-    const QStringView rstRcvd = trimmedRight(r.LogRstRcvd);
-    const QStringView rstSent = trimmedRight(r.LogRstSent);
+    const QStringView freq = trimmed(r[LogField::Freq]);
+    const QStringView rstRcvd = trimmedRight(r[LogField::RstRcvd]);
+    const QStringView rstSent = trimmedRight(r[LogField::RstSent]);
+    const QStringView call = r[LogField::Call];
+    const QStringView band = r[LogField::Band];
+    const QStringView county = r[LogField::County];
 
-    if (!r.LogCall.isEmpty())
-        field(out, "<Call:", r.LogCall, " ");
+    if (!call.isEmpty())
+        field(out, "<Call:", call, " ");
     if (date) {
         out.append("<Qso_Date:8:d>");
         out.append(date, 8);
         out.append(' ');
     }
-    if (!r.LogBand.isEmpty())
-        field(out, "<Band:", {r.LogBand, u"M"}, " ");
+    if (!band.isEmpty())
+        field(out, "<Band:", {band, u"M"}, " ");
     if (!mode.isEmpty())
         field(out, "<Mode:", mode, "\r\n");
     if (!common.power.isEmpty())
@@ -347,8 +349,8 @@ void appendRecord(ByteSink &out, const ContactRecord &r, const CommonFields &com
     }
     if (!loc.state.isEmpty())
         field(out, "<State:", loc.state, " ");
-    if (!r.LogCounty.isEmpty())
-        field(out, "<Cnty:", {loc.state, u",", r.LogCounty}, " ");
+    if (!county.isEmpty())
+        field(out, "<Cnty:", {loc.state, u",", county}, " ");
     if (!loc.continent.isEmpty())
         field(out, "<Cont:", loc.continent, " ");
     if (!rstRcvd.isEmpty())
@@ -374,9 +376,12 @@ QByteArray formatAdif(const std::vector<ContactRecord> &records, const AdifOptio
     out += "\r\n<EOH>\r\n\r\n";
     const CountryIndex index(countries);
     DateMemo dates;
+    ContactTexts texts;
     ByteSink sink(out);
-    for (const ContactRecord &r : records)
-        appendRecord(sink, r, common, index, dates);
+    for (const ContactRecord &r : records) {
+        texts.fill(r);
+        appendRecord(sink, texts, common, index, dates);
+    }
     return out;
 }
 

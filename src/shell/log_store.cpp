@@ -8,8 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
-#include <memory>
+#include <array>
 #include <sys/stat.h>
 
 namespace pal {
@@ -17,44 +16,15 @@ namespace pal {
 namespace {
 LogStore::Result failure(const QString &text) { return {false, text}; }
 
-// Values repeat from contact to contact (reports, modes, bands, dates,
-// counties, frequencies): each distinct short value read becomes one string
-// that the records share, instead of a string of its own per field.
-class TextPool {
-public:
-    QString get(const char *b, qsizetype n)
-    {
-        if (n == 0)
-            return QString();
-        if (n > MaxKey)
-            return QString::fromUtf8(b, n);
-        quint32 h = 2166136261u;
-        for (qsizetype i = 0; i < n; ++i)
-            h = (h ^ quint8(b[i])) * 16777619u;
-        Slot &slot = m_slots[h % Slots];
-        if (slot.length != n || std::memcmp(slot.key, b, size_t(n)) != 0) {
-            std::memcpy(slot.key, b, size_t(n));
-            slot.length = n;
-            slot.value = QString::fromUtf8(b, n);
-        }
-        return slot.value;
-    }
-
-private:
-    static constexpr qsizetype MaxKey = 32;
-    static constexpr quint32 Slots = 509;
-    struct Slot {
-        char key[MaxKey];
-        qsizetype length = -1;
-        QString value;
-    };
-    Slot m_slots[Slots];
-};
-
-void appendQuoted(ByteSink &out, const QString &s)
+// A text in quotes and the comma after it; nothing is escaped.
+Q_ALWAYS_INLINE char *putQuoted(char *d, QByteArrayView text)
 {
-    appendText(out, s);
-    out.append(',');
+    *d++ = '"';
+    for (char c : text)
+        *d++ = c;
+    *d++ = '"';
+    *d++ = ',';
+    return d;
 }
 } // namespace
 
@@ -86,27 +56,21 @@ void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
 
 void LogStore::appendRecordLine(ByteSink &out, const ContactRecord &r)
 {
-    appendQuoted(out, r.LogCall);
-    appendQuoted(out, r.LogRstSent);
-    appendQuoted(out, r.LogRstRcvd);
-    appendQuoted(out, r.LogSpc);
-    appendQuoted(out, r.LogCounty);
-    appendQuoted(out, r.LogSpare6);
-    appendQuoted(out, r.LogCountySent);
-    appendQuoted(out, r.LogSpare8);
-    appendQuoted(out, r.LogSpare9);
-    appendQuoted(out, r.LogSpare10);
-    appendQuoted(out, r.LogSpare11);
-    appendQuoted(out, r.LogDate);
-    appendQuoted(out, r.LogTime);
-    appendQuoted(out, r.LogMode);
-    appendQuoted(out, r.LogBand);
-    appendNumber(out, r.LogSpare16, 15);
-    out.append(',');
-    appendQuoted(out, r.LogSpare17);
-    appendQuoted(out, r.LogSpare18);
-    appendText(out, r.LogFreq);
-    out.append("\r\n", 2);
+    // The texts' bytes as the record holds them, each in quotes and followed
+    // by a comma; the number stands between the 15th and the 16th text.
+    char *d = out.claim(r.allUtf8().size() + 3 * ContactRecord::TextFields);
+    for (int f = int(LogField::Call); f <= int(LogField::Band); ++f)
+        d = putQuoted(d, r.utf8(LogField(f)));
+    out.commit(d);
+    appendNumber(out, r.LogSpare16(), 15);
+    d = out.claim(r.allUtf8().size() + 3 * ContactRecord::TextFields + 2);
+    *d++ = ',';
+    d = putQuoted(d, r.utf8(LogField::Spare17));
+    d = putQuoted(d, r.utf8(LogField::Spare18));
+    d = putQuoted(d, r.utf8(LogField::Freq));
+    d[-1] = '\r'; // the last text has no comma after it
+    *d++ = '\n';
+    out.commit(d);
 }
 
 QByteArray LogStore::formatRecord(const ContactRecord &r)
@@ -150,7 +114,7 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
     // Blank lines carry nothing the program writes and are passed over; a
     // line the program could not have written is reported, not loaded.
     ValueReader in(data, {.skipBlankLines = true, .strict = true});
-    const auto pool = std::make_unique<TextPool>();
+    std::array<QByteArrayView, ContactRecord::TextFields> texts;
     in.skipBlankLines();
     // The first record that ended inside a line: one cut short took the
     // values of the next line, or one with values to spare gave them to the
@@ -175,35 +139,27 @@ LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shown
         };
         if (int(records.size()) >= MaxRecords)
             return bad(QStringLiteral("more than %1 contacts").arg(MaxRecords));
-        ContactRecord r;
-        // The call and the time differ from contact to contact; the rest
-        // mostly repeats and is shared.
-        QString *const texts[] = {&r.LogCall, &r.LogRstSent, &r.LogRstRcvd, &r.LogSpc,
-                                  &r.LogCounty, &r.LogSpare6, &r.LogCountySent, &r.LogSpare8,
-                                  &r.LogSpare9, &r.LogSpare10, &r.LogSpare11, &r.LogDate,
-                                  &r.LogTime, &r.LogMode, &r.LogBand};
-        for (QString *t : texts) {
+        // The record keeps the texts' bytes as they stand in the file.
+        for (int f = int(LogField::Call); f <= int(LogField::Band); ++f) {
             const char *b = nullptr;
             const char *e = nullptr;
             if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
-            *t = (t == &r.LogCall || t == &r.LogTime) ? QString::fromUtf8(b, e - b) : pool->get(b, e - b);
+            texts[size_t(f)] = QByteArrayView(b, e - b);
         }
         if (in.atEnd())
             return bad(QStringLiteral("the record is cut short"));
         const auto spare = in.nextNumber();
         if (!spare)
             return bad(QStringLiteral("field 16 is not a number"));
-        r.LogSpare16 = *spare;
-        QString *const tail[] = {&r.LogSpare17, &r.LogSpare18, &r.LogFreq};
-        for (QString *t : tail) {
+        for (LogField f : {LogField::Spare17, LogField::Spare18, LogField::Freq}) {
             const char *b = nullptr;
             const char *e = nullptr;
             if (!in.nextBytes(b, e))
                 return bad(QStringLiteral("the record is cut short"));
-            *t = pool->get(b, e - b);
+            texts[size_t(f)] = QByteArrayView(b, e - b);
         }
-        records.push_back(std::move(r));
+        records.emplace_back().assign(texts, *spare);
         if (misalignedStart == 0 && !in.atLineStart() && !in.atEnd()) {
             misalignedStart = line;
             misalignedEnd = in.line();

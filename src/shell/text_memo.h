@@ -1,73 +1,22 @@
 #pragma once
-// What was worked out for a text, cached by the text's buffer. A log loaded
-// from disk shares one buffer among the contacts holding the same band,
-// mode, state or county, so a pass over the whole log works each of them out
-// about once instead of once a contact.
-//
-// Each slot keeps a copy of the text it was filled for: the buffer stays
-// alive and, being shared, is never written in place, so a text met again at
-// the same buffer with the same length is the same text. (Texts made with
-// QString::fromRawData do not own their buffer and must not be passed.)
-// Slots are few and taken by the buffer's address; a text whose slot was
-// taken since is simply worked out again.
+// What was worked out for a text, kept so that a pass over the log works out
+// each distinct band, mode, state, county or country about once instead of
+// once a contact.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <array>
-#include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace pal {
 
-template <typename T, size_t Slots = 256>
-class TextMemo {
-    static_assert((Slots & (Slots - 1)) == 0, "a power of two");
-
-public:
-    // The value cached for the text, made by make(text) when not cached.
-    // The reference holds until the next call.
-    template <typename Make>
-    T &get(const QString &text, Make &&make)
-    {
-        if (T *cached = find(text))
-            return *cached;
-        return put(text, make(text));
-    }
-    // The value cached for the text, nullptr when none is.
-    T *find(const QString &text)
-    {
-        Slot &s = m_slots[slotOf(text)];
-        return s.filled && s.key.constData() == text.constData() && s.key.size() == text.size() ? &s.value
-                                                                                                : nullptr;
-    }
-    T &put(const QString &text, T value)
-    {
-        Slot &s = m_slots[slotOf(text)];
-        s.key = text;
-        s.value = std::move(value);
-        s.filled = true;
-        return s.value;
-    }
-
-private:
-    struct Slot {
-        QString key;
-        T value{};
-        bool filled = false;
-    };
-    static size_t slotOf(const QString &text)
-    {
-        const quint64 at = reinterpret_cast<std::uintptr_t>(text.constData()) + quint64(text.size());
-        return size_t((at * 0x9E3779B97F4A7C15ull) >> 32) & (Slots - 1);
-    }
-    std::array<Slot, Slots> m_slots;
-};
-
-// The last value worked out for each of a few texts, found by the text
-// itself: at once when it is the very same string, else by comparing the
-// characters, so a text typed anew is found without hashing. The cache keeps
-// views: the texts must outlive it (the records of one pass over the log).
+// The last value worked out for each of a few texts, found by comparing the
+// text, so a text met again is found without hashing. Each slot keeps a copy
+// of its text.
 template <typename T, size_t Slots = 64>
 class RecentTexts {
 public:
@@ -75,14 +24,14 @@ public:
     const T &get(QStringView text, Make &&make)
     {
         Slot &s = m_slots[slotOf(text)];
-        if (!s.filled || s.text.size() != text.size() || (s.text.data() != text.data() && s.text != text))
-            s = {text, make(text), true};
+        if (!s.filled || QStringView(s.text) != text)
+            s = {text.toString(), make(text), true};
         return s.value;
     }
 
 private:
     struct Slot {
-        QStringView text;
+        QString text;
         T value{};
         bool filled = false;
     };
@@ -92,6 +41,76 @@ private:
         return (size_t(text.size()) * 131u + ends) % Slots;
     }
     std::array<Slot, Slots> m_slots;
+};
+
+// What was worked out for a text, found by the text's bytes (a contact's
+// UTF-8 texts), of which it keeps a copy. A pass over the log meets the same
+// bands, modes, states and counties again and again: each distinct text is
+// worked out once.
+template <typename T>
+class BytesMemo {
+public:
+    // The value for the text, made by make(text) when not there yet. The
+    // reference holds until the next call.
+    template <typename Make>
+    T &get(QByteArrayView text, Make &&make)
+    {
+        const quint64 h = hashOf(text);
+        if (!m_slots.empty()) {
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = size_t(h) & mask; m_slots[i].filled; i = (i + 1) & mask) {
+                Slot &s = m_slots[i];
+                if (s.hash == h && QByteArrayView(s.key.data(), qsizetype(s.key.size())) == text)
+                    return s.value;
+            }
+        }
+        T value = make(text);
+        if ((m_filled + 1) * 2 > m_slots.size())
+            grow();
+        Slot &s = m_slots[emptySlot(h)];
+        s.filled = true;
+        s.hash = h;
+        s.key.assign(text.data(), size_t(text.size()));
+        s.value = std::move(value);
+        ++m_filled;
+        return s.value;
+    }
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        std::string key;
+        T value{};
+        bool filled = false;
+    };
+    static quint64 hashOf(QByteArrayView text)
+    {
+        quint64 h = 14695981039346656037ull;
+        for (char c : text)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h ^ (h >> 31);
+    }
+    size_t emptySlot(quint64 h) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h) & mask;
+        while (m_slots[i].filled)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.clear();
+        m_slots.resize(old.empty() ? 16 : old.size() * 2);
+        for (Slot &s : old) {
+            if (s.filled)
+                m_slots[emptySlot(s.hash)] = std::move(s);
+        }
+    }
+
+    std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
+    size_t m_filled = 0;
 };
 
 } // namespace pal

@@ -296,6 +296,16 @@ std::optional<double> ValueReader::nextNumber()
         return std::nullopt;
     if (b == e)
         return 0.0;
+    // A few digits alone (the program writes whole numbers so): their value,
+    // as the conversion below gives it, without a string.
+    if (e - b <= 15) {
+        qint64 v = 0;
+        const char *p = b;
+        for (; p < e && *p >= '0' && *p <= '9'; ++p)
+            v = v * 10 + (*p - '0');
+        if (p == e)
+            return double(v);
+    }
     return parseNumber(QString::fromLatin1(b, e - b));
 }
 

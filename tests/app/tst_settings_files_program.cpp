@@ -218,7 +218,7 @@ private slots:
         run.window->core.cmdLogOn_Click();
         run.log(QStringLiteral("W1AW"), QStringLiteral("Ashbury"));
         QCOMPARE(run.session().log.LogCount(), 1);
-        QCOMPARE(run.session().log.record(1).LogBand, QStringLiteral("40"));
+        QCOMPARE(run.session().log.record(1).LogBand(), QStringLiteral("40"));
         QVERIFY(run.read("log.txt").contains(",\"CW\",\"40\",0,"));
         QTreeWidgetItem *row = run.window->ListView1->topLevelItem(0);
         QVERIFY(row);
@@ -260,8 +260,8 @@ private slots:
         run.window->core.cmdLogOn_Click();
         run.log(QStringLiteral("W1AW"), QStringLiteral("Ashbury"));
         const ContactRecord &r = run.session().log.record(1);
-        QVERIFY(QStringList({"160", "80", "40", "20", "15", "10", "6", "2"}).contains(r.LogBand));
-        QVERIFY(QStringList({"PH", "CW", "DG"}).contains(r.LogMode));
+        QVERIFY(QStringList({"160", "80", "40", "20", "15", "10", "6", "2"}).contains(r.LogBand()));
+        QVERIFY(QStringList({"PH", "CW", "DG"}).contains(r.LogMode()));
         QCOMPARE(run.read("QSOpref.txt").count("\r\n"), 25);
     }
 

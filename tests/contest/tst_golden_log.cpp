@@ -49,15 +49,19 @@ struct GoldenStation {
     }
 };
 
-// The log with every text in a buffer of its own, as contacts typed in
-// during a session hold them (a loaded log shares buffers among equal texts).
-std::vector<ContactRecord> ownBuffers(std::vector<ContactRecord> log)
+// The log with every contact made anew field by field, as contacts typed in
+// during a session are made (a loaded log makes each contact at once).
+std::vector<ContactRecord> retyped(const std::vector<ContactRecord> &log)
 {
-    for (ContactRecord &r : log) {
-        for (QString *t : {&r.LogCall, &r.LogSpc, &r.LogCounty, &r.LogCountySent, &r.LogMode, &r.LogBand})
-            *t = QString(t->constData(), t->size());
+    std::vector<ContactRecord> out;
+    for (const ContactRecord &r : log) {
+        ContactRecord t;
+        for (int f = ContactRecord::TextFields - 1; f >= 0; --f)
+            t.setText(LogField(f), r.text(LogField(f)));
+        t.setLogSpare16(r.LogSpare16());
+        out.push_back(t);
     }
-    return log;
+    return out;
 }
 
 QByteArray line(const QByteArray &file, const QByteArray &start)
@@ -127,7 +131,9 @@ private slots:
         replayed.build({}, g.session.counties);
         for (const ContactRecord &r : log)
             replayed.addContact(r);
-        const Scoreboard separate = Scoreboard::fromLog(ownBuffers(log), g.session.counties, kind);
+        // Made field by field, the contacts are the same contacts.
+        QVERIFY(retyped(log) == log);
+        const Scoreboard separate = Scoreboard::fromLog(retyped(log), g.session.counties, kind);
 
         for (const Scoreboard *b : std::initializer_list<const Scoreboard *>{&whole, &replayed, &separate}) {
             QCOMPARE(b->score.QsoPoints, points);
@@ -218,9 +224,9 @@ private slots:
         QCOMPARE(growing.dupes.findDupe(log, key, StationKind::InState), 0);
         std::vector<ContactRecord> longer = log;
         ContactRecord six = log[10];
-        six.LogBand = QStringLiteral("6");
-        six.LogCounty = QStringLiteral("Bellhaven");
-        six.LogCountySent = QStringLiteral("Ashbury");
+        six.setLogBand(QStringLiteral("6"));
+        six.setLogCounty(QStringLiteral("Bellhaven"));
+        six.setLogCountySent(QStringLiteral("Ashbury"));
         longer.push_back(six);
         growing.addContact(six);
         QCOMPARE(growing.dupes.findDupe(longer, key, StationKind::InState), int(longer.size()));

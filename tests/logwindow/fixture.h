@@ -28,16 +28,16 @@ struct Qso {
 inline ContactRecord toRecord(const Qso &q)
 {
     ContactRecord r;
-    r.LogCall = QString::fromUtf8(q.call);
-    r.LogRstSent = QStringLiteral("59");
-    r.LogRstRcvd = QStringLiteral("59");
-    r.LogSpc = QString::fromUtf8(q.spc);
-    r.LogCounty = QString::fromUtf8(q.county);
-    r.LogDate = QString::fromUtf8(q.date);
-    r.LogTime = QString::fromUtf8(q.time);
-    r.LogMode = QString::fromUtf8(q.mode);
-    r.LogBand = QString::fromUtf8(q.band);
-    r.LogCountySent = QString::fromUtf8(q.countySent);
+    r.setLogCall(QString::fromUtf8(q.call));
+    r.setLogRstSent(QStringLiteral("59"));
+    r.setLogRstRcvd(QStringLiteral("59"));
+    r.setLogSpc(QString::fromUtf8(q.spc));
+    r.setLogCounty(QString::fromUtf8(q.county));
+    r.setLogDate(QString::fromUtf8(q.date));
+    r.setLogTime(QString::fromUtf8(q.time));
+    r.setLogMode(QString::fromUtf8(q.mode));
+    r.setLogBand(QString::fromUtf8(q.band));
+    r.setLogCountySent(QString::fromUtf8(q.countySent));
     return r;
 }
 

@@ -155,11 +155,11 @@ private slots:
         QVERIFY(file.LoadLog());
         QCOMPARE(file.LogCount(), 4);
         const ContactRecord &first = file.record(3);
-        QCOMPARE(first.LogCall, QStringLiteral("K9ZZ"));
-        QCOMPARE(first.LogBand, band);
-        QCOMPARE(first.LogFreq, freq);
+        QCOMPARE(first.LogCall(), QStringLiteral("K9ZZ"));
+        QCOMPARE(first.LogBand(), band);
+        QCOMPARE(first.LogFreq(), freq);
         QVERIFY(r.s.tree.read(QStringLiteral("work/log.txt")).contains("\"" + freq.toLatin1() + "\"\r\n"));
-        QCOMPARE(file.record(4).LogFreq, QString());
+        QCOMPARE(file.record(4).LogFreq(), QString());
     }
 
     void sameBandFromTheRadioCostsNoReload()

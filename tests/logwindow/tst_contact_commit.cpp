@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(c.view.field(EntryField::txtSec).selLength, 9);
         c.Mains();
         QCOMPARE(s.session->log.LogCount(), 3);
-        QCOMPARE(s.session->log.record(3).LogCounty, QStringLiteral("Bellhaven"));
+        QCOMPARE(s.session->log.record(3).LogCounty(), QStringLiteral("Bellhaven"));
 
         // In state the St/Prv/Country is filled the same way.
         OnAirStation t(true, {{"W8XX", "OH", "", "CW", "20"}});
@@ -354,7 +354,7 @@ private slots:
         fill(*s.core, {"K1AA", "59", "KM", "Ashbury", "59"});
         s.core->Mains();
         QCOMPARE(s.session->log.LogCount(), 2);
-        QCOMPARE(s.session->log.record(2).LogCountySent, QStringLiteral("Brannock"));
+        QCOMPARE(s.session->log.record(2).LogCountySent(), QStringLiteral("Brannock"));
     }
 
     void dupeHoldNeverBlocks()
@@ -442,8 +442,8 @@ private slots:
             return;
         }
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(s.session->log.record(1).LogDate, storedDate);
-        QCOMPARE(s.session->log.record(1).LogTime, storedTime);
+        QCOMPARE(s.session->log.record(1).LogDate(), storedDate);
+        QCOMPARE(s.session->log.record(1).LogTime(), storedTime);
         // The date and time stay for the next late contact.
         QCOMPARE(c.text(EntryField::txtPostConDate), storedDate);
         QVERIFY(lineEmpty(c));
@@ -451,7 +451,7 @@ private slots:
         c.mnuPostContest_Click();
         fill(c, {"K2ABC", "59", "", "Ashbury", "59"});
         c.Mains();
-        QCOMPARE(s.session->log.record(2).LogTime, QStringLiteral("19:00:00"));
+        QCOMPARE(s.session->log.record(2).LogTime(), QStringLiteral("19:00:00"));
     }
 
     void commitThatCannotBeWrittenKeepsEverything()
@@ -479,7 +479,7 @@ private slots:
         s.tree.write(LogTxt, before);
         c.Mains();
         QCOMPARE(s.session->log.LogCount(), 2);
-        QCOMPARE(s.session->log.record(2).LogFreq, QStringLiteral("7.035"));
+        QCOMPARE(s.session->log.record(2).LogFreq(), QStringLiteral("7.035"));
         QVERIFY(s.logFile().startsWith(before));
     }
 
@@ -529,7 +529,7 @@ private slots:
         c.setText(EntryField::txtSec, QStringLiteral("Ashbury"));
         c.setPendingFreq(QStringLiteral("7.0\"35\r\n"));
         c.Mains();
-        QCOMPARE(s.session->log.record(1).LogFreq, QStringLiteral("7.035"));
+        QCOMPARE(s.session->log.record(1).LogFreq(), QStringLiteral("7.035"));
         QVERIFY(s.session->log.LoadLog());
         QCOMPARE(s.session->log.LogCount(), 1);
     }

@@ -49,7 +49,7 @@ private slots:
         out = commit.commit(draft(QStringLiteral("K1AA"), QStringLiteral("Bellhaven"), QStringLiteral("Brannock")));
         QVERIFY(out);
         QCOMPARE(out.record, 2);
-        QCOMPARE(s.session->log.record(2).LogCountySent, QStringLiteral("Brannock"));
+        QCOMPARE(s.session->log.record(2).LogCountySent(), QStringLiteral("Brannock"));
         QVERIFY(s.tree.read(QStringLiteral("work/log.txt")).contains("\"Brannock\""));
         // The index follows: the same again is a dupe of record 2.
         out = commit.commit(draft(QStringLiteral("K1AA"), QStringLiteral("Bellhaven"), QStringLiteral("Brannock")));
@@ -64,16 +64,16 @@ private slots:
         ContactCommit out(StationKind::OutOfState, s.session->log, board);
         ContactDraft d = draft(QStringLiteral("K1\"AB\t"), QStringLiteral("Ash\"bury"));
         const ContactRecord r = out.recordOf(d);
-        QCOMPARE(r.LogCall, QStringLiteral("K1AB"));
-        QCOMPARE(r.LogCounty, QStringLiteral("Ashbury"));
+        QCOMPARE(r.LogCall(), QStringLiteral("K1AB"));
+        QCOMPARE(r.LogCounty(), QStringLiteral("Ashbury"));
         // Outside Kestmark no state and no county sent are logged.
-        QVERIFY(r.LogSpc.isEmpty() && r.LogCountySent.isEmpty());
-        QCOMPARE(r.LogFreq, QStringLiteral("7.035"));
+        QVERIFY(r.LogSpc().isEmpty() && r.LogCountySent().isEmpty());
+        QCOMPARE(r.LogFreq(), QStringLiteral("7.035"));
 
         ContactCommit in(StationKind::InState, s.session->log, board);
         const ContactRecord r2 = in.recordOf(d);
-        QCOMPARE(r2.LogSpc, QStringLiteral("KM"));
-        QCOMPARE(r2.LogCountySent, QStringLiteral("Ashbury"));
+        QCOMPARE(r2.LogSpc(), QStringLiteral("KM"));
+        QCOMPARE(r2.LogCountySent(), QStringLiteral("Ashbury"));
     }
 
     void fullLogIsRefused()

@@ -33,7 +33,7 @@ std::optional<ContactRates> referenceRates(const std::vector<ContactRecord> &rec
     int c20 = 0;
     int c60 = 0;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const QDateTime moment = reference(it->LogDate, it->LogTime);
+        const QDateTime moment = reference(it->LogDate(), it->LogTime());
         if (!moment.isValid())
             return std::nullopt;
         const qint64 age = moment.secsTo(now);
@@ -49,9 +49,9 @@ std::optional<ContactRates> referenceRates(const std::vector<ContactRecord> &rec
 ContactRecord contact(const QString &date, const QString &time)
 {
     ContactRecord r;
-    r.LogCall = QStringLiteral("K1AA");
-    r.LogDate = date;
-    r.LogTime = time;
+    r.setLogCall(QStringLiteral("K1AA"));
+    r.setLogDate(date);
+    r.setLogTime(time);
     return r;
 }
 
@@ -95,7 +95,7 @@ private slots:
         for (QDate d(1, 1, 1); d.year() <= 9999; d = d.addDays(d.year() > 1890 && d.year() < 2110 ? 1 : 13)) {
             const ContactRecord r = contact(d.toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("23:59:59"));
             const auto seconds = contactSeconds(r);
-            QVERIFY2(seconds.has_value(), qPrintable(r.LogDate));
+            QVERIFY2(seconds.has_value(), qPrintable(r.LogDate()));
             QCOMPARE(*seconds, d.toJulianDay() * 86400 + 86399);
         }
     }
@@ -179,9 +179,9 @@ private slots:
         same("first count");
         log.push_back(contact(QStringLiteral("2026/09/12"), QStringLiteral("18:45:00")));
         same("a commit");
-        log[1].LogTime[1] = u'7'; // 17:30, an hour and a half ago
+        log[1].LogTime()[1] = u'7'; // 17:30, an hour and a half ago
         same("a time edited in place");
-        log[0].LogDate = QStringLiteral("later");
+        log[0].setLogDate(QStringLiteral("later"));
         same("a date edited to no date");
         log.erase(log.begin() + 1);
         same("a delete");

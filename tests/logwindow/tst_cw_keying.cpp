@@ -120,7 +120,7 @@ private slots:
         QVERIFY(st.waitDrain());
         QCOMPARE(keyedAtCommit, 2); // T and U went out before it
         QCOMPARE(st.s.session->log.LogCount(), 1);
-        QCOMPARE(st.s.session->log.record(1).LogCall, QString("K1AB"));
+        QCOMPARE(st.s.session->log.record(1).LogCall(), QString("K1AB"));
         QVERIFY(lineEmpty(st.core()));
         QCOMPARE(st.keyed(sent), QString("TU!EE"));
     }

@@ -193,7 +193,7 @@ private slots:
         c.moveFocus(field);
         type(c, QStringLiteral("\r"));
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(s.session->log.record(1).LogCall, QStringLiteral("K1ABC"));
+        QCOMPARE(s.session->log.record(1).LogCall(), QStringLiteral("K1ABC"));
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
     }

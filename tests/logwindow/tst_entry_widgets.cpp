@@ -52,10 +52,10 @@ private slots:
         typeKeys(QStringLiteral("ash\r"));
         QCOMPARE(o.station.session->log.LogCount(), 1);
         const ContactRecord &r = o.station.session->log.record(1);
-        QCOMPARE(r.LogCall, QStringLiteral("Q1AB"));
-        QCOMPARE(r.LogRstRcvd, QStringLiteral("57"));
-        QCOMPARE(r.LogRstSent, QStringLiteral("59"));
-        QCOMPARE(r.LogCounty, QStringLiteral("Ashbury"));
+        QCOMPARE(r.LogCall(), QStringLiteral("Q1AB"));
+        QCOMPARE(r.LogRstRcvd(), QStringLiteral("57"));
+        QCOMPARE(r.LogRstSent(), QStringLiteral("59"));
+        QCOMPARE(r.LogCounty(), QStringLiteral("Ashbury"));
         for (QLineEdit *e : {w.txtCall, w.txtRSTR, w.txtSec, w.txtRSTS})
             QVERIFY(e->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), w.txtCall);
@@ -67,8 +67,8 @@ private slots:
         w.txtRSTS->setFocus();
         typeKeys(QStringLiteral("\r"));
         QCOMPARE(o.station.session->log.LogCount(), 2);
-        QCOMPARE(o.station.session->log.record(2).LogCall, QStringLiteral("K2XYZ"));
-        QCOMPARE(o.station.session->log.record(2).LogCounty, QStringLiteral("Bellhaven"));
+        QCOMPARE(o.station.session->log.record(2).LogCall(), QStringLiteral("K2XYZ"));
+        QCOMPARE(o.station.session->log.record(2).LogCounty(), QStringLiteral("Bellhaven"));
     }
 
     void quotesCaseAndEditingKeys()
@@ -166,7 +166,7 @@ private slots:
         o.w.core.setText(EntryField::txtCntry, QStringLiteral("OH"));
         typeKeys(QStringLiteral("\r"));
         QCOMPARE(o.station.session->log.LogCount(), 1);
-        QCOMPARE(o.station.session->log.record(1).LogSpc, QStringLiteral("OH"));
+        QCOMPARE(o.station.session->log.record(1).LogSpc(), QStringLiteral("OH"));
         QCOMPARE(w.lblTotSec->text(), QStringLiteral("1"));
         QVERIFY(!w.lblStation[4]->isEnabled());
     }
@@ -185,7 +185,7 @@ private slots:
         o.station.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w.cmdDelete->click();
         QCOMPARE(o.station.session->log.LogCount(), 1);
-        QCOMPARE(o.station.session->log.record(1).LogCall, QStringLiteral("K1BB"));
+        QCOMPARE(o.station.session->log.record(1).LogCall(), QStringLiteral("K1BB"));
         QVERIFY(!w.cmdEdit->isVisible());
         // The list button shows all contacts.
         w.cmdList->click();

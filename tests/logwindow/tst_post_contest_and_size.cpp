@@ -153,7 +153,7 @@ private slots:
         c.moveFocus(EntryField::txtPostConTime);
         c.keyPress(EntryField::txtPostConTime, 13);
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(s.session->log.record(1).LogTime, QStringLiteral("09:30"));
+        QCOMPARE(s.session->log.record(1).LogTime(), QStringLiteral("09:30"));
     }
 
     // A late contact typed through the real widgets: the time typed as
@@ -178,9 +178,9 @@ private slots:
 
         QCOMPARE(l.station.session->log.LogCount(), 1);
         const ContactRecord &r = l.station.session->log.record(1);
-        QCOMPARE(r.LogCall, QStringLiteral("W1AW"));
-        QCOMPARE(r.LogDate, QStringLiteral("2026/09/13"));
-        QCOMPARE(r.LogTime, QStringLiteral("09:30"));
+        QCOMPARE(r.LogCall(), QStringLiteral("W1AW"));
+        QCOMPARE(r.LogDate(), QStringLiteral("2026/09/13"));
+        QCOMPARE(r.LogTime(), QStringLiteral("09:30"));
         QVERIFY(l.station.logFile().contains("\"2026/09/13\",\"09:30\""));
         QCOMPARE(w.txtPostConTime->text(), QStringLiteral("09:30"));
         QCOMPARE(w.txtPostConDate->text(), QStringLiteral("2026/09/13"));

@@ -69,7 +69,7 @@ struct Steps : OnAirStation {
             commit(QStringLiteral("KC%1X").arg(++next));
             return true;
         case 'd': // a dupe of the last contact: nothing added
-            commit(log.record(log.count()).LogCall);
+            commit(log.record(log.count()).LogCall());
             return true;
         case 'a': // all contacts or the last 20
             c.cmdList_Click();
@@ -81,17 +81,17 @@ struct Steps : OnAirStation {
         case 'p': // the earlier contacts of the last call listed
             if (!c.view.listPreviousChecked)
                 c.mnuListPrevious_Click();
-            c.setText(EntryField::txtCall, log.record(log.count()).LogCall);
+            c.setText(EntryField::txtCall, log.record(log.count()).LogCall());
             c.DupCheck2();
             c.ClearEntry();
             c.mnuListPrevious_Click();
             return false;
         case 'e': // the contact editor changes the newest contact, then the log is written and reloaded
-            log.record(log.count()).LogCall = QStringLiteral("KE%1D").arg(++next);
+            log.record(log.count()).setLogCall(QStringLiteral("KE%1D").arg(++next));
             c.afterContactEdit();
             return true;
         case 'm': // a contact changed in memory only (no reload follows)
-            log.record(std::max(1, log.count() - 3)).LogCounty = QStringLiteral("Brannock");
+            log.record(std::max(1, log.count() - 3)).setLogCounty(QStringLiteral("Brannock"));
             return true;
         case 'v': // a cell of the shown list changed by hand
             if (c.view.contactRows.size() > 2)

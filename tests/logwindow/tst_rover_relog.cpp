@@ -48,7 +48,7 @@ struct Rover : OnAirStation {
     {
         QStringList sent;
         for (int i = 2; i <= session->log.LogCount(); ++i)
-            sent << session->log.record(i).LogCountySent;
+            sent << session->log.record(i).LogCountySent();
         return sent;
     }
 };
@@ -186,7 +186,7 @@ private slots:
             log.addRecord(toRecord({"N0NE", "OH", "", "PH", "20"}));
         r.typeK1aa();
         QCOMPARE(log.LogCount(), LogStore::MaxRecords);
-        QCOMPARE(log.record(log.count()).LogCountySent, QStringLiteral("Ashbury"));
+        QCOMPARE(log.record(log.count()).LogCountySent(), QStringLiteral("Ashbury"));
         QCOMPARE(r.dialogs.beeps, 1);
         QVERIFY(r.core->view.lblDialog.contains(QStringLiteral("not logged")));
         QCOMPARE(r.session->station().OwnCounty, QStringLiteral("Ashbury"));

@@ -104,9 +104,9 @@ private slots:
         QFETCH(double, outPoints);
         QFETCH(double, inPoints);
         ContactRecord r;
-        r.LogCall = call;
-        r.LogSpc = spc;
-        r.LogMode = mode;
+        r.setLogCall(call);
+        r.setLogSpc(spc);
+        r.setLogMode(mode);
         QCOMPARE(qsoPointsOf(r, LogWindowVariant::OutOfState), outPoints);
         QCOMPARE(qsoPointsOf(r, LogWindowVariant::InState), inPoints);
     }
@@ -264,7 +264,7 @@ private slots:
             s.session->station().CurrentBand = QString::fromUtf8(q.band);
             c.session.log.addRecord(toRecord(q));
             QVERIFY(c.session.log.AppendLogRecord());
-            if (!c.session.log.record(c.session.log.LogCount()).LogCounty.isEmpty())
+            if (!c.session.log.record(c.session.log.LogCount()).LogCounty().isEmpty())
                 c.UpdateCountyLists();
             c.CountContact();
             c.AddWorkedCountry();

@@ -402,7 +402,7 @@ private slots:
         QVERIFY(s.services.shown.empty());
         c.ListView1_Click(1);
         // The editor changes the record in memory; the window writes it out.
-        s.session->log.record(1).LogCounty = QStringLiteral("Blackwater");
+        s.session->log.record(1).setLogCounty(QStringLiteral("Blackwater"));
         c.cmdEdit_Click();
         QCOMPARE(s.services.shown, std::vector<ToolWindow>{ToolWindow::DEEditInfrm});
         QCOMPARE(c.editIndex(), 1.0);

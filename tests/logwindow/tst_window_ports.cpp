@@ -44,7 +44,7 @@ private slots:
         fill(c, {"K1AB", "59", "", "Ashbury", "59"});
         c.commitFromKeyer();
         QCOMPARE(s.session->log.LogCount(), 1);
-        QCOMPARE(s.session->log.record(1).LogCall, QStringLiteral("K1AB"));
+        QCOMPARE(s.session->log.record(1).LogCall(), QStringLiteral("K1AB"));
         QVERIFY(lineEmpty(c));
         QCOMPARE(c.focus(), EntryField::txtCall);
     }

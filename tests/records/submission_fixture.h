@@ -43,16 +43,16 @@ inline ContactRecord qso(const QString &call, const QString &rstSent, const QStr
                          const QString &mode, const QString &band)
 {
     ContactRecord r;
-    r.LogCall = call;
-    r.LogRstSent = rstSent;
-    r.LogRstRcvd = rstRcvd;
-    r.LogSpc = spc;
-    r.LogCounty = county;
-    r.LogCountySent = countySent;
-    r.LogDate = date;
-    r.LogTime = time;
-    r.LogMode = mode;
-    r.LogBand = band;
+    r.setLogCall(call);
+    r.setLogRstSent(rstSent);
+    r.setLogRstRcvd(rstRcvd);
+    r.setLogSpc(spc);
+    r.setLogCounty(county);
+    r.setLogCountySent(countySent);
+    r.setLogDate(date);
+    r.setLogTime(time);
+    r.setLogMode(mode);
+    r.setLogBand(band);
     return r;
 }
 
@@ -98,7 +98,7 @@ inline GoldenCase outOfStateCase()
     const QStringList exch = {"ASH", "BELL", "BIRC", "CALD", "ASH", "DUN"};
     for (size_t i = 0; i < g.log.size(); ++i)
         g.fields.push_back(
-            {"K1ABC", g.log[i].LogRstSent, "CT", g.log[i].LogCall, g.log[i].LogRstRcvd, exch[qsizetype(i)]});
+            {"K1ABC", g.log[i].LogRstSent(), "CT", g.log[i].LogCall(), g.log[i].LogRstRcvd(), exch[qsizetype(i)]});
     g.claimedScore = 155;
     return g;
 }
@@ -147,8 +147,8 @@ inline GoldenCase inStateRoverCase()
     const QStringList exch = {"MA", "NY", "CALD", "CARR", "DX", "ON", "DUN", "DUN", "IL",
                               "ELK", "FALC", "FERN", "GA", "DX", "TX", "FOX", "GARN"};
     for (size_t i = 0; i < g.log.size(); ++i)
-        g.fields.push_back({"W0RVR", g.log[i].LogRstSent, i < 15 ? "ASH" : "BELL", g.log[i].LogCall,
-                            g.log[i].LogRstRcvd, exch[qsizetype(i)]});
+        g.fields.push_back({"W0RVR", g.log[i].LogRstSent(), i < 15 ? "ASH" : "BELL", g.log[i].LogCall(),
+                            g.log[i].LogRstRcvd(), exch[qsizetype(i)]});
     g.claimedScore = 793;
     return g;
 }

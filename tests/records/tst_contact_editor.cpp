@@ -513,7 +513,7 @@ private slots:
             const EditBox marked = box == EditBox::County && text2 == QLatin1String("KM") ? EditBox::County : box;
             QVERIFY(d->marker(marked)->isVisible());
         }
-        QCOMPARE(s.session->log.record(1).LogCall, inState ? QStringLiteral("K0ABC") : QStringLiteral("W1AW"));
+        QCOMPARE(s.session->log.record(1).LogCall(), inState ? QStringLiteral("K0ABC") : QStringLiteral("W1AW"));
 
         d->reject();
         s.core->afterContactEdit();
@@ -530,7 +530,7 @@ private slots:
         QVERIFY(!d->isVisible());
         s.core->afterContactEdit();
         QCOMPARE(s.logFile(), before);
-        QCOMPARE(s.session->log.record(1).LogCall, QStringLiteral("W1AW"));
+        QCOMPARE(s.session->log.record(1).LogCall(), QStringLiteral("W1AW"));
     }
 
     void deleteCommand_data()

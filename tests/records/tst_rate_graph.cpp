@@ -15,12 +15,12 @@ constexpr Rgb Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, Yellow = 0xFFFF
 ContactRecord contact(int secsAfterNoon, const char *band, const QDate &day = QDate(2026, 9, 12))
 {
     ContactRecord r;
-    r.LogCall = QStringLiteral("Q4XRB");
+    r.setLogCall(QStringLiteral("Q4XRB"));
     const QDateTime t = QDateTime(day, QTime(12, 0), Qt::UTC).addSecs(secsAfterNoon);
-    r.LogDate = t.toString(QStringLiteral("yyyy/MM/dd"));
-    r.LogTime = t.toString(QStringLiteral("hh:mm:ss"));
-    r.LogMode = QStringLiteral("CW");
-    r.LogBand = QString::fromLatin1(band);
+    r.setLogDate(t.toString(QStringLiteral("yyyy/MM/dd")));
+    r.setLogTime(t.toString(QStringLiteral("hh:mm:ss")));
+    r.setLogMode(QStringLiteral("CW"));
+    r.setLogBand(QString::fromLatin1(band));
     return r;
 }
 
@@ -148,12 +148,12 @@ private slots:
     {
         std::vector<ContactRecord> log = fixture();
         // "hh:mm" of a contact typed after the contest: 12:25 is the last.
-        log.back().LogTime = QStringLiteral("12:25");
+        log.back().setLogTime(QStringLiteral("12:25"));
         ContactRecord bad = contact(10, "40");
-        bad.LogDate = QStringLiteral("2026/13/40");
+        bad.setLogDate(QStringLiteral("2026/13/40"));
         log.insert(log.begin() + 1, bad);
-        bad.LogDate = QStringLiteral("2026/09/12");
-        bad.LogTime = QStringLiteral("noon");
+        bad.setLogDate(QStringLiteral("2026/09/12"));
+        bad.setLogTime(QStringLiteral("noon"));
         log.insert(log.begin() + 1, bad);
         const RateGraph g = ComputeRateGraph(log, RgbBlack);
         const RateGraph plain = ComputeRateGraph(fixture(), RgbBlack);

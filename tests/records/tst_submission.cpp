@@ -96,10 +96,10 @@ private slots:
             const QJsonObject q = qsos[i].toObject();
             const ContactRecord &r = g.log[size_t(i)];
             const QString where = QStringLiteral("contact %1").arg(i + 1);
-            QVERIFY2(q["freq"].toString() == bandKhz.at(r.LogBand), qPrintable(where));
-            QVERIFY2(q["mode"].toString() == r.LogMode, qPrintable(where));
-            QVERIFY2(q["date"].toString() == QString(r.LogDate).replace('/', '-'), qPrintable(where));
-            QVERIFY2(q["time"].toString() == QString(r.LogTime).remove(':').left(4), qPrintable(where));
+            QVERIFY2(q["freq"].toString() == bandKhz.at(r.LogBand()), qPrintable(where));
+            QVERIFY2(q["mode"].toString() == r.LogMode(), qPrintable(where));
+            QVERIFY2(q["date"].toString() == QString(r.LogDate()).replace('/', '-'), qPrintable(where));
+            QVERIFY2(q["time"].toString() == QString(r.LogTime()).remove(':').left(4), qPrintable(where));
             QStringList fields;
             for (const QJsonValue &v : q["fields"].toArray())
                 fields << v.toString();
@@ -120,40 +120,40 @@ private slots:
         QTest::newRow("names") << example << true << false
                                << "QSO: 14000 CW 2013-09-21 1405 K1ABC     599 Ashbury  N0XYZ     599 Birch Hollow";
         ContactRecord r = example;
-        r.LogBand = "30";
+        r.setLogBand("30");
         QTest::newRow("band outside the table")
             << r << true << true << "QSO:       CW 2013-09-21 1405 K1ABC     599 ASH      N0XYZ     599 BIRC";
         r = example;
-        r.LogRstSent = "59999";
+        r.setLogRstSent("59999");
         QTest::newRow("long report pushes right")
             << r << true << true << "QSO: 14000 CW 2013-09-21 1405 K1ABC     59999 ASH    N0XYZ     599 BIRC";
         r = example;
-        r.LogRstRcvd = "5999";
+        r.setLogRstRcvd("5999");
         QTest::newRow("report filling its column keeps a blank")
             << r << true << true << "QSO: 14000 CW 2013-09-21 1405 K1ABC     599 ASH      N0XYZ     5999 BIRC";
         r = example;
-        r.LogCountySent = "Twelve Chars";
+        r.setLogCountySent("Twelve Chars");
         QTest::newRow("exchange sent cut to 8")
             << r << true << false << "QSO: 14000 CW 2013-09-21 1405 K1ABC     599 Twelve C N0XYZ     599 Birch Hollow";
         r = example;
-        r.LogCounty = "";
-        r.LogSpc = "oh";
+        r.setLogCounty("");
+        r.setLogSpc("oh");
         QTest::newRow("state") << r << true << true
                                << "QSO: 14000 CW 2013-09-21 1405 K1ABC     599 ASH      N0XYZ     599 oh";
-        r.LogSpc = "Germany";
+        r.setLogSpc("Germany");
         QTest::newRow("dx") << r << true << true
                             << "QSO: 14000 CW 2013-09-21 1405 K1ABC     599 ASH      N0XYZ     599 DX";
         r = example;
-        r.LogCounty = " Nowhere ";
-        r.LogCountySent = "Elsewhere";
+        r.setLogCounty(" Nowhere ");
+        r.setLogCountySent("Elsewhere");
         QTest::newRow("counties not in the table")
             << r << true << true << "QSO: 14000 CW 2013-09-21 1405 K1ABC     599 Elsewher N0XYZ     599 Nowhere";
         r = example;
-        r.LogCall = "VE3ABCDEFGH/M";
-        r.LogTime = "23:59";
-        r.LogDate = "2013/9/1";
-        r.LogMode = "PH";
-        r.LogBand = "6";
+        r.setLogCall("VE3ABCDEFGH/M");
+        r.setLogTime("23:59");
+        r.setLogDate("2013/9/1");
+        r.setLogMode("PH");
+        r.setLogBand("6");
         QTest::newRow("long call, late contact, 6 m")
             << r << true << true << "QSO:    50 PH 2013-09-01 2359 K1ABC     599 ASH      VE3ABCDEF 599 BIRC";
         QTest::newRow("out of state sends its state")

@@ -80,9 +80,9 @@ private slots:
         station.core->Mains();
         const int count = station.session->log.LogCount();
         QVERIFY(count >= 1);
-        QCOMPARE(station.session->log.record(count).LogCall, QStringLiteral("K1ABC"));
-        QCOMPARE(station.session->log.record(count).LogFreq, QStringLiteral("7.030"));
-        QCOMPARE(station.session->log.record(count).LogBand, QStringLiteral("40"));
+        QCOMPARE(station.session->log.record(count).LogCall(), QStringLiteral("K1ABC"));
+        QCOMPARE(station.session->log.record(count).LogFreq(), QStringLiteral("7.030"));
+        QCOMPARE(station.session->log.record(count).LogBand(), QStringLiteral("40"));
         rig.shutdown();
     }
 };

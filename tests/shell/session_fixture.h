@@ -15,16 +15,16 @@ inline ContactRecord contact(const QString &call, const QString &spc, const QStr
                              const QString &rstRcvd = QString(), const QString &rstSent = QString())
 {
     ContactRecord r;
-    r.LogCall = call;
-    r.LogSpc = spc;
-    r.LogCounty = county;
-    r.LogDate = date;
-    r.LogTime = time;
-    r.LogMode = mode;
-    r.LogBand = band;
-    r.LogFreq = freq;
-    r.LogRstRcvd = rstRcvd;
-    r.LogRstSent = rstSent;
+    r.setLogCall(call);
+    r.setLogSpc(spc);
+    r.setLogCounty(county);
+    r.setLogDate(date);
+    r.setLogTime(time);
+    r.setLogMode(mode);
+    r.setLogBand(band);
+    r.setLogFreq(freq);
+    r.setLogRstRcvd(rstRcvd);
+    r.setLogRstSent(rstSent);
     return r;
 }
 

@@ -378,8 +378,8 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             for (const char *name : names) {
                 ContactRecord r;
-                r.LogCall = QStringLiteral("EA1AA");
-                r.LogSpc = QString::fromLatin1(name);
+                r.setLogCall(QStringLiteral("EA1AA"));
+                r.setLogSpc(QString::fromLatin1(name));
                 log.push_back(r);
             }
         }

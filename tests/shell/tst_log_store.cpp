@@ -16,15 +16,15 @@ namespace {
 ContactRecord contact(const QString &call, const QString &county = QStringLiteral("Red Oak"))
 {
     ContactRecord r;
-    r.LogCall = call;
-    r.LogRstSent = QStringLiteral("59");
-    r.LogRstRcvd = QStringLiteral("59");
-    r.LogCounty = county;
-    r.LogDate = QStringLiteral("2026/09/12");
-    r.LogTime = QStringLiteral("19:01:02");
-    r.LogMode = QStringLiteral("PH");
-    r.LogBand = QStringLiteral("40");
-    r.LogFreq = QStringLiteral("7.250");
+    r.setLogCall(call);
+    r.setLogRstSent(QStringLiteral("59"));
+    r.setLogRstRcvd(QStringLiteral("59"));
+    r.setLogCounty(county);
+    r.setLogDate(QStringLiteral("2026/09/12"));
+    r.setLogTime(QStringLiteral("19:01:02"));
+    r.setLogMode(QStringLiteral("PH"));
+    r.setLogBand(QStringLiteral("40"));
+    r.setLogFreq(QStringLiteral("7.250"));
     return r;
 }
 
@@ -39,7 +39,7 @@ private slots:
     {
         QCOMPARE(LogStore::formatRecord(contact("W1AW")), kLine);
         ContactRecord r = contact("W1AW");
-        r.LogSpare16 = 0.5;
+        r.setLogSpare16(0.5);
         QVERIFY(LogStore::formatRecord(r).contains(",\"40\",.5,\"\""));
     }
 
@@ -59,8 +59,8 @@ private slots:
         // Commas inside quotes, a UTF-8 text, a spare number and a name in
         // another letter case than the program's own.
         ContactRecord a = contact("K0ABC/M", "Red Oak, North");
-        a.LogSpare8 = QStringLiteral("Zoë");
-        a.LogSpare16 = -0.25;
+        a.setLogSpare8(QStringLiteral("Zoë"));
+        a.setLogSpare16(-0.25);
         QByteArray file = LogStore::formatRecord(a) + kLine;
         t.write("work/Log.TXT", file);
         LogStore store(t.work(), t.documents());
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(t.read("work/log.txt"), kLine + LogStore::formatRecord(contact("K0ABC")));
         QVERIFY(store.LoadLog());
         QCOMPARE(store.count(), 2);
-        QCOMPARE(store.record(2).LogCall, QString("K0ABC"));
+        QCOMPARE(store.record(2).LogCall(), QString("K0ABC"));
     }
 
     void failedAppendIsReportedAndKeepsTheContact()
@@ -214,8 +214,8 @@ private slots:
         }
         QCOMPARE(t.read("work/log.txt"), before);
         QVERIFY(store.DeleteLogRecord(1));
-        QCOMPARE(store.record(1).LogCall, QString("B2B"));
-        QCOMPARE(store.record(2).LogCall, QString("C3C"));
+        QCOMPARE(store.record(1).LogCall(), QString("B2B"));
+        QCOMPARE(store.record(2).LogCall(), QString("C3C"));
         QVERIFY(store.DeleteLogRecord(2));
         QCOMPARE(store.count(), 1);
         QCOMPARE(t.read("work/log.txt"), LogStore::formatRecord(contact("B2B")));
@@ -436,7 +436,7 @@ private slots:
         LogStore again(t.work(), t.documents());
         QVERIFY(again.LoadLog());
         QCOMPARE(again.count(), 3);
-        QCOMPARE(again.record(3).LogCall, QString("K0XYZ"));
+        QCOMPARE(again.record(3).LogCall(), QString("K0XYZ"));
     }
 
     // The same on a real file system that fills up, where the machine lets
@@ -490,7 +490,7 @@ private slots:
         LogStore again(disk.path(), disk.path());
         QVERIFY(again.LoadLog());
         QCOMPARE(again.count(), 20 + added + 1);
-        QCOMPARE(again.record(again.count()).LogCall, QString("K0XYZ"));
+        QCOMPARE(again.record(again.count()).LogCall(), QString("K0XYZ"));
     }
 };
 

@@ -1,59 +1,87 @@
-// The cache of what was worked out for a text: a text met again in the same
-// buffer is not worked out again, and any other text is, whatever became of
-// the buffers cached before.
+// The caches of what was worked out for a text: a text met again is not
+// worked out again, whatever buffer holds it, and a different text never
+// takes the value of another, whatever became of the texts cached before.
 
 #include "shell/text_memo.h"
 
 #include <QtTest>
+
+#include <memory>
 
 using namespace pal;
 
 class TestTextMemo : public QObject {
     Q_OBJECT
 private slots:
-    void cachesByBuffer()
+    void bytesMemoFindsTextsByTheirBytes()
     {
-        TextMemo<QString, 4> memo;
+        BytesMemo<int> memo;
         int made = 0;
-        auto lower = [&](const QString &t) {
+        auto length = [&](QByteArrayView t) {
             ++made;
-            return t.toLower();
+            return int(t.size());
         };
-        const QString band = QStringLiteral("ASHBURY");
-        QCOMPARE(memo.get(band, lower), QStringLiteral("ashbury"));
-        const QString shared = band; // the same buffer, as a loaded log shares it
-        QCOMPARE(memo.get(shared, lower), QStringLiteral("ashbury"));
+        // The same bytes in buffers of their own: worked out once.
+        const QByteArray a("Birch Hollow");
+        const QByteArray b("Birch Hollow");
+        QCOMPARE(memo.get(a, length), 12);
+        QCOMPARE(memo.get(b, length), 12);
         QCOMPARE(made, 1);
+        // A prefix, a text of other letter case, the empty text: their own.
+        QCOMPARE(memo.get(QByteArrayView("Birch"), length), 5);
+        QCOMPARE(memo.get(QByteArrayView("BIRCH HOLLOW"), length), 12);
+        QCOMPARE(memo.get(QByteArrayView(), length), 0);
+        QCOMPARE(made, 4);
 
-        // The same text in a buffer of its own is worked out again.
-        const QString copy(band.constData(), band.size());
-        QCOMPARE(memo.get(copy, lower), QStringLiteral("ashbury"));
-        QCOMPARE(made, 2);
+        // The key is a copy: the bytes it was made from may change or go.
+        auto gone = std::make_unique<QByteArray>("Ashby");
+        memo.get(*gone, [](QByteArrayView) { return 7; });
+        (*gone)[0] = 'L';
+        QCOMPARE(memo.get(*gone, [](QByteArrayView) { return 8; }), 8);
+        gone.reset();
+        QCOMPARE(memo.get(QByteArrayView("Ashby"), [](QByteArrayView) { return 9; }), 7);
     }
 
-    void changedTextsAreNotTakenForCachedOnes()
+    void bytesMemoKeepsEveryValueAsItGrows()
     {
-        TextMemo<QString, 1> memo; // one slot: every text meets the last one
-        auto lower = [](const QString &t) { return t.toLower(); };
+        // Values changed through the reference stay with their text while
+        // the table grows past its first size many times.
+        BytesMemo<int> memo;
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray key = QByteArray::number(i * 7919);
+            int &v = memo.get(key, [](QByteArrayView) { return -1; });
+            QCOMPARE(v, -1);
+            v = i;
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray key = QByteArray::number(i * 7919);
+            QCOMPARE(memo.get(key, [](QByteArrayView) { return -2; }), i);
+        }
+    }
 
-        // Written in place after it was cached: the string leaves the buffer
-        // the cache holds.
-        QString county = QStringLiteral("Birch").repeated(1);
-        QCOMPARE(memo.get(county, lower), QStringLiteral("birch"));
-        county[0] = u'L';
-        QCOMPARE(memo.get(county, lower), QStringLiteral("lirch"));
-
-        // A string gone while cached cannot hand its buffer to a new one.
-        auto *gone = new QString(QStringLiteral("Ashby").repeated(1));
+    void recentTextsKeepCopiesOfTheirTexts()
+    {
+        RecentTexts<QString, 1> memo; // one slot: every text meets the last one
+        int made = 0;
+        auto lower = [&](QStringView t) {
+            ++made;
+            return t.toString().toLower();
+        };
+        // Texts in a buffer that is written over: each is its own text.
+        char16_t buffer[] = u"Birch";
+        QCOMPARE(memo.get(QStringView(buffer, 5), lower), QStringLiteral("birch"));
+        buffer[0] = u'L';
+        QCOMPARE(memo.get(QStringView(buffer, 5), lower), QStringLiteral("lirch"));
+        QCOMPARE(made, 2);
+        // A string gone while cached: the same text in another string is found.
+        auto gone = std::make_unique<QString>(QStringLiteral("Ashby"));
         QCOMPARE(memo.get(*gone, lower), QStringLiteral("ashby"));
-        delete gone;
-        const QString next = QStringLiteral("Brand").repeated(1);
-        QCOMPARE(memo.get(next, lower), QStringLiteral("brand"));
-
+        gone.reset();
+        QCOMPARE(memo.get(QStringLiteral("Ashby"), lower), QStringLiteral("ashby"));
+        QCOMPARE(made, 3);
         // Empty and null texts.
         QCOMPARE(memo.get(QString(), lower), QString());
         QCOMPARE(memo.get(QStringLiteral(""), lower), QString());
-        QVERIFY(memo.find(QStringLiteral("X")) == nullptr);
     }
 };
 

@@ -169,7 +169,7 @@ void TstSpotWindow::spotLast()
     ProgramRig rig;
     for (const char *call : {"K1AAA", "K2BBB", "K3CCC"}) {
         ContactRecord r;
-        r.LogCall = QString::fromLatin1(call);
+        r.setLogCall(QString::fromLatin1(call));
         rig.station.session->log.addRecord(r);
     }
     PacketSpotfrm &f = rig.open();

@@ -106,7 +106,7 @@ void SpotSystem::showWindow(QWidget *parent)
             m_service,
             [this] {
                 const int n = m_session.log.LogCount();
-                return n > 0 ? m_session.log.record(n).LogCall : QString();
+                return n > 0 ? m_session.log.record(n).LogCall() : QString();
             },
             parent);
         // The load opens the saved source before the window is drawn.

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <unordered_map>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -80,15 +81,62 @@ private:
     qsizetype m_column = 0;
 };
 
+// The contest's bands and their frequencies in the file, as UTF-16 texts
+// made from the contest's band table when the program is built, so that a
+// contact line finds its band's frequency without converting anything.
+struct BandTexts {
+    static constexpr std::size_t Width = 8;
+    char16_t band[Width];
+    qsizetype bandSize;
+    char16_t khz[Width];
+    qsizetype khzSize;
+};
+
+constexpr qsizetype textSize(const char *text)
+{
+    qsizetype size = 0;
+    while (text[size] != 0)
+        ++size;
+    return size;
+}
+
+constexpr bool bandTextsFit()
+{
+    for (const ContestBand &b : ContestBands) {
+        if (std::size_t(textSize(b.band)) > BandTexts::Width || std::size_t(textSize(b.cabrilloKhz)) > BandTexts::Width)
+            return false;
+    }
+    return true;
+}
+static_assert(bandTextsFit(), "a contest band text is longer than BandTexts::Width");
+
+constexpr void copyText(const char *from, char16_t (&to)[BandTexts::Width], qsizetype &size)
+{
+    size = textSize(from);
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = char16_t(from[i]);
+}
+
+constexpr std::array<BandTexts, ContestBands.size()> makeBandTexts()
+{
+    std::array<BandTexts, ContestBands.size()> texts{};
+    for (std::size_t i = 0; i < ContestBands.size(); ++i) {
+        copyText(ContestBands[i].band, texts[i].band, texts[i].bandSize);
+        copyText(ContestBands[i].cabrilloKhz, texts[i].khz, texts[i].khzSize);
+    }
+    return texts;
+}
+
+constexpr std::array<BandTexts, ContestBands.size()> ContestBandTexts = makeBandTexts();
+
+// The file's frequency of a contest band (exact text), empty for any other
+// band: cabrilloBandText without a conversion.
 QStringView bandText(QStringView band)
 {
-    static constexpr std::pair<QStringView, QStringView> Table[] = {
-        {u"160", u" 1800"}, {u"80", u" 3500"}, {u"40", u" 7000"}, {u"20", u"14000"},
-        {u"15", u"21000"},  {u"10", u"28000"}, {u"6", u"   50"},  {u"2", u"  144"},
-    };
-    for (const auto &[b, f] : Table) {
+    for (const BandTexts &t : ContestBandTexts) {
+        const QStringView b(t.band, t.bandSize);
         if (b.size() == band.size() && std::equal(b.begin(), b.end(), band.begin()))
-            return f;
+            return QStringView(t.khz, t.khzSize);
     }
     return QStringView();
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The commands that set the radio's mode and frequency, per radio type, as
-// the bytes that go on the wire, and the pacing delays that go with them.
-// Pure functions: the rig controller sends what they build.
+// The commands that set the radio's mode and frequency, as the bytes that go
+// on the wire, and the pacing delays that go with them: each built by the
+// encoders that the radio type's row names (radio_types.h). Pure functions:
+// the rig controller sends what they build.
 
 #include "platform/status.h"
+#include "rig/cat_protocol.h"
+#include "rig/command_parts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,26 +14,10 @@
 
 namespace pal::rig {
 
-// What the encoders need to know of the rig settings.
-struct CommandContext {
-    QString rigType;      // exact radio type name
-    QString freqPollText; // "String to read frequency:" (CI-V address at characters 7 and 8)
-    QString modePollText; // "String to read mode:" (the FTdx9000 mode prefix)
-    quint8 vfoCode = 10;  // VFO digit of the last "Kenwood 2" reply; 1 is VFO B
-};
-
-// Bytes from a text of hexadecimal digits without separators, two digits a
-// byte (a last odd digit is a byte of its own); empty when a pair is not
-// hexadecimal.
-QByteArray HexDigitsToBytes(QStringView text);
-
 // The delay before a mode command, after the output has drained.
 inline constexpr int ModeCommandDelayMs = 99;
 // The longest wait for the port's output queue to drain.
 inline constexpr int DrainWaitLimitMs = 2000;
-
-// The mode names the mode command knows (exact, case-sensitive).
-bool IsKnownModeName(const QString &mode);
 
 // The command that puts the radio of `ctx.rigType` into `mode`: empty bytes
 // when the type or the mode has no command; a failure status (its message
@@ -43,14 +30,14 @@ Result<QByteArray> ModeCommand(const CommandContext &ctx, const QString &mode);
 enum class FrequencyRoute {
     None,        // "Other", "None" and unknown names: nothing is sent
     SerialPort,  // a command on the rig port
-    PegasusFile, // "Ten Tec Pegasus": the exchange file PEGASUS.IN
+    PegasusFile, // the exchange files ("Ten Tec Pegasus"): PEGASUS.IN
 };
 FrequencyRoute FrequencyRouteOf(const QString &rigType);
 
 // The pauses before the frequency command, in order (after the output has
-// drained): "Elecraft" 205 then 1000 ms, "Ten Tec Omni VI" 140 then 220 ms,
-// "Icom" and "Icom 735" 140 ms, "Yaesu 1000" 10 ms, "Other" none, every
-// other type 205 ms.
+// drained), as the type's row gives them: "Elecraft" 205 then 1000 ms, "Ten
+// Tec Omni VI" 140 then 220 ms, "Icom" and "Icom 735" 140 ms, "Yaesu 1000"
+// 10 ms, "Other" none, every other type 205 ms.
 QList<int> FrequencyCommandDelays(const QString &rigType);
 
 // The command that tunes the radio of `ctx.rigType` to `mhz`. Empty bytes

@@ -87,6 +87,10 @@ RadioType RigController::radioType() const
     return radioTypeFromName(m_settings.RigType).value_or(RadioType::None);
 }
 
+const RigTypeRow &RigController::typeRow() const { return rigTypeRow(radioType()); }
+
+bool RigController::usesExchangeFiles() const { return typeRow().link == RigLink::ExchangeFiles; }
+
 QString RigController::portDevice() const { return m_portMap.serialDevice(m_settings.CommPortNumber); }
 
 bool RigController::setPortDevice(const QString &device, QString *error)
@@ -97,7 +101,7 @@ bool RigController::setPortDevice(const QString &device, QString *error)
 void RigController::Command1_Click()
 {
     ensureLoaded();
-    bool none = m_settings.RigType == QLatin1String("None");
+    bool none = isRigControlOff(m_settings.RigType);
     // A radio polled with nothing would never answer while the window shows
     // it polled: without a string to send there is no polling.
     if (!none && rigTypeRow(radioType()).scheme != PollScheme::Nothing && m_settings.FreqPollText.isEmpty()
@@ -120,9 +124,9 @@ void RigController::Command1_Click()
     // A fresh start polls first: a reply tick right after the port opened
     // would only read what was left from before.
     m_replyDue = 0;
-    const bool pegasus = radioType() == RadioType::TenTecPegasus;
-    bool open = pegasus;
-    if (!pegasus)
+    const bool noPort = usesExchangeFiles();
+    bool open = noPort;
+    if (!noPort)
         open = OpenRigPort();
     if (open) {
         m_polling = true;
@@ -152,7 +156,7 @@ void RigController::Command2_Click()
 
 void RigController::cmdDone_Click()
 {
-    if (m_settings.RigType != QLatin1String("None"))
+    if (!isRigControlOff(m_settings.RigType))
         Command1_Click();
     m_settings.PortSettings = m_settings.buildPortSettings();
     if (m_links.setStoredRigType)
@@ -179,9 +183,10 @@ void RigController::setModeBy(int modeBy)
 
 void RigController::shutdown()
 {
-    if (m_polling && isBinaryYaesu(radioType()) && m_port && m_port->isOpen()) {
+    const QByteArrayView closing = typeRow().closingBytes;
+    if (m_polling && !closing.isEmpty() && m_port && m_port->isOpen()) {
         // The program ends here: a short bounded wait lets the bytes go out.
-        m_port->write(QByteArray("\x00\x00\x00\x00\x80", 5));
+        m_port->write(closing.toByteArray());
         m_port->waitForWritten(ClosingDrainMs);
     }
     stopTimer();
@@ -258,7 +263,7 @@ Status RigController::openPort()
     }
     if (!m_port)
         return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
-    const RigTypeRow &row = rigTypeRow(radioType());
+    const RigTypeRow &row = typeRow();
     SerialSettings s;
     s.device = portDevice();
     s.baud = m_settings.BaudText.trimmed().toInt();
@@ -283,9 +288,7 @@ Status RigController::openPort()
         return line;
     clearInput();
     m_port->clearInput();
-    if (isBinaryYaesu(radioType()) && !writeBytes(QByteArray(5, '\0')))
-        return Status(StatusCode::IoError, QStringLiteral("write failed"));
-    if (radioType() == RadioType::TenTecOrion && !writeBytes(QByteArrayLiteral("X\r")))
+    if (!writeBytes(row.openingBytes.toByteArray()))
         return Status(StatusCode::IoError, QStringLiteral("write failed"));
     return status;
 }
@@ -344,7 +347,7 @@ void RigController::closePort()
 void RigController::clearInput()
 {
     m_rxBuffer.clear();
-    m_fixedReplies.reset(rigTypeRow(radioType()).frameLength);
+    m_fixedReplies.reset(typeRow().frameLength);
     m_readAtPoll.clear();
 }
 
@@ -368,12 +371,11 @@ bool RigController::writeBytes(const QByteArray &bytes)
 
 bool RigController::pollTick()
 {
-    const RadioType type = radioType();
-    if (type == RadioType::TenTecPegasus)
+    const RigTypeRow &row = typeRow();
+    if (row.link == RigLink::ExchangeFiles)
         return true;
     if ((!m_port || !m_port->isOpen()) && !reopenQuietly())
         return false;
-    const RigTypeRow &row = rigTypeRow(type);
     const bool fixed = row.framing == Framing::FixedLength;
     if (fixed) {
         // Binary replies carry no marks but the polls: what came since the
@@ -456,10 +458,10 @@ bool RigController::sendPoll(const RigTypeRow &row)
 
 void RigController::replyTick()
 {
-    const RadioType type = radioType();
-    const bool pegasus = type == RadioType::TenTecPegasus;
+    const RigTypeRow &row = typeRow();
+    const bool exchangeFiles = row.link == RigLink::ExchangeFiles;
     QByteArray raw;
-    if (!pegasus) {
+    if (!exchangeFiles) {
         if (!m_port || !m_port->isOpen()) {
             // The port failed after the poll went out: no reply can come.
             // The next tick polls again, reopening the port first.
@@ -468,7 +470,6 @@ void RigController::replyTick()
         }
         raw = m_port->readAll();
     }
-    const RigTypeRow &row = rigTypeRow(type);
     QList<QByteArray> frames;
     if (row.framing == Framing::FixedLength) {
         m_fixedReplies.received(raw);
@@ -486,14 +487,14 @@ void RigController::replyTick()
             m_rxBuffer.remove(0, m_rxBuffer.size() - MaxGathered);
         frames = cutFrames(row, m_rxBuffer);
     }
-    if (pegasus || !raw.isEmpty()) {
+    if (exchangeFiles || !raw.isEmpty()) {
         if (row.decode) {
-            const DecodeContext context{type, m_settings.FreqPollText, m_settings.ModePollText,
+            const DecodeContext context{row.type, m_settings.FreqPollText, m_settings.ModePollText,
                                         m_freqPolledLast == 1};
             for (const QByteArray &frame : frames)
                 row.decode(frame, context, m_reading);
         }
-        if (pegasus && readPegasus)
+        if (exchangeFiles && readPegasus)
             readPegasus(m_reading);
         if (m_settings.ModeBy == 2 && modeFromFrequency)
             modeFromFrequency(m_reading);
@@ -595,7 +596,7 @@ void RigController::finishCommands()
         return;
     // A port that failed during the commands cannot be polled: polling ends,
     // so that the window does not claim it goes on.
-    if (radioType() != RadioType::TenTecPegasus && (!m_port || !m_port->isOpen())) {
+    if (!usesExchangeFiles() && (!m_port || !m_port->isOpen())) {
         Command2_Click();
         return;
     }

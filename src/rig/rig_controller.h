@@ -91,6 +91,10 @@ public:
     rig::RigSettingsRecord &settings() { return m_settings; }
     const rig::RigSettingsRecord &settings() const { return m_settings; }
     rig::RadioType radioType() const;
+    // The row of the radio type: the "None" row for a name not in the list.
+    const rig::RigTypeRow &typeRow() const;
+    // The type talks through exchange files ("Ten Tec Pegasus"): no port.
+    bool usesExchangeFiles() const;
     const rig::RigReading &reading() const { return m_reading; }
     // The device path of the settings' port number, and changing it.
     QString portDevice() const;

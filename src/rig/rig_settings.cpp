@@ -233,43 +233,19 @@ bool WriteRigSettings(const QString &workDir, const RigSettingsRecord &record)
 
 RigPreset rigPreset(RadioType type)
 {
-    const QString b12 = QStringLiteral("1200"), b48 = QStringLiteral("4800"), b56 = QStringLiteral("56000");
-    const QString d8 = QStringLiteral("8"), s1 = QStringLiteral("1"), s2 = QStringLiteral("2"), pN = QStringLiteral("N");
-    const QString icomF = QStringLiteral("FE FE 64 E0 03 FD"), icomM = QStringLiteral("FE FE 64 E0 04 FD");
-    const QString yaesuStatus = QStringLiteral("00 00 00 02 10");
-    switch (type) {
-    case RadioType::None:
-    case RadioType::TenTecPegasus:
-    case RadioType::Other:
-        return {};
-    case RadioType::Elecraft:
-    case RadioType::Kenwood:
-        return {b48, d8, s2, pN, QStringLiteral("FA;"), QStringLiteral("MD;"), false, false};
-    case RadioType::Kenwood2:
-        return {b48, d8, s2, pN, QStringLiteral("IF;"), QString(), false, false};
-    case RadioType::Icom:
-    case RadioType::Icom735:
-        return {b12, d8, s1, pN, icomF, icomM, true, true};
-    case RadioType::TenTecOmniVI:
-        return {b12, d8, s1, pN, QStringLiteral("FE FE 04 E0 03 FD"), QStringLiteral("FE FE 04 E0 04 FD"), true, false};
-    case RadioType::TenTecOrion:
-        return {b56, d8, s1, pN, QStringLiteral("?AF"), QStringLiteral("?RMM"), false, false};
-    case RadioType::TenTecFntPnl:
-        return {b56, d8, s1, pN, QStringLiteral("3F 41 0D"), QStringLiteral("3F 4D 0D"), true, false};
-    case RadioType::Yaesu:
-        return {b48, d8, s2, pN, QStringLiteral("00 00 00 00 03"), QString(), true, false};
-    case RadioType::Yaesu757GXII:
-        return {b48, d8, s2, pN, QStringLiteral("00 00 00 00 10"), QString(), true, false};
-    case RadioType::Yaesu890:
-    case RadioType::Yaesu920:
-    case RadioType::Yaesu990:
-    case RadioType::Yaesu1000D:
-    case RadioType::Yaesu1000:
-        return {b48, d8, s2, pN, yaesuStatus, QString(), true, false};
-    case RadioType::YaesuFTdx9000:
-        return {b48, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("FA;"), QStringLiteral("MD0;"), false, false};
-    }
-    return {};
+    const RigTypeRow &row = rigTypeRow(type);
+    const PresetRow &p = row.preset;
+    auto option = [](const char *value) {
+        return value ? std::optional<QString>(QString::fromLatin1(value)) : std::nullopt;
+    };
+    return {option(p.baud),
+            option(p.dataBits),
+            option(p.stopBits),
+            option(p.parity),
+            QString::fromLatin1(p.freqPoll),
+            QString::fromLatin1(p.modePoll),
+            p.convertToHex,
+            row.addressNote != AddressNote::Hidden};
 }
 
 void applyPreset(RadioType type, RigSettingsRecord &record)

@@ -1,12 +1,14 @@
 #include "rig/rig_tuning.h"
 
+#include "rig/radio_types.h"
+
 namespace pal::rig {
 
 TuningPlan PlanModeChange(const CommandContext &ctx, const QList<BandPlanRow> &bandPlan, float mhz,
                           const QString &mode)
 {
     TuningPlan plan;
-    if (ctx.rigType == u"None")
+    if (isRigControlOff(ctx.rigType))
         return plan;
     plan.mode = mode.isEmpty() ? ModeFromBandPlan(bandPlan, mhz) : mode;
     if (plan.mode.isEmpty())

@@ -1,5 +1,6 @@
 #include "submission_fixture.h"
 
+#include "contest/bands.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "support/disk_faults.h"
@@ -533,6 +534,38 @@ private slots:
         expected += "END-OF-LOG:\r\n";
         QVERIFY(file.endsWith(expected));
         QVERIFY(file.contains("\r\nQSO:"));
+    }
+
+    // Every band of the contest's band table carries its frequency into the
+    // file's contact lines, as FormatQsoLine writes it; a text that is no
+    // contest band (another band, other spacing) carries none.
+    void everyContestBandHasItsFrequency()
+    {
+        SubmissionFixture f;
+        f.session.station().OwnCall = "K1ABC";
+        f.session.prefs.OutOfState = 0;
+        std::vector<ContactRecord> log;
+        QStringList bands;
+        for (const ContestBand &b : ContestBands)
+            bands << QString::fromLatin1(b.band);
+        bands << "30" << "1.25" << " 20" << "20 " << "1600" << "16" << "";
+        for (const QString &band : bands)
+            log.push_back(qso("N0XYZ", "599", "599", "KM", "Calder", "Ashbury", "2026/09/12", "14:00", "CW", band));
+        f.addLog(log);
+        SummarySheet sheet;
+        sheet.useAbbreviations = false;
+        const QByteArray file = FormatSubmission(f.session, sheet, {});
+        QByteArray expected;
+        for (const ContactRecord &r : log) {
+            expected += FormatQsoLine(r, "K1ABC", ExchangeSent(r, true, "", f.session.counties, false),
+                                      ExchangeReceived(r, f.session.counties, false))
+                            .toUtf8()
+                        + "\r\n";
+        }
+        QVERIFY(file.contains(expected));
+        for (const ContestBand &b : ContestBands)
+            QVERIFY(expected.contains(QByteArray("QSO: ") + b.cabrilloKhz + " CW "));
+        QCOMPARE(expected.count("QSO:       CW "), 7);
     }
 
     // A full disk: the earlier file stays, the operator hears why.

@@ -1,6 +1,7 @@
 // The reply decoders and framing of the text families (Kenwood, Elecraft,
 // FTdx9000) and of CI-V (Icom, Icom 735, Omni VI), fed byte for byte.
 
+#include "rig/icom_civ.h"
 #include "rig/rig_decoders.h"
 
 #include <QtTest>

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 #include "rig/pegasus_files.h"
-#include "rig/tentec_decoders.h"
+#include "rig/rig_decoders.h"
+#include "rig/tentec_cat.h"
 
 #include <QtTest>
 

@@ -1,4 +1,5 @@
-#include "rig/yaesu_decoders.h"
+#include "rig/rig_decoders.h"
+#include "rig/yaesu_cat.h"
 
 #include <QtTest>
 
@@ -87,16 +88,15 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(float, frequency);
         QFETCH(QString, mode);
-        float f = Untouched;
-        QString m = UntouchedMode;
-        if (rigType == u"Yaesu")
-            DecodeYaesuFiveByte(reply, f, m);
-        else if (rigType == u"Yaesu 757 GX II")
-            DecodeYaesu757(reply, f, m);
-        else
-            DecodeYaesuStatus(rigType, reply, f, m);
-        QCOMPARE(f, frequency);
-        QCOMPARE(m, mode);
+        // The model's decoder, as its row names it.
+        const auto type = radioTypeFromName(rigType);
+        QVERIFY(type);
+        RigReading reading;
+        reading.RigFrequency = Untouched;
+        reading.RigModeText = UntouchedMode;
+        rigTypeRow(*type).decode(reply, DecodeContext{*type, QString(), QString(), false}, reading);
+        QCOMPARE(reading.RigFrequency, frequency);
+        QCOMPARE(reading.RigModeText, mode);
     }
 
     // Through the table: the row frames the reply by the model's reply
@@ -164,14 +164,8 @@ private slots:
         }
     }
 
-    void unknownTypeChangesNothing()
-    {
-        float f = Untouched;
-        QString m = UntouchedMode;
-        DecodeYaesuStatus(QStringLiteral("yaesu 890"), block(19, "00 00 15 66 84 00 00 02"), f, m);
-        QCOMPARE(f, Untouched);
-        QCOMPARE(m, UntouchedMode);
-    }
+    // A type name in other letters is no type: no row, so no decoder.
+    void unknownTypeChangesNothing() { QVERIFY(!findRigTypeRow(QStringLiteral("yaesu 890"))); }
 };
 
 QTEST_GUILESS_MAIN(TestYaesuDecoders)

@@ -202,7 +202,7 @@ void frmRigTune::go(bool fromScan)
             lblStatus->setText(d.refusal);
         return;
     }
-    if (m_rigType && m_rigType() == QLatin1String("None")) {
+    if (m_rigType && rig::isRigControlOff(m_rigType())) {
         lblStatus->clear();
         return;
     }

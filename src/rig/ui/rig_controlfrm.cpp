@@ -38,7 +38,7 @@ RigControlfrm::RigControlfrm(RigController &rig, Dialogs &dialogs, QWidget *pare
     m_rig.ensureLoaded();
     m_settingsLoading = false;
     showSettings();
-    Label10->setVisible(m_rig.settings().RigType == QLatin1String("Icom"));
+    Label10->setVisible(m_rig.typeRow().addressNote == AddressNote::WhenChosenOrLoaded);
     // The stored mode choice, taken like a click on it, forgets the mode.
     if (m_rig.settingsFileRead() && !m_rig.isPolling())
         lblMode->setText(NoResponse);
@@ -293,7 +293,7 @@ void RigControlfrm::showSettings()
     txtFreq->setText(s.FreqPollText);
     txtMode->setText(s.ModePollText);
     chkConvToHex->setChecked(s.ConvertToHex != 0);
-    chkConvToHex->setEnabled(s.RigType == QLatin1String("Other"));
+    chkConvToHex->setEnabled(m_rig.typeRow().hexOptionOpen);
     chkFrequency->setChecked(s.UseFrequency != 0);
     OptRig->setChecked(s.ModeBy == 1);
     OptFreq->setChecked(s.ModeBy == 2);
@@ -309,9 +309,9 @@ void RigControlfrm::showSettings()
 
 void RigControlfrm::showPegasusFolder()
 {
-    const bool pegasus = m_rig.settings().RigType == QLatin1String("Ten Tec Pegasus");
-    lblPegasusFolder->setVisible(pegasus);
-    txtPegasusFolder->setVisible(pegasus);
+    const bool exchangeFiles = m_rig.usesExchangeFiles();
+    lblPegasusFolder->setVisible(exchangeFiles);
+    txtPegasusFolder->setVisible(exchangeFiles);
     txtPegasusFolder->setText(m_rig.pegasusFolder());
 }
 

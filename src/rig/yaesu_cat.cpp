@@ -1,5 +1,6 @@
-#include "rig/yaesu_decoders.h"
+#include "rig/yaesu_cat.h"
 
+#include "rig/command_parts.h"
 #include "rig/rig_numbers.h"
 
 namespace pal::rig {
@@ -15,6 +16,16 @@ quint64 bigEndian(QByteArrayView reply, int from1, int count)
         v = (v << 8) | byteAt(reply, from1 + i);
     return v;
 }
+
+const ModeCode Modes07[] = {
+    {"CW", "02"}, {"LSB", "00"}, {"USB", "01"}, {"AM", "04"}, {"FM", "08"},
+    {"RTTY", "0A"}, {"DIG", "0A"}, {"PKT", "0C"},
+};
+
+const ModeCode Modes0C[] = {
+    {"CW", "02"}, {"CW-R", "03"}, {"LSB", "00"}, {"USB", "01"}, {"AM", "04"},
+    {"FM", "06"}, {"RTTY", "08"}, {"PKT", "0A"},
+};
 
 } // namespace
 
@@ -38,22 +49,25 @@ void DecodeYaesuFiveByte(QByteArrayView reply, float &frequency, QString &mode)
     }
 }
 
-void DecodeYaesuStatus(const QString &rigType, QByteArrayView reply, float &frequency, QString &mode)
+void DecodeYaesuStatus(YaesuStatusLayout layout, QByteArrayView reply, float &frequency, QString &mode)
 {
     if (reply.size() < 5)
         return;
     bool tableB = false;
-    if (rigType == u"Yaesu 890") {
+    switch (layout) {
+    case YaesuStatusLayout::Ft890:
         frequency = scaledToMhz(bigEndian(reply, 3, 3), 5);
-    } else if (rigType == u"Yaesu 990" || rigType == u"Yaesu 1000 D") {
+        break;
+    case YaesuStatusLayout::Ft990:
         frequency = scaledToMhz(bigEndian(reply, 2, 3), 5);
-    } else if (rigType == u"Yaesu 1000") {
+        break;
+    case YaesuStatusLayout::Ft1000:
         frequency = scaledToMhz((bigEndian(reply, 2, 4) >> 4) & 0xFFFFFF, 5);
-    } else if (rigType == u"Yaesu 920") {
+        break;
+    case YaesuStatusLayout::Ft920:
         frequency = scaledToMhz(bigEndian(reply, 2, 4), 6);
         tableB = true;
-    } else {
-        return;
+        break;
     }
 
     if (reply.size() < 8) {
@@ -108,20 +122,63 @@ void DecodeYaesu757(QByteArrayView reply, float &frequency, QString &mode)
     }
 }
 
-void DecodeYaesu(const QByteArray &frame, const DecodeContext &context, RigReading &reading)
+void DecodeYaesuFiveByteReply(const QByteArray &frame, const DecodeContext &, RigReading &reading)
 {
-    switch (context.type) {
-    case RadioType::Yaesu:
-        DecodeYaesuFiveByte(frame, reading.RigFrequency, reading.RigModeText);
-        break;
-    case RadioType::Yaesu757GXII:
-        DecodeYaesu757(frame, reading.RigFrequency, reading.RigModeText);
-        break;
-    default:
-        if (isBinaryYaesu(context.type))
-            DecodeYaesuStatus(radioTypeName(context.type), frame, reading.RigFrequency, reading.RigModeText);
-        break;
-    }
+    DecodeYaesuFiveByte(frame, reading.RigFrequency, reading.RigModeText);
+}
+
+void DecodeYaesu757Reply(const QByteArray &frame, const DecodeContext &, RigReading &reading)
+{
+    DecodeYaesu757(frame, reading.RigFrequency, reading.RigModeText);
+}
+
+void DecodeYaesu890Reply(const QByteArray &frame, const DecodeContext &, RigReading &reading)
+{
+    DecodeYaesuStatus(YaesuStatusLayout::Ft890, frame, reading.RigFrequency, reading.RigModeText);
+}
+
+void DecodeYaesu920Reply(const QByteArray &frame, const DecodeContext &, RigReading &reading)
+{
+    DecodeYaesuStatus(YaesuStatusLayout::Ft920, frame, reading.RigFrequency, reading.RigModeText);
+}
+
+void DecodeYaesu990Reply(const QByteArray &frame, const DecodeContext &, RigReading &reading)
+{
+    DecodeYaesuStatus(YaesuStatusLayout::Ft990, frame, reading.RigFrequency, reading.RigModeText);
+}
+
+void DecodeYaesu1000Reply(const QByteArray &frame, const DecodeContext &, RigReading &reading)
+{
+    DecodeYaesuStatus(YaesuStatusLayout::Ft1000, frame, reading.RigFrequency, reading.RigModeText);
+}
+
+Result<QByteArray> YaesuModeCommand07(const CommandContext &, const QString &mode)
+{
+    const char *code = modeCode(Modes07, mode);
+    return code ? HexDigitsToBytes(QLatin1StringView(code) + QStringLiteral("00000007")) : QByteArray();
+}
+
+Result<QByteArray> YaesuModeCommand0C(const CommandContext &, const QString &mode)
+{
+    const char *code = modeCode(Modes0C, mode);
+    return code ? HexDigitsToBytes(QStringLiteral("000000") + QLatin1StringView(code) + QStringLiteral("0C"))
+                : QByteArray();
+}
+
+Result<QByteArray> YaesuFrequencyCommand01(const CommandContext &ctx, float mhz)
+{
+    const auto digits = digitField(mhz, 5, 8);
+    if (!digits)
+        return doesNotFit(ctx, mhz);
+    return HexDigitsToBytes(*digits + QStringLiteral("01"));
+}
+
+Result<QByteArray> YaesuFrequencyCommand0A(const CommandContext &ctx, float mhz)
+{
+    const auto digits = digitField(mhz, 5, 8);
+    if (!digits)
+        return doesNotFit(ctx, mhz);
+    return HexDigitsToBytes(reversedGroups(*digits) + QStringLiteral("0A"));
 }
 
 } // namespace pal::rig

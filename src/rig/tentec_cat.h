@@ -1,13 +1,14 @@
 #pragma once
-// Replies of the Ten-Tec radios that do not speak CI-V: the front-panel
-// binary protocol ("Ten Tec Fnt Pnl") and the Orion's text protocol ("Ten
-// Tec Orion"). ("Ten Tec Omni VI" speaks CI-V and uses the Icom decoders;
-// "Ten Tec Pegasus" talks through files, see pegasus_files.h.)
+// The Ten-Tec radios that do not speak CI-V: the front-panel binary
+// protocol ("Ten Tec Fnt Pnl") and the Orion's text protocol ("Ten Tec
+// Orion"), their replies and their frequency commands (neither has a mode
+// command). ("Ten Tec Omni VI" speaks CI-V, see icom_civ.h; "Ten Tec
+// Pegasus" talks through files, see pegasus_files.h.)
 //
 // Each decoder may set the frequency (MHz) and the mode text ("PH", "CW")
 // and leaves unchanged what it cannot read.
 
-#include "rig/rig_decoders.h"
+#include "rig/cat_protocol.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -33,5 +34,15 @@ void DecodeOrionMode(QByteArrayView reply, QString &mode);
 // both replies, each frame ended by CR.
 void DecodeTenTecFrontPanel(const QByteArray &frame, const DecodeContext &context, RigReading &reading);
 void DecodeOrion(const QByteArray &frame, const DecodeContext &context, RigReading &reading);
+
+// Front panel: 2A 41 ("*A"), the frequency in Hz as four bytes most
+// significant first, 0D.
+Result<QByteArray> FrontPanelFrequencyCommand(const CommandContext &ctx, float mhz);
+// Orion: "*AF", the frequency in MHz (up to seven significant digits, no
+// trailing zeros), CR.
+Result<QByteArray> OrionFrequencyCommand(const CommandContext &ctx, float mhz);
+
+// Sent to the Orion once the port has opened.
+inline constexpr QByteArrayView OrionOpeningBytes{"X\r", 2};
 
 } // namespace pal::rig

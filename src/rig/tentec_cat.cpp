@@ -1,5 +1,6 @@
-#include "rig/tentec_decoders.h"
+#include "rig/tentec_cat.h"
 
+#include "rig/command_parts.h"
 #include "rig/rig_numbers.h"
 
 namespace pal::rig {
@@ -67,6 +68,21 @@ void DecodeOrion(const QByteArray &frame, const DecodeContext &, RigReading &rea
 {
     DecodeOrionFrequency(frame, reading.RigFrequency);
     DecodeOrionMode(frame, reading.RigModeText);
+}
+
+Result<QByteArray> FrontPanelFrequencyCommand(const CommandContext &ctx, float mhz)
+{
+    const auto digits = digitField(mhz, 6, 8, 16);
+    if (!digits)
+        return doesNotFit(ctx, mhz);
+    return HexDigitsToBytes(QStringLiteral("2A41") + *digits + QStringLiteral("0D"));
+}
+
+Result<QByteArray> OrionFrequencyCommand(const CommandContext &ctx, float mhz)
+{
+    if (!roundedUnits(mhz, 6))
+        return doesNotFit(ctx, mhz);
+    return QByteArray("*AF") + shortMhzText(mhz).toLatin1() + '\r';
 }
 
 } // namespace pal::rig

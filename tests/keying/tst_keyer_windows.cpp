@@ -1,9 +1,11 @@
 // The CW keyer settings window and the WinKeyer window over their logic:
 // titles, typed keys, the rules on leaving a field, Done and the close box;
-// the voice keyer window's texts at the screen sizes operators use.
+// the voice keyer and code practice windows at the screen sizes operators use.
 
 #include "keying/cw_keyer_setup.h"
+#include "keying/cw_engine.h"
 #include "keying/ui/cw_frm.h"
+#include "keying/ui/frm_code_practice.h"
 #include "keying/ui/frm_win_key.h"
 #include "keying/ui/phone_frm.h"
 #include "keying/voice_keyer.h"
@@ -228,6 +230,36 @@ private slots:
         for (const char *advice : {"First, record and save your wave files.", "line output", "audio input",
                                    "lowest setting", "overdrive"})
             QVERIFY2(all.contains(QLatin1String(advice)), advice);
+    }
+
+    // Fitted to the work area like the CW keyer window: its control fonts
+    // grow with the screen's width, but at most half again.
+    void codePracticeWindow()
+    {
+        Rig r;
+        FakeScheduler clock;
+        RecordingKeyLineFactory lines{[] { return qint64(0); }};
+        CwEngine engine(r.keyer, lines, r.ports, clock, r.dialogs);
+        std::map<QString, qreal> sendFont;
+        for (const QString &screen : {QStringLiteral("uxga"), QStringLiteral("xga")}) {
+            QWidget logging;
+            logging.setScreen(screenNamed(screen));
+            logging.setGeometry(logging.screen()->geometry());
+            logging.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&logging));
+            frmCodePractice w(engine, &logging);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            snapshot(&w, QStringLiteral("code_practice_") + screen);
+            NONE_OF(clippedTexts(&w));
+            NONE_OF(offTheScreen(&w));
+            const QRect area = w.screen()->availableGeometry();
+            QVERIFY(area.contains(w.frameGeometry()));
+            QVERIFY(qAbs(w.frameGeometry().center().x() - area.center().x()) <= 2);
+            sendFont[screen] = w.cmdSend->font().pointSizeF();
+        }
+        // Both screens are wider than 1.5 times the design's screen.
+        QCOMPARE(sendFont[QStringLiteral("uxga")], sendFont[QStringLiteral("xga")]);
     }
 };
 

@@ -107,7 +107,8 @@ frmCodePractice::frmCodePractice(CwEngine &engine, QWidget *parent)
     });
     Text1->installEventFilter(this);
     Text5->installEventFilter(this);
-    ScaleCentredToScreen(this, true);
+    // Fitted to the screen's work area and centred in it, as the CW keyer window.
+    ScaleDialogToScreen(this, 2, true);
 }
 
 frmCodePractice::~frmCodePractice() = default;

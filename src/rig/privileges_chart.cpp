@@ -87,8 +87,10 @@ PrivilegesChart LayoutPrivileges(const QList<BandPlanRow> &rows, const QString &
             double right = bar.rect.left() + k * (double(row.high) - double(bar.low));
             if (right < left)
                 std::swap(left, right);
-            left = std::clamp(left, bar.rect.left(), bar.rect.right());
-            right = std::clamp(right, bar.rect.left(), bar.rect.right());
+            // A range reaching past its band's limits is drawn past the bar's
+            // ends, within the window.
+            left = std::clamp(left, 0.0, width);
+            right = std::clamp(right, 0.0, width);
             ChartSegment seg;
             seg.bar = int(b);
             seg.cw = row.mode == QLatin1String("CW");

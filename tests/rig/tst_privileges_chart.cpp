@@ -15,7 +15,7 @@ BandPlanRow row(const char *band, const char *cls, const char *mode, float low, 
 }
 
 // Three bands; 40 m has two General ranges, 15 m none for General, 2 m has
-// an Extra range past the band's top, and a lone "O" row ends the file.
+// an Extra range past both ends of the band, and a lone "O" row ends the file.
 QList<BandPlanRow> fixture()
 {
     return {
@@ -23,7 +23,7 @@ QList<BandPlanRow> fixture()
         row("80", "E", "PH", 3.6f, 4.0f),    row("40", "O", "PH", 7.0f, 7.3f),   row("40", "G", "CW", 7.025f, 7.125f),
         row("40", "G", "PH", 7.175f, 7.3f),  row("40", "E", "CW", 7.0f, 7.125f), row("40", "E", "DG", 7.125f, 7.3f),
         row("15", "O", "PH", 21.0f, 21.45f), row("15", "E", "CW", 21.0f, 21.2f), row("2", "O", "PH", 144.0f, 148.0f),
-        row("2", "E", "PH", 143.0f, 150.0f), row("6", "O", "PH", 50.0f, 54.0f),
+        row("2", "E", "PH", 143.8f, 148.2f), row("6", "O", "PH", 50.0f, 54.0f),
     };
 }
 
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(c.segments[2].rect.right(), c.bars[1].rect.right());
     }
 
-    void extraClipsARangePastTheBand()
+    void extraDrawsARangePastTheBandBeyondItsBar()
     {
         const PrivilegesChart c = LayoutPrivileges(fixture(), QStringLiteral("E"), W, H, Rule);
         QStringList bands;
@@ -92,13 +92,18 @@ private slots:
         // A mode other than CW is phone.
         QVERIFY(!c.segments[3].cw);
         QCOMPARE(c.segments[3].tooltip, QStringLiteral("PH  7.125 - 7.300"));
-        // 143 - 150 on a 144 - 148 bar: drawn over the bar exactly, labelled as given.
+        // 143.8 - 148.2 on a 144 - 148 bar: drawn past both ends of the bar
+        // by the bar's scale, nothing cut off, labelled as given.
         const ChartSegment &two = c.segments[5];
-        QCOMPARE(two.rect, c.bars[3].rect);
-        QCOMPARE(two.caption, QStringLiteral("143.000 - 150.000"));
+        const QRectF bar = c.bars[3].rect;
+        const double k = bar.width() / 4.0;
+        QVERIFY(qAbs(two.rect.left() - (bar.left() - k * (144.0 - double(143.8f)))) < 1e-3);
+        QVERIFY(qAbs(two.rect.right() - (bar.left() + k * (double(148.2f) - 144.0))) < 1e-3);
+        QVERIFY(two.rect.left() < bar.left() && two.rect.right() > bar.right());
+        QCOMPARE(two.caption, QStringLiteral("143.800 - 148.200"));
         for (const ChartSegment &s : c.segments) {
-            QVERIFY(s.rect.left() >= c.bars[s.bar].rect.left());
-            QVERIFY(s.rect.right() <= c.bars[s.bar].rect.right());
+            QVERIFY(s.rect.left() >= 0);
+            QVERIFY(s.rect.right() <= W);
         }
     }
 

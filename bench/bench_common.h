@@ -35,6 +35,11 @@ Timing timeAlternated(int runs, const std::function<void()> &program, const std:
 // same bytes or result) prints no ratio.
 void printRow(const char *name, const Timing &t, double goal, const char *baseline, bool same = true);
 
+// A program that does the work another way than the minimal one (a scan of
+// every contact where the minimal program keeps an index), shown for what
+// the way saves: its figure, with no ratio.
+void printReference(const char *name, const Timing &t, const char *what, bool same = true);
+
 // The station of the benchmarks: in-state, on 40 m CW, in Ashbury.
 inline const QString BenchCounty = QStringLiteral("Ashbury");
 void setUpStation(Session &session);
@@ -49,9 +54,12 @@ ContactRecord sampleContact(int i, bool allOnSlot = false);
 // county table beside it.
 void writeSampleLog(const QString &dir, bool allOnSlot, int fewer = 0);
 
-// A record as the baselines hold it.
+// A record as the baselines hold it: views into the record's bytes, valid
+// while the record stays as it is.
 plain::Contact toPlain(const ContactRecord &r);
 std::vector<plain::Contact> toPlain(const std::vector<ContactRecord> &records);
+// Whether the baseline's contacts hold the records' texts and numbers.
+bool sameContacts(const std::vector<plain::Contact> &log, const std::vector<ContactRecord> &records);
 // The program's state and county tables as the baseline loads them.
 plain::Tables plainTables(const Session &session);
 

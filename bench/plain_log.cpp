@@ -60,12 +60,18 @@ bool lessNoCase(std::string_view a, std::string_view b)
                                         [](char x, char y) { return lowerChar(x) < lowerChar(y); });
 }
 
-// The bytes of a text at d; the end of them.
+// The bytes of a text at d; the end of them. The texts are a few bytes:
+// copied eight at a time and then one by one, cheaper than a call to memcpy
+// for each.
 inline char *put(char *d, std::string_view s)
 {
-    if (!s.empty())
-        std::memcpy(d, s.data(), s.size());
-    return d + s.size();
+    const char *p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; n -= 8, p += 8, d += 8)
+        std::memcpy(d, p, 8);
+    for (; n > 0; --n)
+        *d++ = *p++;
+    return d;
 }
 inline char *put(char *d, char c)
 {
@@ -73,7 +79,18 @@ inline char *put(char *d, char c)
     return d + 1;
 }
 
-inline char *putInteger(char *d, long long v) { return std::to_chars(d, d + 24, v).ptr; }
+inline char *putInteger(char *d, long long v)
+{
+    if (v >= 0 && v < 1000) {
+        if (v >= 100)
+            *d++ = char('0' + v / 100);
+        if (v >= 10)
+            *d++ = char('0' + v / 10 % 10);
+        *d++ = char('0' + v % 10);
+        return d;
+    }
+    return std::to_chars(d, d + 24, v).ptr;
+}
 
 // The shortest text of a number as the program's files write it: up to 15
 // significant digits, "E" for the exponent, no zero before the point. At
@@ -123,6 +140,32 @@ bool validDate(int y, int m, int d)
 }
 
 Bytes newBytes(size_t size) { return Bytes{std::unique_ptr<char[]>(new char[size]), 0}; }
+
+// A file made in one buffer, written through a pointer; room is made before
+// each line (the buffer grows when a guess of its size was short).
+struct Filler {
+    Bytes out;
+    size_t capacity;
+    explicit Filler(size_t guess) : out(newBytes(guess)), capacity(guess) {}
+    char *start() const { return out.data.get(); }
+    // Room for `n` more bytes after `d`; where to go on writing.
+    char *room(char *d, size_t n)
+    {
+        const size_t used = size_t(d - out.data.get());
+        if (used + n <= capacity)
+            return d;
+        capacity = std::max(capacity * 2, used + n);
+        Bytes bigger = newBytes(capacity);
+        std::memcpy(bigger.data.get(), out.data.get(), used);
+        out = std::move(bigger);
+        return out.data.get() + used;
+    }
+    Bytes finish(char *d)
+    {
+        out.size = size_t(d - out.data.get());
+        return std::move(out);
+    }
+};
 
 } // namespace
 
@@ -253,15 +296,11 @@ char *putLine(char *d, const Contact &c)
 
 Bytes formatLog(const std::vector<Contact> &log)
 {
-    size_t size = 0;
+    Filler out(log.size() * 96 + 64);
+    char *d = out.start();
     for (const Contact &c : log)
-        size += lineBound(c);
-    Bytes out = newBytes(size);
-    char *d = out.data.get();
-    for (const Contact &c : log)
-        d = putLine(d, c);
-    out.size = size_t(d - out.data.get());
-    return out;
+        d = putLine(out.room(d, lineBound(c)), c);
+    return out.finish(d);
 }
 
 bool writeDurably(const std::string &path, std::string_view bytes)
@@ -598,20 +637,13 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
 
 namespace {
 
-// "<Name:length>" then the value's parts, then what follows.
-char *adifField(char *d, std::string_view name, std::initializer_list<std::string_view> value,
-                std::string_view after)
+// "<Name:" then the value's length, ">", the value and what follows.
+inline char *adifField(char *d, std::string_view opening, std::string_view value, std::string_view after)
 {
-    size_t length = 0;
-    for (std::string_view v : value)
-        length += v.size();
-    d = put(d, '<');
-    d = put(d, name);
-    d = put(d, ':');
-    d = putInteger(d, (long long)length);
+    d = put(d, opening);
+    d = putInteger(d, (long long)value.size());
     d = put(d, '>');
-    for (std::string_view v : value)
-        d = put(d, v);
+    d = put(d, value);
     return put(d, after);
 }
 
@@ -644,30 +676,43 @@ size_t textSize(const Contact &c)
 Bytes formatAdif(const std::vector<Contact> &log, const AdifOptions &options)
 {
     const std::string_view power = trimmedRight(options.power);
-    // Room for every record: its texts twice (the county's field holds the
-    // state too), the fixed parts and the options.
-    size_t size = 256 + options.version.size() + options.exportedAt.size();
-    for (const Contact &c : log)
-        size += 2 * textSize(c) + 320 + power.size() + options.comment.size() + options.partyState.size();
-    Bytes out = newBytes(size);
-    char *d = out.data.get();
+    // The country numbers of the names the program writes for North America
+    // are looked up once, a DX country's for each contact.
+    auto numberOf = [&](std::string_view name) {
+        const auto it = options.countryNumbers.find(name);
+        return it == options.countryNumbers.end() ? 0 : it->second;
+    };
+    const int usa = numberOf("USA"), canada = numberOf("Canada"), hawaii = numberOf("Hawaii"),
+              alaska = numberOf("Alaska");
+    // A first guess of the size; each record makes room for itself.
+    const size_t common = power.size() + options.comment.size() + options.partyState.size();
+    Filler out(log.size() * (300 + common) + 256);
+    char *d = out.room(out.start(), 128 + options.version.size() + options.exportedAt.size());
     d = put(d, "Exported from Varnholt's Pallistor Logging Program ");
     d = put(put(d, options.version), "\r\n");
     d = put(d, "Log exported on: ");
     d = put(put(d, options.exportedAt), "\r\n");
     d = put(d, "\r\n<EOH>\r\n\r\n");
     for (const Contact &c : log) {
+        // Room for the texts written (the county's field holds the state
+        // too), the fixed parts and the options.
+        d = out.room(d, c.call().size() + c.date().size() + c.band().size() + c.mode().size() + c.time().size()
+                            + c.freq().size() + c.spc().size() + 2 * c.county().size() + c.rstRcvd().size()
+                            + c.rstSent().size() + 320 + common);
         const std::string_view call = c.call();
         if (!call.empty())
-            d = adifField(d, "Call", {call}, " ");
+            d = adifField(d, "<Call:", call, " ");
         const std::string_view date = c.date();
         if (date.size() == 10 && date[4] == '/' && date[7] == '/'
             && validDate(number(date, 0, 4), number(date, 5, 2), number(date, 8, 2))) {
             d = put(d, "<Qso_Date:8:d>");
             d = put(put(put(put(d, date.substr(0, 4)), date.substr(5, 2)), date.substr(8, 2)), ' ');
         }
-        if (!c.band().empty())
-            d = adifField(d, "Band", {c.band(), "M"}, " ");
+        if (!c.band().empty()) {
+            d = put(d, "<Band:");
+            d = putInteger(d, (long long)c.band().size() + 1);
+            d = put(put(put(d, '>'), c.band()), "M ");
+        }
         char mode[16];
         size_t modeLength = std::min(c.mode().size(), sizeof mode);
         if (c.mode() == "PH") {
@@ -678,78 +723,69 @@ Bytes formatAdif(const std::vector<Contact> &log, const AdifOptions &options)
                 mode[i] = upperChar(c.mode()[i]);
         }
         if (modeLength > 0)
-            d = adifField(d, "Mode", {std::string_view(mode, modeLength)}, "\r\n");
+            d = adifField(d, "<Mode:", std::string_view(mode, modeLength), "\r\n");
         if (!power.empty())
-            d = adifField(d, "Tx_Pwr", {power}, " ");
+            d = adifField(d, "<Tx_Pwr:", power, " ");
         // hours, then up to two digits of the minutes, zeros before: four in all
         const std::string_view t = c.time();
         const size_t colon = std::min(t.find(':'), t.size());
         const std::string_view hours = t.substr(0, std::min<size_t>(colon, 4));
         const std::string_view minutes =
             colon < t.size() ? t.substr(colon + 1, std::min<size_t>(2, 4 - hours.size())) : std::string_view();
-        d = adifField(d, "Time_On", {std::string_view("0000", 4 - hours.size() - minutes.size()), hours, minutes},
-                      " ");
+        char time[4];
+        put(put(put(time, std::string_view("0000", 4 - hours.size() - minutes.size())), hours), minutes);
+        d = adifField(d, "<Time_On:", std::string_view(time, 4), " ");
         if (const std::string_view freq = trimmedBoth(c.freq()); !freq.empty())
-            d = adifField(d, "Freq", {freq}, " ");
+            d = adifField(d, "<Freq:", freq, " ");
 
         const std::string_view spc = c.spc();
-        std::string_view country, state, continent;
+        std::string_view state, continent;
+        int dxcc = 0;
         if (spc.size() == 2) {
             state = spc;
             continent = "NA";
             const char first = call.empty() ? 0 : call[0];
             if (first == 'A' || first == 'K' || first == 'N' || first == 'W')
-                country = spc == "HI" ? "Hawaii" : spc == "AK" ? "Alaska" : "USA";
+                dxcc = spc == "HI" ? hawaii : spc == "AK" ? alaska : usa;
             else
-                country = "Canada";
+                dxcc = canada;
         } else if (spc.size() > 2) {
-            country = spc;
+            dxcc = numberOf(trimmedBoth(spc));
         } else {
             state = options.partyState;
         }
         state = state.substr(0, 2);
         if (!c.county().empty()) {
-            country = "USA";
+            dxcc = usa;
             continent = "NA";
         }
-        const auto dxcc = options.countryNumbers.find(trimmedBoth(country));
-        if (dxcc != options.countryNumbers.end() && dxcc->second > 0) {
+        if (dxcc > 0) {
             char digits[24];
-            const char *end = std::to_chars(digits, digits + sizeof digits, dxcc->second).ptr;
-            d = adifField(d, "DXCC", {std::string_view(digits, size_t(end - digits))}, " ");
+            const char *end = putInteger(digits, dxcc);
+            d = adifField(d, "<DXCC:", std::string_view(digits, size_t(end - digits)), " ");
         }
         if (!state.empty())
-            d = adifField(d, "State", {state}, " ");
-        if (!c.county().empty())
-            d = adifField(d, "Cnty", {state, ",", c.county()}, " ");
+            d = adifField(d, "<State:", state, " ");
+        if (!c.county().empty()) {
+            d = put(d, "<Cnty:");
+            d = putInteger(d, (long long)(state.size() + 1 + c.county().size()));
+            d = put(put(put(put(d, '>'), state), ','), c.county());
+            d = put(d, ' ');
+        }
         if (!continent.empty())
-            d = adifField(d, "Cont", {continent}, " ");
+            d = adifField(d, "<Cont:", continent, " ");
         if (const std::string_view r = trimmedRight(c.rstRcvd()); !r.empty())
-            d = adifField(d, "RST_Rcvd", {r}, " ");
+            d = adifField(d, "<RST_Rcvd:", r, " ");
         if (const std::string_view r = trimmedRight(c.rstSent()); !r.empty())
-            d = adifField(d, "RST_Sent", {r}, " ");
+            d = adifField(d, "<RST_Sent:", r, " ");
         if (!options.comment.empty())
-            d = adifField(d, "Comment", {options.comment}, "\r\n");
+            d = adifField(d, "<Comment:", options.comment, "\r\n");
         d = put(d, "<eor>\r\n\r\n");
     }
-    out.size = size_t(d - out.data.get());
-    return out;
+    return out.finish(d);
 }
 
 namespace {
-
-// A Cabrillo contact line: each field starts in its column, or one blank
-// after the field before. `line` is where the line starts.
-char *column(char *d, const char *line, size_t column, std::initializer_list<std::string_view> field)
-{
-    const size_t next = size_t(d - line) + 1;
-    const size_t blanks = next < column ? column - next : 1;
-    std::memset(d, ' ', blanks);
-    d += blanks;
-    for (std::string_view part : field)
-        d = put(d, part);
-    return d;
-}
 
 std::string numberItem(double v)
 {
@@ -827,20 +863,25 @@ Bytes formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet &sheet
     };
     const std::string_view ownCall = std::string_view(sheet.ownCall).substr(0, 9);
     // Room for every line: the columns, its texts and the abbreviations.
-    size_t size = head.size() + 16;
-    for (const Contact &c : log)
-        size += 128 + textSize(c) + ownCall.size();
     size_t longest = 0;
     for (const std::string &a : tables.countyAbbreviations)
         longest = std::max(longest, a.size());
-    size += 2 * longest * log.size();
-    Bytes out = newBytes(size);
-    char *d = put(out.data.get(), head);
+    Filler out(head.size() + log.size() * 96 + 16);
+    char *d = put(out.room(out.start(), head.size()), head);
+    // The county sent is mostly the one of the contact before: looked up
+    // when it changes.
+    std::string_view lastSent;
+    std::string_view sent;
+    bool first = true;
     for (const Contact &c : log) {
-        std::string_view sent = c.countySent();
-        if (const int row = tables.countyRow(sent); row >= 0)
-            sent = tables.countyAbbreviations[size_t(row)];
-        sent = trimmedBoth(sent.substr(0, 8));
+        if (first || c.countySent() != lastSent) {
+            first = false;
+            lastSent = c.countySent();
+            sent = lastSent;
+            if (const int row = tables.countyRow(sent); row >= 0)
+                sent = tables.countyAbbreviations[size_t(row)];
+            sent = trimmedBoth(sent.substr(0, 8));
+        }
         const std::string_view county = c.county();
         std::string_view received =
             trimmedBoth(county.empty() ? (c.spc().size() > 2 ? std::string_view("DX") : c.spc()) : county);
@@ -854,25 +895,34 @@ Bytes formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet &sheet
                 band = f;
         }
         const std::string_view time = c.time();
+        d = out.room(d, 128 + textSize(c) + ownCall.size() + 2 * longest);
+        // Each field starts in its column, or one blank after the field
+        // before.
         char *const start = d;
+        auto column = [&](size_t at, std::string_view field) {
+            const size_t next = size_t(d - start) + 1;
+            for (size_t blanks = next < at ? at - next : 1; blanks > 0; --blanks)
+                *d++ = ' ';
+            d = put(d, field);
+        };
         d = put(d, "QSO:");
-        d = column(d, start, 6, {band});
-        d = column(d, start, 12, {c.mode()});
+        column(6, band);
+        column(12, c.mode());
         const std::string_view date = c.date().substr(0, 16);
-        d = column(d, start, 15, {date});
+        column(15, date);
         std::replace(d - date.size(), d, '/', '-');
-        d = column(d, start, 26, {time.substr(0, 2), time.substr(std::min<size_t>(3, time.size()), 2)});
-        d = column(d, start, 31, {ownCall});
-        d = column(d, start, 41, {c.rstSent()});
-        d = column(d, start, 45, {sent});
-        d = column(d, start, 54, {c.call().substr(0, 9)});
-        d = column(d, start, 64, {c.rstRcvd()});
-        d = column(d, start, 68, {received});
+        column(26, time.substr(0, 2));
+        d = put(d, time.substr(std::min<size_t>(3, time.size()), 2));
+        column(31, ownCall);
+        column(41, c.rstSent());
+        column(45, sent);
+        column(54, c.call().substr(0, 9));
+        column(64, c.rstRcvd());
+        column(68, received);
         d = put(d, "\r\n");
     }
-    d = put(d, "END-OF-LOG:\r\n");
-    out.size = size_t(d - out.data.get());
-    return out;
+    d = put(out.room(d, 16), "END-OF-LOG:\r\n");
+    return out.finish(d);
 }
 
 } // namespace plain

@@ -92,9 +92,9 @@ bool writeDurably(const std::string &path, std::string_view bytes);
 
 inline constexpr const char *LoadDescription =
     "read() + each line's 19 values as views into the buffer, the shape checked";
-inline constexpr const char *FormatDescription = "memcpy of each field into one buffer of the file's size";
+inline constexpr const char *FormatDescription = "each field's bytes copied into one buffer of the file's size";
 inline constexpr const char *RewriteDescription =
-    "memcpy of each field into one buffer of the file's size + write, fsync, rename, folder fsync";
+    "each field's bytes copied into one buffer of the file's size + write, fsync, rename, folder fsync";
 
 // ---------------------------------------------------------------- the count
 
@@ -190,8 +190,9 @@ struct CabrilloSheet {
 };
 Bytes formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet &sheet, const Tables &tables);
 
-inline constexpr const char *ExportFormatDescription = "the plain formatter: memcpy into one buffer of a bound size";
+inline constexpr const char *ExportFormatDescription =
+    "the plain formatter: bytes copied into one buffer of a bound size, repeated look-ups done once";
 inline constexpr const char *ExportDescription =
-    "the plain formatter: memcpy into one buffer of a bound size + write, fsync, rename, folder fsync";
+    "the plain formatter + write, fsync, rename, folder fsync";
 
 } // namespace plain

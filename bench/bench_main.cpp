@@ -5,6 +5,7 @@
 // of runs, then the parts to run (files, recount, keys, commit, lookup, rig).
 
 #include "bench_common.h"
+#include "contest/dupe_index.h"
 #include "contest/spc_table.h"
 #include "logwindow/log_window_core.h"
 #include "platform/clock.h"
@@ -250,7 +251,9 @@ void benchKeystrokes(int runs, bool allOnSlot)
     core.moveFocus(EntryField::txtCall);
     const plain::Tables tables = plainTables(session);
     plain::Log loaded;
-    const plain::Standing index = plain::recount(utf8(session.log.logPath()), tables, nowSeconds(), loaded);
+    const plain::Standing plainIndex = plain::recount(utf8(session.log.logPath()), tables, nowSeconds(), loaded);
+    DupeIndex index;
+    index.build(session.log.records());
     const std::vector<plain::Contact> &log = loaded.contacts;
     const std::string band = utf8(session.station().CurrentBand);
     const std::string mode = utf8(session.station().CurrentMode);
@@ -269,13 +272,29 @@ void benchKeystrokes(int runs, bool allOnSlot)
         };
         program();
         const std::string shown = utf8(core.view.lblDupe);
-        const bool same = shown == plain::partialLineIndexed(log, index, typed, band, mode, sent)
+        const bool same = shown == plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent)
                           && shown == plain::partialLineScan(log, typed, band, mode, sent);
         const QString all = allOnSlot ? QStringLiteral(" all") : QString();
         const QByteArray name = QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), all).toLatin1();
         const Timing indexed = timeAlternated(
-            runs, program, [&] { plain::partialLineIndexed(log, index, typed, band, mode, sent); }, keys);
+            runs, program, [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
         printRow(name.constData(), indexed, 1.5, plain::IndexedDescription, same);
+        // The program's partial-call line alone, from an index as the
+        // window builds it; the rest of a key is the window's own handling.
+        const QString typedText = QString::fromLatin1(typed);
+        const Timing line = timeAlternated(
+            runs,
+            [&] {
+                index.partialCalls(session.log.records(), typedText, session.station().CurrentBand,
+                                   session.station().CurrentMode, session.station().OwnCounty,
+                                   StationKind::InState);
+            },
+            [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
+        printRow("  of it the line", line, 0, plain::IndexedDescription,
+                 utf8(index.partialCalls(session.log.records(), typedText, session.station().CurrentBand,
+                                         session.station().CurrentMode, session.station().OwnCounty,
+                                         StationKind::InState))
+                     == shown);
         const Timing scan =
             timeAlternated(runs, program, [&] { plain::partialLineScan(log, typed, band, mode, sent); }, keys);
         printReference("", scan, plain::ScanDescription, same);

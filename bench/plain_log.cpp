@@ -512,7 +512,8 @@ Standing recount(const std::string &path, const Tables &tables, long long nowSec
                 slot = &s.bandModes.back();
             }
         }
-        slot->records.push_back(number);
+        slot->records.push_back({number, sent, {callKey.size() > 0 ? callKey[0] : char(0),
+                                                callKey.size() > 1 ? callKey[1] : char(0)}});
     }
     std::sort(s.dxAll.begin(), s.dxAll.end(), lessNoCase);
     std::sort(s.countiesWorked.begin(), s.countiesWorked.end(), lessNoCase);
@@ -564,12 +565,15 @@ Standing recount(const std::string &path, const Tables &tables, long long nowSec
 // ------------------------------------------------------------------ a key
 
 namespace {
-std::string lineOf(const std::vector<Contact> &log, const std::vector<int> &matches, size_t length)
+// The line stops once it holds more than 100 characters: at most 101 calls.
+using Matches = std::array<int, 101>;
+
+std::string lineOf(const std::vector<Contact> &log, const Matches &matches, size_t count, size_t length)
 {
     std::string line;
     line.reserve(length);
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        line += log[size_t(*it - 1)].call();
+    for (size_t k = count; k-- > 0;) {
+        line += log[size_t(matches[k] - 1)].call();
         line += ' ';
     }
     return line;
@@ -580,7 +584,8 @@ std::string partialLineScan(const std::vector<Contact> &log, std::string_view ty
                             std::string_view mode, std::string_view countySent)
 {
     const char first = typed.empty() ? 0 : upperChar(typed[0]);
-    std::vector<int> matches;
+    Matches matches;
+    size_t count = 0;
     size_t length = 0;
     for (size_t i = 0; i < log.size(); ++i) {
         const Contact &c = log[i];
@@ -590,12 +595,12 @@ std::string partialLineScan(const std::vector<Contact> &log, std::string_view ty
         if (!sameNoCase(call.substr(0, typed.size()), typed) || !sameNoCase(c.band(), band)
             || !sameNoCase(c.mode(), mode) || !sameNoCase(c.countySent(), countySent))
             continue;
-        matches.push_back(int(i + 1));
+        matches[count++] = int(i + 1);
         length += call.size() + 1;
         if (length > 100)
             break;
     }
-    return lineOf(log, matches, length);
+    return lineOf(log, matches, count, length);
 }
 
 std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &index, std::string_view typed,
@@ -617,20 +622,29 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
     const size_t n = std::min(typed.size(), sizeof want);
     for (size_t i = 0; i < n; ++i)
         want[i] = upperChar(typed[i]);
-    std::vector<int> matches;
+    const char lead0 = n > 0 ? want[0] : 0;
+    const char lead1 = n > 1 ? want[1] : 0;
+    Matches matches;
+    size_t count = 0;
     size_t length = 0;
-    for (int i : slot->records) {
-        if (index.countySentIds[size_t(i - 1)] != sent)
+    for (const SlotEntry &e : slot->records) {
+        if (e.countySent != sent || (n > 0 && e.lead[0] != lead0) || (n > 1 && e.lead[1] != lead1))
             continue;
+        const int i = e.record;
         const std::string_view call = index.callKeys[size_t(i - 1)];
-        if (call.size() < n || (n > 0 && call[0] != want[0]) || call.compare(0, n, want, n) != 0)
+        if (call.size() < n)
             continue;
-        matches.push_back(i);
-        length += log[size_t(i - 1)].call().size() + 1;
+        size_t k = 2;
+        while (k < n && call[k] == want[k])
+            ++k;
+        if (k < n)
+            continue;
+        matches[count++] = i;
+        length += call.size() + 1; // the call in capitals is as long as the call
         if (length > 100)
             break;
     }
-    return lineOf(log, matches, length);
+    return lineOf(log, matches, count, length);
 }
 
 // ------------------------------------------------------------------ exports

@@ -116,10 +116,17 @@ struct Tables {
     int countyRow(std::string_view name) const;
 };
 
-// The contacts of one band and mode, in log order.
+// The contacts of one band and mode, in log order, with what the partial
+// call check looks at first: the county sent and the call's first two
+// letters.
+struct SlotEntry {
+    int record; // 1-based
+    int countySent;
+    char lead[2]; // in capitals, 0 past the call's end
+};
 struct Slot {
     std::string band, mode; // in capitals
-    std::vector<int> records; // 1-based
+    std::vector<SlotEntry> records;
 };
 
 // The contest standing of an in-state station, as the logging window shows it.
@@ -172,7 +179,8 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
 inline constexpr const char *ScanDescription =
     "every contact compared, the call's first letter first, letter case ignored";
 inline constexpr const char *IndexedDescription =
-    "the band and mode's contacts, the county sent by number, the call's first letter first";
+    "the band and mode's contacts in one array with the county sent by number and the call's first two letters, "
+    "checked first";
 
 // ---------------------------------------------------------------- exports
 

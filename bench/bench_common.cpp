@@ -83,6 +83,10 @@ void printRow(const char *name, const Timing &t, double goal, const char *baseli
             std::printf(" (processor time %5.2f)", t.programCpu / t.baselineCpu);
         if (goal > 0)
             std::printf("   goal %.1fx %s", goal, ratio <= goal ? "met" : "MISSED");
+        // A program faster than the least a plain program must do means the
+        // baseline does more than that.
+        if (ratio < 1)
+            std::printf("   BELOW 1.0: the baseline is not minimal");
         std::printf("\n");
     }
     std::printf("  %-20s   baseline: %s\n", "", baseline);

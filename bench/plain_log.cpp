@@ -508,12 +508,13 @@ Standing recount(const std::string &path, const Tables &tables, long long nowSec
             if (!slot) {
                 // Few bands and modes: a pointer into the vector is taken
                 // again after it grows.
-                s.bandModes.push_back({upper(c.band()), upper(c.mode()), {}});
+                s.bandModes.push_back({upper(c.band()), upper(c.mode()), {}, {}});
                 slot = &s.bandModes.back();
             }
         }
-        slot->records.push_back({number, sent, {callKey.size() > 0 ? callKey[0] : char(0),
-                                                callKey.size() > 1 ? callKey[1] : char(0)}});
+        slot->leads.push_back(leadKey(sent, callKey.size() > 0 ? callKey[0] : char(0),
+                                      callKey.size() > 1 ? callKey[1] : char(0)));
+        slot->records.push_back(number);
     }
     std::sort(s.dxAll.begin(), s.dxAll.end(), lessNoCase);
     std::sort(s.countiesWorked.begin(), s.countiesWorked.end(), lessNoCase);
@@ -627,17 +628,20 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
     Matches matches;
     size_t count = 0;
     size_t length = 0;
-    for (const SlotEntry &e : slot->records) {
-        if (e.countySent != sent || (n > 0 && e.lead[0] != lead0) || (n > 1 && e.lead[1] != lead1))
+    const uint64_t mask = leadKey(-1, n > 0 ? char(-1) : 0, n > 1 ? char(-1) : 0);
+    const uint64_t wanted = leadKey(sent, lead0, lead1) & mask;
+    const uint64_t *const leads = slot->leads.data();
+    for (size_t k = 0, end = slot->leads.size(); k < end; ++k) {
+        if ((leads[k] & mask) != wanted)
             continue;
-        const int i = e.record;
+        const int i = slot->records[k];
         const std::string_view call = index.callKeys[size_t(i - 1)];
         if (call.size() < n)
             continue;
-        size_t k = 2;
-        while (k < n && call[k] == want[k])
-            ++k;
-        if (k < n)
+        size_t j = 2;
+        while (j < n && call[j] == want[j])
+            ++j;
+        if (j < n)
             continue;
         matches[count++] = i;
         length += call.size() + 1; // the call in capitals is as long as the call

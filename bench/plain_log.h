@@ -116,18 +116,19 @@ struct Tables {
     int countyRow(std::string_view name) const;
 };
 
-// The contacts of one band and mode, in log order, with what the partial
-// call check looks at first: the county sent and the call's first two
-// letters.
-struct SlotEntry {
-    int record; // 1-based
-    int countySent;
-    char lead[2]; // in capitals, 0 past the call's end
-};
+// The contacts of one band and mode, in log order, and beside them what the
+// partial call check looks at first: the county sent and the call's first
+// two letters in one number each, told apart by one masked comparison.
 struct Slot {
     std::string band, mode; // in capitals
-    std::vector<SlotEntry> records;
+    std::vector<uint64_t> leads;
+    std::vector<int> records; // 1-based
 };
+// The county sent by number; the letters in capitals, 0 past the call's end.
+inline uint64_t leadKey(int countySent, char lead0, char lead1)
+{
+    return (uint64_t(uint32_t(countySent)) << 32) | (uint64_t(uint8_t(lead0)) << 8) | uint8_t(lead1);
+}
 
 // The contest standing of an in-state station, as the logging window shows it.
 struct Standing {
@@ -179,8 +180,8 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
 inline constexpr const char *ScanDescription =
     "every contact compared, the call's first letter first, letter case ignored";
 inline constexpr const char *IndexedDescription =
-    "the band and mode's contacts in one array with the county sent by number and the call's first two letters, "
-    "checked first";
+    "the band and mode's contacts with the county sent by number and the call's first two letters in one number "
+    "each, checked first by one masked comparison";
 
 // ---------------------------------------------------------------- exports
 

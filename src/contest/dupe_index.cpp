@@ -24,6 +24,16 @@ inline bool startsWith(const char16_t *text, const char16_t *start, qsizetype n)
     }
     return true;
 }
+
+// The first place from `k` on whose key has the `wanted` bits under `mask`,
+// `end` when none has. Apart from the rest of the line's work, the scan
+// keeps its few values in registers.
+Q_NEVER_INLINE size_t nextLead(const quint64 *leads, size_t k, size_t end, quint64 mask, quint64 wanted)
+{
+    while (k < end && (leads[k] & mask) != wanted)
+        ++k;
+    return k;
+}
 } // namespace
 
 QString DupeIndex::folded(const QString &text)
@@ -277,9 +287,9 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
     // What must match of the county sent and the first two characters.
     const quint64 mask = leadKey(inState ? -1 : 0, n > 0 ? 0xffff : 0, n > 1 ? 0xffff : 0);
     const quint64 wanted = leadKey(inState ? sent : 0, lead0, lead1) & mask;
-    for (size_t k = 0, count = numbers.size(); k < count; ++k) {
-        if ((leads[k] & mask) != wanted)
-            continue;
+    const size_t count = numbers.size();
+    for (size_t k = nextLead(leads, 0, count, mask, wanted); k < count;
+         k = nextLead(leads, k + 1, count, mask, wanted)) {
         const int i = numbers[k];
         const Entry &e = m_entries[size_t(i - 1)];
         // The first two characters matched in the slot's array.

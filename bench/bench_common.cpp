@@ -42,6 +42,19 @@ double timeMs(int runs, const std::function<void()> &f)
     return median(t);
 }
 
+double timeMs(int runs, const std::function<void()> &prepare, const std::function<void()> &f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(t);
+}
+
 Timing timeAlternated(int runs, const std::function<void()> &program, const std::function<void()> &baseline,
                       int perRun)
 {

@@ -19,6 +19,8 @@ namespace pal::bench {
 
 // Median of several runs, in milliseconds.
 double timeMs(int runs, const std::function<void()> &f);
+// The same, each run of `f` after an untimed `prepare`.
+double timeMs(int runs, const std::function<void()> &prepare, const std::function<void()> &f);
 
 // The program and its baseline timed in turns (each run the other one goes
 // first), as medians of wall-clock and thread processor time, in ms.

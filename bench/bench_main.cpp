@@ -278,7 +278,12 @@ void benchKeystrokes(int runs, bool allOnSlot)
         const QByteArray name = QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), all).toLatin1();
         const Timing indexed = timeAlternated(
             runs, program, [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
-        printRow(name.constData(), indexed, 1.5, plain::IndexedDescription, same);
+        // The baseline makes the line only; the key also looks up the call's
+        // prefix and sets the captions, which the row's ratio includes.
+        const std::string keyDescription =
+            std::string(plain::IndexedDescription)
+            + " (the line only: the key's prefix look-up and captions are the program's alone)";
+        printRow(name.constData(), indexed, 1.5, keyDescription.c_str(), same);
         // The program's partial-call line alone, from an index as the
         // window builds it; the rest of a key is the window's own handling.
         const QString typedText = QString::fromLatin1(typed);
@@ -291,10 +296,11 @@ void benchKeystrokes(int runs, bool allOnSlot)
             },
             [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
         printRow("  of it the line", line, 0, plain::IndexedDescription,
-                 utf8(index.partialCalls(session.log.records(), typedText, session.station().CurrentBand,
-                                         session.station().CurrentMode, session.station().OwnCounty,
-                                         StationKind::InState))
-                     == shown);
+                 same
+                     && utf8(index.partialCalls(session.log.records(), typedText, session.station().CurrentBand,
+                                                session.station().CurrentMode, session.station().OwnCounty,
+                                                StationKind::InState))
+                            == shown);
         const Timing scan =
             timeAlternated(runs, program, [&] { plain::partialLineScan(log, typed, band, mode, sent); }, keys);
         printReference("", scan, plain::ScanDescription, same);

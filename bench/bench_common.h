@@ -34,8 +34,8 @@ Timing timeAlternated(int runs, const std::function<void()> &program, const std:
 
 // One line for the figure and one for what the baseline does. With a goal,
 // the ratio is judged against it; a mismatch (the baseline did not give the
-// same bytes or result) prints no ratio, and a ratio below 1.0 is marked:
-// the baseline is then not minimal.
+// same bytes or result) prints no ratio, and a ratio below 1.0 (in processor
+// time too) is marked: the baseline is then not minimal.
 void printRow(const char *name, const Timing &t, double goal, const char *baseline, bool same = true);
 
 // A program that does the work another way than the minimal one (a scan of

@@ -42,6 +42,19 @@ double timeMs(int runs, const std::function<void()> &f)
     return median(t);
 }
 
+double timeMs(int runs, const std::function<void()> &prepare, const std::function<void()> &f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(t);
+}
+
 Timing timeAlternated(int runs, const std::function<void()> &program, const std::function<void()> &baseline,
                       int perRun)
 {
@@ -83,9 +96,24 @@ void printRow(const char *name, const Timing &t, double goal, const char *baseli
             std::printf(" (processor time %5.2f)", t.programCpu / t.baselineCpu);
         if (goal > 0)
             std::printf("   goal %.1fx %s", goal, ratio <= goal ? "met" : "MISSED");
+        // A program faster than the least a plain program must do means the
+        // baseline does more than that. On the disk the flushes vary: the
+        // processor time must say so too.
+        if (ratio < 1 && (t.baselineCpu <= 0 || t.programCpu < t.baselineCpu))
+            std::printf("   BELOW 1.0: the baseline is not minimal");
         std::printf("\n");
     }
     std::printf("  %-20s   baseline: %s\n", "", baseline);
+}
+
+void printReference(const char *name, const Timing &t, const char *what, bool same)
+{
+    const bool micro = t.program < 0.1 && t.baseline < 0.1;
+    const double scale = micro ? 1000 : 1;
+    const char *unit = micro ? "us" : "ms";
+    std::printf("  %-20s %9.3f %s   reference %8.3f %s   %s\n", name, t.program * scale, unit, t.baseline * scale,
+                unit, same ? "no ratio: not the minimal way" : "its bytes or result differ");
+    std::printf("  %-20s   reference: %s\n", "", what);
 }
 
 void setUpStation(Session &session)
@@ -150,16 +178,26 @@ std::string utf8(const QString &s) { return s.toUtf8().toStdString(); }
 
 plain::Contact toPlain(const ContactRecord &r)
 {
+    static_assert(int(plain::Contact::Fields) == ContactRecord::TextFields);
     plain::Contact c;
-    std::string *const texts[] = {&c.call,    &c.rstSent, &c.rstRcvd, &c.spc,     &c.county,  &c.spare6,
-                                  &c.countySent, &c.spare8, &c.spare9, &c.spare10, &c.spare11, &c.date,
-                                  &c.time,    &c.mode,    &c.band,    &c.spare17, &c.spare18, &c.freq};
     for (int f = 0; f < ContactRecord::TextFields; ++f) {
         const QByteArrayView t = r.utf8(LogField(f));
-        texts[f]->assign(t.data(), size_t(t.size()));
+        c.text[size_t(f)] = std::string_view(t.data(), size_t(t.size()));
     }
     c.spare16 = r.LogSpare16();
     return c;
+}
+
+bool sameContacts(const std::vector<plain::Contact> &log, const std::vector<ContactRecord> &records)
+{
+    if (log.size() != records.size())
+        return false;
+    for (size_t i = 0; i < log.size(); ++i) {
+        const plain::Contact r = toPlain(records[i]);
+        if (r.text != log[i].text || r.spare16 != log[i].spare16)
+            return false;
+    }
+    return true;
 }
 
 std::vector<plain::Contact> toPlain(const std::vector<ContactRecord> &records)

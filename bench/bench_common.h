@@ -19,6 +19,8 @@ namespace pal::bench {
 
 // Median of several runs, in milliseconds.
 double timeMs(int runs, const std::function<void()> &f);
+// The same, each run of `f` after an untimed `prepare`.
+double timeMs(int runs, const std::function<void()> &prepare, const std::function<void()> &f);
 
 // The program and its baseline timed in turns (each run the other one goes
 // first), as medians of wall-clock and thread processor time, in ms.
@@ -32,8 +34,14 @@ Timing timeAlternated(int runs, const std::function<void()> &program, const std:
 
 // One line for the figure and one for what the baseline does. With a goal,
 // the ratio is judged against it; a mismatch (the baseline did not give the
-// same bytes or result) prints no ratio.
+// same bytes or result) prints no ratio, and a ratio below 1.0 (in processor
+// time too) is marked: the baseline is then not minimal.
 void printRow(const char *name, const Timing &t, double goal, const char *baseline, bool same = true);
+
+// A program that does the work another way than the minimal one (a scan of
+// every contact where the minimal program keeps an index), shown for what
+// the way saves: its figure, with no ratio.
+void printReference(const char *name, const Timing &t, const char *what, bool same = true);
 
 // The station of the benchmarks: in-state, on 40 m CW, in Ashbury.
 inline const QString BenchCounty = QStringLiteral("Ashbury");
@@ -49,9 +57,12 @@ ContactRecord sampleContact(int i, bool allOnSlot = false);
 // county table beside it.
 void writeSampleLog(const QString &dir, bool allOnSlot, int fewer = 0);
 
-// A record as the baselines hold it.
+// A record as the baselines hold it: views into the record's bytes, valid
+// while the record stays as it is.
 plain::Contact toPlain(const ContactRecord &r);
 std::vector<plain::Contact> toPlain(const std::vector<ContactRecord> &records);
+// Whether the baseline's contacts hold the records' texts and numbers.
+bool sameContacts(const std::vector<plain::Contact> &log, const std::vector<ContactRecord> &records);
 // The program's state and county tables as the baseline loads them.
 plain::Tables plainTables(const Session &session);
 

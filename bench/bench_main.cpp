@@ -5,6 +5,7 @@
 // of runs, then the parts to run (files, recount, keys, commit, lookup, rig).
 
 #include "bench_common.h"
+#include "contest/dupe_index.h"
 #include "contest/spc_table.h"
 #include "logwindow/log_window_core.h"
 #include "platform/clock.h"
@@ -99,9 +100,9 @@ void benchFiles(int runs, const QString &where, bool goals)
                 goals ? "" : " (no goals here: the flushes to the disk decide)");
 
     // LoadLog: the same records.
-    std::vector<plain::Contact> plainLog = plain::loadLog(plainLogPath);
+    plain::Log plainLog = plain::loadLog(plainLogPath);
     {
-        const bool same = plainLog == toPlain(session.log.records());
+        const bool same = plainLog.ok && sameContacts(plainLog.contacts, session.log.records());
         const Timing t = timeAlternated(
             runs, [&] { session.log.LoadLog(); }, [&] { plainLog = plain::loadLog(plainLogPath); });
         printRow("LoadLog", t, goal * 2, plain::LoadDescription, same);
@@ -109,16 +110,16 @@ void benchFiles(int runs, const QString &where, bool goals)
     // RewriteLog: the same bytes.
     {
         session.log.RewriteLog();
-        plain::writeDurably(plainCopy, plain::formatLog(plainLog));
+        plain::writeDurably(plainCopy, plain::formatLog(plainLog.contacts).view());
         const bool same = fileBytes(logPath) == fileBytes(QString::fromStdString(plainCopy));
         const Timing t = timeAlternated(
             runs, [&] { session.log.RewriteLog(); },
-            [&] { plain::writeDurably(plainCopy, plain::formatLog(plainLog)); });
+            [&] { plain::writeDurably(plainCopy, plain::formatLog(plainLog.contacts).view()); });
         printRow("RewriteLog", t, goal * 1.5, plain::RewriteDescription, same);
         const Timing f = timeAlternated(
-            runs, [&] { formatWholeLog(session.log); }, [&] { plain::formatLog(plainLog); });
-        printRow("  of it formatting", f, 0, "appends into one reserved std::string",
-                 formatWholeLog(session.log).toStdString() == plain::formatLog(plainLog));
+            runs, [&] { formatWholeLog(session.log); }, [&] { plain::formatLog(plainLog.contacts); });
+        printRow("  of it formatting", f, 0, plain::FormatDescription,
+                 formatWholeLog(session.log).toStdString() == plain::formatLog(plainLog.contacts).view());
     }
 
     // The ADIF export: the same bytes.
@@ -137,15 +138,15 @@ void benchFiles(int runs, const QString &where, bool goals)
         const QString path = dir.path() + QStringLiteral("/KM.adi");
         const std::string plainPath = utf8(dir.path()) + "/plain.adi";
         const QByteArray bytes = formatAdif(session.log.records(), options, countries);
-        const bool same = bytes.toStdString() == plain::formatAdif(plainLog, plainOptions);
+        const bool same = bytes.toStdString() == plain::formatAdif(plainLog.contacts, plainOptions).view();
         const Timing t = timeAlternated(
             runs, [&] { writeFileAtomic(path, formatAdif(session.log.records(), options, countries)); },
-            [&] { plain::writeDurably(plainPath, plain::formatAdif(plainLog, plainOptions)); });
+            [&] { plain::writeDurably(plainPath, plain::formatAdif(plainLog.contacts, plainOptions).view()); });
         printRow("ADIF export", t, goal * 1.5, plain::ExportDescription, same);
         const Timing f = timeAlternated(
             runs, [&] { formatAdif(session.log.records(), options, countries); },
-            [&] { plain::formatAdif(plainLog, plainOptions); });
-        printRow("  of it formatting", f, 0, "the plain formatter alone", same);
+            [&] { plain::formatAdif(plainLog.contacts, plainOptions); });
+        printRow("  of it formatting", f, 0, plain::ExportFormatDescription, same);
     }
 
     // The Cabrillo file: the same bytes.
@@ -166,16 +167,30 @@ void benchFiles(int runs, const QString &where, bool goals)
         const QString path = dir.path() + QStringLiteral("/K0BNC.log");
         const std::string plainPath = utf8(dir.path()) + "/plain.log";
         const QByteArray bytes = FormatSubmission(session, sheet, mults);
-        const bool same = bytes.toStdString() == plain::formatCabrillo(plainLog, plainSheet, tables);
+        const bool same =
+            bytes.toStdString() == plain::formatCabrillo(plainLog.contacts, plainSheet, tables).view();
         const Timing t = timeAlternated(
             runs, [&] { writeFileAtomic(path, FormatSubmission(session, sheet, mults)); },
-            [&] { plain::writeDurably(plainPath, plain::formatCabrillo(plainLog, plainSheet, tables)); });
+            [&] {
+                plain::writeDurably(plainPath, plain::formatCabrillo(plainLog.contacts, plainSheet, tables).view());
+            });
         printRow("Cabrillo file", t, goal * 1.5, plain::ExportDescription, same);
         const Timing f = timeAlternated(
             runs, [&] { FormatSubmission(session, sheet, mults); },
-            [&] { plain::formatCabrillo(plainLog, plainSheet, tables); });
-        printRow("  of it formatting", f, 0, "the plain formatter alone", same);
+            [&] { plain::formatCabrillo(plainLog.contacts, plainSheet, tables); });
+        printRow("  of it formatting", f, 0, plain::ExportFormatDescription, same);
     }
+}
+
+bool sameList(const std::vector<std::string_view> &a, const QStringList &b)
+{
+    if (a.size() != size_t(b.size()))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != utf8(b.at(qsizetype(i))))
+            return false;
+    }
+    return true;
 }
 
 // Whether the baseline's standing is what the window shows.
@@ -189,8 +204,8 @@ bool sameStanding(const plain::Standing &s, const LogWindowView &v)
         rows.push_back(utf8List(row));
     return s.phoneText == utf8(v.lblTotCon) && s.cwText == utf8(v.lblsectogo)
            && s.multipliersText == utf8(v.lblTotSec) && s.scoreText == utf8(v.lblTotScore)
-           && s.countiesWorked == utf8List(v.workedCounties) && s.countiesRemaining == utf8List(v.remainingCounties)
-           && s.dxAll == utf8List(v.dxCountries) && grid == v.gridWorked
+           && sameList(s.countiesWorked, v.workedCounties) && sameList(s.countiesRemaining, v.remainingCounties)
+           && sameList(s.dxAll, v.dxCountries) && grid == v.gridWorked
            && std::to_string(s.rate20) == utf8(v.lblAQSO20) && std::to_string(s.rate60) == utf8(v.lblAQSO60)
            && s.rows == rows;
 }
@@ -209,7 +224,7 @@ void benchRecount(int runs)
     core.LoadCountyTable();
     const plain::Tables tables = plainTables(session);
     const std::string path = utf8(session.log.logPath());
-    std::vector<plain::Contact> log;
+    plain::Log log;
     core.ReloadAndRecount();
     const bool same = sameStanding(plain::recount(path, tables, nowSeconds(), log), core.view);
     const Timing t = timeAlternated(
@@ -235,8 +250,11 @@ void benchKeystrokes(int runs, bool allOnSlot)
     core.cmdLogOn_Click();
     core.moveFocus(EntryField::txtCall);
     const plain::Tables tables = plainTables(session);
-    std::vector<plain::Contact> log;
-    const plain::Standing index = plain::recount(utf8(session.log.logPath()), tables, nowSeconds(), log);
+    plain::Log loaded;
+    const plain::Standing plainIndex = plain::recount(utf8(session.log.logPath()), tables, nowSeconds(), loaded);
+    DupeIndex index;
+    index.build(session.log.records());
+    const std::vector<plain::Contact> &log = loaded.contacts;
     const std::string band = utf8(session.station().CurrentBand);
     const std::string mode = utf8(session.station().CurrentMode);
     const std::string sent = utf8(session.station().OwnCounty);
@@ -254,16 +272,38 @@ void benchKeystrokes(int runs, bool allOnSlot)
         };
         program();
         const std::string shown = utf8(core.view.lblDupe);
-        const bool same = shown == plain::partialLineIndexed(log, index, typed, band, mode, sent)
+        const bool same = shown == plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent)
                           && shown == plain::partialLineScan(log, typed, band, mode, sent);
         const QString all = allOnSlot ? QStringLiteral(" all") : QString();
         const QByteArray name = QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), all).toLatin1();
         const Timing indexed = timeAlternated(
-            runs, program, [&] { plain::partialLineIndexed(log, index, typed, band, mode, sent); }, keys);
-        printRow(name.constData(), indexed, 1.5, plain::IndexedDescription, same);
+            runs, program, [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
+        // The baseline makes the line only; the key also looks up the call's
+        // prefix and sets the captions, which the row's ratio includes.
+        const std::string keyDescription =
+            std::string(plain::IndexedDescription)
+            + " (the line only: the key's prefix look-up and captions are the program's alone)";
+        printRow(name.constData(), indexed, 1.5, keyDescription.c_str(), same);
+        // The program's partial-call line alone, from an index as the
+        // window builds it; the rest of a key is the window's own handling.
+        const QString typedText = QString::fromLatin1(typed);
+        const Timing line = timeAlternated(
+            runs,
+            [&] {
+                index.partialCalls(session.log.records(), typedText, session.station().CurrentBand,
+                                   session.station().CurrentMode, session.station().OwnCounty,
+                                   StationKind::InState);
+            },
+            [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
+        printRow("  of it the line", line, 0, plain::IndexedDescription,
+                 same
+                     && utf8(index.partialCalls(session.log.records(), typedText, session.station().CurrentBand,
+                                                session.station().CurrentMode, session.station().OwnCounty,
+                                                StationKind::InState))
+                            == shown);
         const Timing scan =
             timeAlternated(runs, program, [&] { plain::partialLineScan(log, typed, band, mode, sent); }, keys);
-        printRow("", scan, 0, plain::ScanDescription, same);
+        printReference("", scan, plain::ScanDescription, same);
     }
 }
 

@@ -3,7 +3,6 @@
 // minimal program that shows what the window shows.
 
 #include "bench_common.h"
-#include "contest/score.h"
 #include "logwindow/log_window_core.h"
 #include "platform/clock.h"
 #include "shell/log_store.h"
@@ -13,9 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -27,6 +28,27 @@ namespace pal::bench {
 
 namespace {
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+char upperChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+// A contact as the minimal program keeps it: its texts in strings of its own.
+struct Kept {
+    std::array<std::string, plain::Contact::Fields> text;
+    double spare16 = 0;
+    explicit Kept(const plain::Contact &c) : spare16(c.spare16)
+    {
+        for (size_t f = 0; f < text.size(); ++f)
+            text[f] = c.text[f];
+    }
+    const std::string &operator[](plain::Contact::Field f) const { return text[size_t(f)]; }
+};
+
 // The least a logging program keeps of a contact for its checks: the keys in
 // capitals, in place, without heap strings.
 struct MinContact {
@@ -35,27 +57,25 @@ struct MinContact {
     bool phone = false;
 };
 
-MinContact::Key minKey(const QString &text)
+MinContact::Key minKey(std::string_view text)
 {
     MinContact::Key k{};
-    const int n = std::min<int>(int(text.size()), int(k.size()) - 1);
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        k[size_t(i)] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
+    const size_t n = std::min(text.size(), k.size() - 1);
+    for (size_t i = 0; i < n; ++i)
+        k[i] = upperChar(text[i]);
     return k;
 }
 
 MinContact minContact(const plain::Contact &c)
 {
     MinContact m;
-    m.call = minKey(QString::fromStdString(c.call));
-    m.band = minKey(QString::fromStdString(c.band));
-    m.mode = minKey(QString::fromStdString(c.mode));
-    m.spc = minKey(QString::fromStdString(c.spc));
-    m.county = minKey(QString::fromStdString(c.county));
-    m.countySent = minKey(QString::fromStdString(c.countySent));
-    m.phone = m.mode == minKey(QStringLiteral("PH"));
+    m.call = minKey(c.call());
+    m.band = minKey(c.band());
+    m.mode = minKey(c.mode());
+    m.spc = minKey(c.spc());
+    m.county = minKey(c.county());
+    m.countySent = minKey(c.countySent());
+    m.phone = m.mode == minKey("PH");
     return m;
 }
 
@@ -63,20 +83,20 @@ MinContact minContact(const plain::Contact &c)
 // states, counties and DX countries worked, the contacts of each call.
 struct MinStanding {
     double points = 0;
-    int phone = 0, cw = 0;
+    long phone = 0, cw = 0;
     std::unordered_set<std::string> states, counties, dx;
     std::unordered_map<std::string, std::vector<int>> byCall;
     void count(const MinContact &c, int number)
     {
         (c.phone ? phone : cw) += 1;
         points += c.phone ? 1 : 2;
-        const std::string spc(c.spc.data());
+        const std::string_view spc(c.spc.data());
         if (spc.size() == 2)
-            states.insert(spc);
+            states.emplace(spc);
         else if (spc.size() > 2)
-            dx.insert(spc + c.band.data());
+            dx.emplace(std::string(spc) + c.band.data());
         if (c.county[0])
-            counties.insert(c.county.data());
+            counties.emplace(c.county.data());
         byCall[c.call.data()].push_back(number);
     }
 };
@@ -84,21 +104,25 @@ struct MinStanding {
 // A contact's line appended to the minimal program's log and flushed.
 bool appendFlushed(const std::string &path, const plain::Contact &c)
 {
-    const std::string line = plain::formatLog({c});
+    char line[4096];
+    if (plain::lineBound(c) > sizeof line)
+        return false;
+    const size_t size = size_t(plain::putLine(line, c) - line);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool ok = ::write(fd, line.data(), line.size()) == ssize_t(line.size()) && ::fsync(fd) == 0;
+    const bool ok = ::write(fd, line, size) == ssize_t(size) && ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
-// The commit of a minimal program: the required fields, the dupe test over
-// the whole log, the line appended and flushed, the record kept and counted.
-bool baselineCommit(const std::string &path, std::vector<plain::Contact> &records, std::vector<MinContact> &keys,
+// The commit of a minimal program that scans the whole log for dupes: the
+// required fields, the dupe test, the line appended and flushed, the record
+// kept and counted.
+bool baselineCommit(const std::string &path, std::vector<Kept> &records, std::vector<MinContact> &keys,
                     MinStanding &standing, const plain::Contact &r)
 {
-    if (r.call.size() < 3 || r.rstRcvd.empty() || r.rstSent.empty() || r.spc.empty())
+    if (r.call().size() < 3 || r.rstRcvd().empty() || r.rstSent().empty() || r.spc().empty())
         return false;
     const MinContact m = minContact(r);
     for (const MinContact &c : keys) {
@@ -108,45 +132,42 @@ bool baselineCommit(const std::string &path, std::vector<plain::Contact> &record
     }
     if (!appendFlushed(path, r))
         return false;
-    records.push_back(r);
+    records.emplace_back(r);
     keys.push_back(m);
     standing.count(m, int(keys.size()));
     return true;
-}
-
-// A contact's moment in seconds of the Julian day count, from the log's own
-// "yyyy/mm/dd" and "hh:mm:ss"; -1 for another form.
-qint64 minSeconds(const plain::Contact &r)
-{
-    const std::string &d = r.date;
-    const std::string &t = r.time;
-    if (d.size() != 10 || t.size() != 8)
-        return -1;
-    auto num = [](const std::string &s, int at, int n) {
-        int v = 0;
-        for (int i = at; i < at + n; ++i)
-            v = v * 10 + (s[size_t(i)] - '0');
-        return v;
-    };
-    const QDate date(num(d, 0, 4), num(d, 5, 2), num(d, 8, 2));
-    return date.toJulianDay() * 86400 + num(t, 0, 2) * 3600 + num(t, 3, 2) * 60 + num(t, 6, 2);
 }
 
 // What the window of a minimal program shows after a commit: the 20 newest
 // contacts, the counts and score, the contacts of the last 20 and 60
 // minutes.
 struct MinWindow {
-    std::vector<QStringList> rows;
-    QString phone, cw, multipliers, score, rate20, rate60;
+    std::vector<std::vector<std::string>> rows;
+    std::string phone, cw, multipliers, score, rate20, rate60;
 };
 
 // A row of the list as the window shows it.
-QStringList minRow(int number, const plain::Contact &r)
+std::vector<std::string> minRow(int number, const Kept &r)
 {
-    auto q = [](const std::string &s) { return QString::fromStdString(s); };
-    const QString when = q(r.date.substr(5, 2) + '/' + r.date.substr(8, 2) + ' ' + r.time.substr(0, 5));
-    return {QString::number(number), q(r.call), q(r.rstRcvd), q(r.spc), q(r.county), q(r.rstSent), when,
-            q(r.mode), q(r.band)};
+    using F = plain::Contact;
+    const std::string &date = r[F::Date];
+    std::string when;
+    when.append(date, 5, 2).append("/").append(date, 8, 2).append(" ").append(r[F::Time], 0, 5);
+    return {std::to_string(number), r[F::Call], r[F::RstRcvd], r[F::Spc], r[F::County], r[F::RstSent], when,
+            r[F::Mode], r[F::Band]};
+}
+
+// The station's "now" (local time, UTC offset 0) in seconds of the Julian
+// day count.
+long long localSeconds()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const long long y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
+    const long long a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    const long long jdn = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return jdn * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
 }
 
 // The commit of a minimal program that keeps its contacts by call (as its
@@ -154,11 +175,11 @@ QStringList minRow(int number, const plain::Contact &r)
 // dupe test on the contacts with the call, the line appended and flushed,
 // the record kept and counted, the new row on top of the list, the counts
 // and the rates.
-bool baselineCommitShown(const std::string &path, std::vector<plain::Contact> &records,
-                         std::vector<MinContact> &keys, std::vector<qint64> &times, MinStanding &standing,
-                         MinWindow &window, const plain::Contact &r)
+bool baselineCommitShown(const std::string &path, std::vector<Kept> &records, std::vector<MinContact> &keys,
+                         std::vector<long long> &times, MinStanding &standing, MinWindow &window,
+                         const plain::Contact &r)
 {
-    if (r.call.size() < 3 || r.rstRcvd.empty() || r.rstSent.empty() || r.spc.empty())
+    if (r.call().size() < 3 || r.rstRcvd().empty() || r.rstSent().empty() || r.spc().empty())
         return false;
     const MinContact m = minContact(r);
     if (const auto it = standing.byCall.find(m.call.data()); it != standing.byCall.end()) {
@@ -170,28 +191,43 @@ bool baselineCommitShown(const std::string &path, std::vector<plain::Contact> &r
     }
     if (!appendFlushed(path, r))
         return false;
-    records.push_back(r);
+    records.emplace_back(r);
     keys.push_back(m);
-    times.push_back(minSeconds(r));
+    times.push_back(plain::secondsOf(r.date(), r.time()));
     standing.count(m, int(keys.size()));
 
-    window.rows.insert(window.rows.begin(), minRow(int(records.size()), r));
+    window.rows.insert(window.rows.begin(), minRow(int(records.size()), records.back()));
     if (window.rows.size() > 20)
         window.rows.pop_back();
-    window.phone = formatGrouped(standing.phone);
-    window.cw = formatGrouped(standing.cw);
-    window.multipliers = formatGrouped(double(standing.states.size() + standing.counties.size() + standing.dx.size()));
-    window.score = formatGrouped(standing.points);
-    const QDateTime local = QDateTime::currentDateTime();
-    const qint64 now = local.date().toJulianDay() * 86400 + local.time().msecsSinceStartOfDay() / 1000;
+    window.phone = plain::grouped(standing.phone);
+    window.cw = plain::grouped(standing.cw);
+    window.multipliers =
+        plain::grouped((long long)(standing.states.size() + standing.counties.size() + standing.dx.size()));
+    window.score = plain::grouped((long long)standing.points);
+    const long long now = localSeconds();
     int c20 = 0;
     int c60 = 0;
     for (auto t = times.rbegin(); t != times.rend() && now - *t < 3600; ++t) {
         ++c60;
         c20 += now - *t < 1200 ? 1 : 0;
     }
-    window.rate20 = QString::number(c20 * 3);
-    window.rate60 = QString::number(c60);
+    window.rate20 = std::to_string(c20 * 3);
+    window.rate60 = std::to_string(c60);
+    return true;
+}
+
+bool sameRows(const std::vector<std::vector<std::string>> &rows, const std::vector<QStringList> &shown)
+{
+    if (rows.size() != shown.size())
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != size_t(shown[i].size()))
+            return false;
+        for (size_t k = 0; k < rows[i].size(); ++k) {
+            if (rows[i][k] != utf8(shown[i].at(qsizetype(k))))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -216,29 +252,38 @@ void benchCommit(int runs)
     core.LoadCountyTable();
     core.ReloadAndRecount();
     core.cmdLogOn_Click();
+    // The minimal programs' logs start as the program's.
+    const std::string basePath = utf8(dir) + "/baseline.txt";
+    const std::string shownPath = utf8(dir) + "/baseline-shown.txt";
+    QFile::copy(session.log.logPath(), QString::fromStdString(basePath));
+    QFile::copy(session.log.logPath(), QString::fromStdString(shownPath));
     int next = 0;
-    const double commit = timeMs(commits, [&] {
-        core.setText(EntryField::txtCall, QStringLiteral("K0ZZ") + QString::number(++next));
-        core.setText(EntryField::txtRSTR, QStringLiteral("599"));
-        core.setText(EntryField::txtCntry, QStringLiteral("KM"));
-        core.setText(EntryField::txtSec, QStringLiteral("ash"));
-        core.setText(EntryField::txtRSTS, QStringLiteral("599"));
-        core.Mains();
-    });
+    // The fields are filled untimed, as the operator typed them; the
+    // commit is what Enter does.
+    const double commit = timeMs(
+        commits,
+        [&] {
+            core.setText(EntryField::txtCall, QStringLiteral("K0ZZ") + QString::number(++next));
+            core.setText(EntryField::txtRSTR, QStringLiteral("599"));
+            core.setText(EntryField::txtCntry, QStringLiteral("KM"));
+            core.setText(EntryField::txtSec, QStringLiteral("ash"));
+            core.setText(EntryField::txtRSTS, QStringLiteral("599"));
+        },
+        [&] { core.Mains(); });
     if (session.log.LogCount() != LogStore::MaxRecords)
         std::printf("  (the commit benchmark logged %d contacts, not %d)\n", session.log.LogCount(),
                     LogStore::MaxRecords);
     const std::vector<plain::Contact> logged = toPlain(session.log.records());
     // The minimal program commits the same contacts into its own copy.
-    std::vector<plain::Contact> records(logged.begin(), logged.end() - commits);
+    std::vector<Kept> records;
+    records.reserve(size_t(LogStore::MaxRecords));
     std::vector<MinContact> keys;
     MinStanding standing;
-    for (const plain::Contact &r : records) {
-        keys.push_back(minContact(r));
+    for (auto r = logged.begin(); r != logged.end() - commits; ++r) {
+        records.emplace_back(*r);
+        keys.push_back(minContact(*r));
         standing.count(keys.back(), int(keys.size()));
     }
-    const std::string basePath = utf8(dir) + "/baseline.txt";
-    QFile::copy(session.log.logPath(), QString::fromStdString(basePath));
     int k = 0;
     int written = 0;
     const double base = timeMs(commits, [&] {
@@ -250,20 +295,20 @@ void benchCommit(int runs)
 
     // The same commits by a minimal program that finds the earlier contacts
     // of a call in its standing and shows what the window shows.
-    std::vector<plain::Contact> shownRecords(logged.begin(), logged.end() - commits);
+    std::vector<Kept> shownRecords;
+    shownRecords.reserve(size_t(LogStore::MaxRecords));
     std::vector<MinContact> shownKeys;
-    std::vector<qint64> times;
+    std::vector<long long> times;
     MinStanding shownStanding;
-    for (const plain::Contact &r : shownRecords) {
-        shownKeys.push_back(minContact(r));
-        times.push_back(minSeconds(r));
+    for (auto r = logged.begin(); r != logged.end() - commits; ++r) {
+        shownRecords.emplace_back(*r);
+        shownKeys.push_back(minContact(*r));
+        times.push_back(plain::secondsOf(r->date(), r->time()));
         shownStanding.count(shownKeys.back(), int(shownKeys.size()));
     }
     MinWindow window;
     for (int i = int(shownRecords.size()); i > int(shownRecords.size()) - 20; --i)
         window.rows.push_back(minRow(i, shownRecords[size_t(i - 1)]));
-    const std::string shownPath = utf8(dir) + "/baseline-shown.txt";
-    QFile::copy(session.log.logPath(), QString::fromStdString(shownPath));
     int s = 0;
     int shown = 0;
     const double shownBase = timeMs(commits, [&] {
@@ -272,7 +317,8 @@ void benchCommit(int runs)
     });
     if (shown != commits)
         std::printf("  (the baseline committed %d contacts, not %d)\n", shown, commits);
-    const bool same = window.rows == core.view.contactRows && window.rate60 == core.view.lblAQSO60;
+    const bool same = sameRows(window.rows, core.view.contactRows) && window.rate60 == utf8(core.view.lblAQSO60)
+                      && fileBytes(session.log.logPath()) == fileBytes(QString::fromStdString(shownPath));
     Timing t;
     t.program = commit;
     t.baseline = shownBase;
@@ -280,8 +326,11 @@ void benchCommit(int runs)
              inMemory ? "checks + dupe test by call + append + list, counts, rates; in memory (medians, not alternated)"
                       : "the same, on the disk",
              same);
-    std::printf("  %-20s %9.3f us   (the baseline that scans the whole log for dupes and shows nothing; ratio %.2f)\n",
-                "", base * 1000, commit / base);
+    Timing scan;
+    scan.program = commit;
+    scan.baseline = base;
+    printReference("", scan, "the dupe test scans the whole log; the window shows nothing",
+                   fileBytes(session.log.logPath()) == fileBytes(QString::fromStdString(basePath)));
 
     LogStore onDisk(disk.path(), disk.path());
     onDisk.LoadLog();

@@ -3,63 +3,132 @@
 // project would write for the same work, in plain C++ with the standard
 // library only. Each reads and writes the same bytes as the program, with the
 // same durability, and follows the same contest rules; the benchmark checks
-// that before it prints a ratio. Nothing here is clever: a struct of
-// std::string per contact, hash maps for the tables and indexes, appends into
-// one reserved buffer.
+// that before it prints a ratio. Nothing here is clever, and nothing is done
+// that the work does not need: the file is read once and each contact's texts
+// are views into it; files are formatted straight into one buffer of their
+// size; the tables are flat arrays and vectors, a hash map only where a
+// text is looked up by name.
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace plain {
 
-// One line of log.txt, field by field.
-struct Contact {
-    std::string call, rstSent, rstRcvd, spc, county, spare6, countySent, spare8, spare9, spare10, spare11, date,
-        time, mode, band;
-    double spare16 = 0;
-    std::string spare17, spare18, freq;
-    bool operator==(const Contact &) const = default;
+// A hash map keyed by text that can be asked with a view (no string made).
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+template <typename V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+// One line of log.txt, field by field: views into the bytes that hold them.
+struct Contact {
+    enum Field {
+        Call, RstSent, RstRcvd, Spc, County, Spare6, CountySent, Spare8, Spare9, Spare10, Spare11, Date, Time,
+        Mode, Band, Spare17, Spare18, Freq, Fields
+    };
+    std::array<std::string_view, Fields> text; // in the line's order; the number stands between Band and Spare17
+    double spare16 = 0;
+
+    std::string_view call() const { return text[Call]; }
+    std::string_view rstSent() const { return text[RstSent]; }
+    std::string_view rstRcvd() const { return text[RstRcvd]; }
+    std::string_view spc() const { return text[Spc]; }
+    std::string_view county() const { return text[County]; }
+    std::string_view countySent() const { return text[CountySent]; }
+    std::string_view date() const { return text[Date]; }
+    std::string_view time() const { return text[Time]; }
+    std::string_view mode() const { return text[Mode]; }
+    std::string_view band() const { return text[Band]; }
+    std::string_view freq() const { return text[Freq]; }
+};
+
+// Bytes made once and not grown: new char[] (not zero-filled like a string).
+struct Bytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+// Whole numbers grouped by thousands: "###,##0".
+std::string grouped(long long v);
+// "yyyy/mm/dd" and "hh:mm:ss" in seconds of the Julian day count; -1 for
+// anything else.
+long long secondsOf(std::string_view date, std::string_view time);
 
 // ---------------------------------------------------------------- the file
 
 // The whole file through open(), fstat() and read().
-bool readFile(const std::string &path, std::string &out);
-// Each line into a Contact: values in double quotes or bare, separated by
-// commas, the line ended by CR LF; blank lines are passed over.
-std::vector<Contact> parseLog(std::string_view data);
+bool readFile(const std::string &path, Bytes &out);
+
+// A loaded log: the file's bytes and the contacts whose texts point into them.
+struct Log {
+    Bytes bytes;
+    std::vector<Contact> contacts;
+    bool ok = false; // false when the file could not be read or a line is not a contact line
+};
+// Each line into a Contact: 19 values in double quotes or bare, separated by
+// commas, the line ended by CR LF; blank lines are passed over. A line of
+// another shape (a value not followed by its comma or the line end, a number
+// that is not one) fails the load.
+bool parseLog(std::string_view data, std::vector<Contact> &out);
 // Both of the above.
-std::vector<Contact> loadLog(const std::string &path);
-// Every contact as its line, appended into one reserved buffer.
-std::string formatLog(const std::vector<Contact> &log);
+Log loadLog(const std::string &path);
+// Every contact as its line, copied into one buffer of the file's size.
+Bytes formatLog(const std::vector<Contact> &log);
+// One contact's line at `d`, which has room for lineBound(c) bytes; the end
+// of it.
+size_t lineBound(const Contact &c);
+char *putLine(char *d, const Contact &c);
 // The bytes to a temporary file beside the target, fsync, rename over the
 // target, fsync of the folder: the program's durability.
 bool writeDurably(const std::string &path, std::string_view bytes);
 
-inline constexpr const char *LoadDescription = "read() + parse each line into a struct of std::string";
+inline constexpr const char *LoadDescription =
+    "read() + each line's 19 values as views into the buffer, the shape checked";
+inline constexpr const char *FormatDescription = "each field's bytes copied into one buffer of the file's size";
 inline constexpr const char *RewriteDescription =
-    "appends into one reserved std::string + write, fsync, rename, folder fsync";
+    "each field's bytes copied into one buffer of the file's size + write, fsync, rename, folder fsync";
 
 // ---------------------------------------------------------------- the count
 
 // The tables a logging program loads once at start: the states and
 // provinces, the county table (name and abbreviation, in file order).
 struct Tables {
-    std::unordered_map<std::string, int> stateRows;  // abbreviation in capitals -> row (1-based)
+    std::array<int, 26 * 26> stateRows{}; // two letters -> row (1-based), 0 for none
     int stateCount = 0;
-    std::vector<std::string> countyNames;            // table order
-    std::unordered_map<std::string, int> countyRows; // name in capitals -> first row (1-based)
-    std::unordered_map<std::string, std::string> abbreviations; // name in capitals -> first row's abbreviation
-    std::vector<int> countyOrder; // rows in the list's order (letter case ignored, equal names by row)
+    std::vector<std::string> countyNames;  // table order
+    std::vector<std::string> countyAbbreviations;
+    TextMap<int> countyRows;               // name in capitals -> first row (0-based)
+    std::vector<int> firstRowOfName;       // row -> the first row of its name
+    std::vector<int> countyOrder;          // rows in the list's order (letter case ignored, equal names by row)
 
     void addState(const std::string &abbreviation);
     void addCounty(const std::string &name, const std::string &abbreviation);
     void sortCounties(); // after the last addCounty
+    // The first row of a county name (any letter case), -1 for none.
+    int countyRow(std::string_view name) const;
 };
+
+// The contacts of one band and mode, in log order, and beside them what the
+// partial call check looks at first: the county sent and the call's first
+// two letters in one number each, told apart by one masked comparison.
+struct Slot {
+    std::string band, mode; // in capitals
+    std::vector<uint64_t> leads;
+    std::vector<int> records; // 1-based
+};
+// The county sent by number; the letters in capitals, 0 past the call's end.
+inline uint64_t leadKey(int countySent, char lead0, char lead1)
+{
+    return (uint64_t(uint32_t(countySent)) << 32) | (uint64_t(uint8_t(lead0)) << 8) | uint8_t(lead1);
+}
 
 // The contest standing of an in-state station, as the logging window shows it.
 struct Standing {
@@ -68,17 +137,20 @@ struct Standing {
     std::vector<char> states, counties; // worked, by row
     int multipliers = 0;                // states, provinces and counties worked
     // DX countries by band (in the order worked) and all of them (sorted)
-    std::array<std::vector<std::string>, 7> dxByBand;
-    std::array<std::unordered_set<std::string>, 7> dxKeysByBand;
-    std::vector<std::string> dxAll;
-    std::unordered_set<std::string> dxKeys;
+    std::array<std::vector<std::string_view>, 7> dxByBand;
+    std::vector<std::string_view> dxAll;
     // the county lists (sorted)
-    std::vector<std::string> countiesWorked, countiesRemaining;
-    // the dupe index: record numbers by call, and by band and mode; the
-    // keys of each contact in capitals
-    std::unordered_map<std::string, std::vector<int>> byCall;
-    std::unordered_map<std::string, std::vector<int>> bySlot;
-    std::vector<std::string> callKeys, countySentKeys;
+    std::vector<std::string_view> countiesWorked, countiesRemaining;
+    // the dupe index: each contact's call in capitals (views into one
+    // buffer), its county sent by number, the contacts of each call chained
+    // from the first, the contacts of each band and mode
+    std::string callBytes;
+    std::vector<std::string_view> callKeys;
+    std::vector<std::string> countySentNames; // in capitals
+    std::vector<int> countySentIds;
+    std::unordered_map<std::string_view, int> firstOfCall;
+    std::vector<int> nextOfCall;
+    std::vector<Slot> bandModes;
     // the rates and the 20 newest rows of the list
     int rate20 = 0, rate60 = 0;
     std::vector<std::vector<std::string>> rows;
@@ -89,11 +161,11 @@ struct Standing {
 // Reload and recount: the log read and parsed, every contact counted, the
 // lists, index, rates and rows made. `nowSeconds` is the station's UTC
 // "now" in seconds of the Julian day count.
-Standing recount(const std::string &path, const Tables &tables, long long nowSeconds,
-                 std::vector<Contact> &log);
+Standing recount(const std::string &path, const Tables &tables, long long nowSeconds, Log &log);
 
 inline constexpr const char *RecountDescription =
-    "read + parse + points, modes, states, counties, DX lists by band, county lists, dupe index, rates, 20 rows";
+    "read + parse to views + points, modes, states, counties, DX lists, county lists, dupe index, rates, 20 rows "
+    "(flat tables, hash maps for calls and names)";
 
 // ---------------------------------------------------------------- a key
 
@@ -105,17 +177,19 @@ std::string partialLineScan(const std::vector<Contact> &log, std::string_view ty
 std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &index, std::string_view typed,
                                std::string_view band, std::string_view mode, std::string_view countySent);
 
-inline constexpr const char *ScanDescription = "every contact compared, letter case ignored";
+inline constexpr const char *ScanDescription =
+    "every contact compared, the call's first letter first, letter case ignored";
 inline constexpr const char *IndexedDescription =
-    "contacts of the band and mode from a hash map, keys in capitals";
+    "the band and mode's contacts with the county sent by number and the call's first two letters in one number "
+    "each, checked first by one masked comparison";
 
 // ---------------------------------------------------------------- exports
 
 struct AdifOptions {
     std::string version, exportedAt, power, comment, partyState;
-    std::unordered_map<std::string, int> countryNumbers; // name -> first row's number
+    TextMap<int> countryNumbers; // name -> first row's number
 };
-std::string formatAdif(const std::vector<Contact> &log, const AdifOptions &options);
+Bytes formatAdif(const std::vector<Contact> &log, const AdifOptions &options);
 
 struct CabrilloSheet {
     std::string version, partyState, ownCall, arrlSection, category;
@@ -123,9 +197,11 @@ struct CabrilloSheet {
     std::string stationBonus = "0", countyBonus = "0";
     long long countiesWorked = 0, multiplierTotal = 0;
 };
-std::string formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet &sheet, const Tables &tables);
+Bytes formatCabrillo(const std::vector<Contact> &log, const CabrilloSheet &sheet, const Tables &tables);
 
+inline constexpr const char *ExportFormatDescription =
+    "the plain formatter: bytes copied into one buffer of a bound size, repeated look-ups done once";
 inline constexpr const char *ExportDescription =
-    "a plain formatter appending into one reserved std::string + write, fsync, rename, folder fsync";
+    "the plain formatter + write, fsync, rename, folder fsync";
 
 } // namespace plain

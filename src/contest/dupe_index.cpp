@@ -24,6 +24,16 @@ inline bool startsWith(const char16_t *text, const char16_t *start, qsizetype n)
     }
     return true;
 }
+
+// The first place from `k` on whose key has the `wanted` bits under `mask`,
+// `end` when none has. Apart from the rest of the line's work, the scan
+// keeps its few values in registers.
+Q_NEVER_INLINE size_t nextLead(const quint64 *leads, size_t k, size_t end, quint64 mask, quint64 wanted)
+{
+    while (k < end && (leads[k] & mask) != wanted)
+        ++k;
+    return k;
+}
 } // namespace
 
 QString DupeIndex::folded(const QString &text)
@@ -172,7 +182,9 @@ void DupeIndex::add(const ContactRecord &r)
     e.countySent = memoTextId(r.utf8(LogField::CountySent));
     m_entries.push_back(e);
     const int number = size();
-    m_bySlot[slotKey(e.band, e.mode)].push_back(number);
+    Slot &slot = m_bySlot[slotKey(e.band, e.mode)];
+    slot.numbers.push_back(number);
+    slot.leads.push_back(leadKey(e.countySent, e.lead[0], e.lead[1]));
 
     // The contacts of a call are chained in log order; the table holds the
     // first, the first holds the last. The table stays at most half full.
@@ -212,7 +224,7 @@ const std::vector<int> &DupeIndex::onBandMode(const QString &band, const QString
     if (b == Unknown || m == Unknown)
         return noRecords();
     const auto it = m_bySlot.find(slotKey(b, m));
-    return it == m_bySlot.end() ? noRecords() : it->second;
+    return it == m_bySlot.end() ? noRecords() : it->second.numbers;
 }
 
 int DupeIndex::findDupe(const std::vector<ContactRecord> &, const DupeKey &k, StationKind kind) const
@@ -241,9 +253,15 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
                                 int maxLength) const
 {
     QString list;
-    const std::vector<int> &slot = onBandMode(band, mode);
-    if (slot.empty())
+    const int b = findText(band);
+    const int m = findText(mode);
+    if (b == Unknown || m == Unknown)
         return list;
+    const auto found = m_bySlot.find(slotKey(b, m));
+    if (found == m_bySlot.end())
+        return list;
+    const std::vector<int> &numbers = found->second.numbers;
+    const quint64 *const leads = found->second.leads.data();
     const bool inState = kind != StationKind::OutOfState;
     const int sent = inState ? findText(countySent) : Unknown;
     if (inState && sent == Unknown)
@@ -266,13 +284,17 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
     const char16_t lead1 = n > 1 ? want[1] : 0;
     QVarLengthArray<int, 32> matches;
     qsizetype length = 0;
-    for (int i : slot) {
+    // What must match of the county sent and the first two characters.
+    const quint64 mask = leadKey(inState ? -1 : 0, n > 0 ? 0xffff : 0, n > 1 ? 0xffff : 0);
+    const quint64 wanted = leadKey(inState ? sent : 0, lead0, lead1) & mask;
+    const size_t count = numbers.size();
+    for (size_t k = nextLead(leads, 0, count, mask, wanted); k < count;
+         k = nextLead(leads, k + 1, count, mask, wanted)) {
+        const int i = numbers[k];
         const Entry &e = m_entries[size_t(i - 1)];
-        if (inState && e.countySent != sent)
-            continue;
-        if ((n > 0 && e.lead[0] != lead0) || (n > 1 && e.lead[1] != lead1))
-            continue;
-        if (e.callLength >= n && startsWith(calls + e.callStart, want, n)) {
+        // The first two characters matched in the slot's array.
+        const qsizetype known = qMin<qsizetype>(n, 2);
+        if (e.callLength >= n && startsWith(calls + e.callStart + known, want + known, n - known)) {
             matches.append(i);
             const ContactRecord &r = log[size_t(i - 1)];
             const QByteArrayView call = r.utf8(LogField::Call);
@@ -280,6 +302,21 @@ QString DupeIndex::partialCalls(const std::vector<ContactRecord> &log, const QSt
             if (length > maxLength)
                 break;
         }
+    }
+    bool ascii = true;
+    for (int i : matches)
+        ascii = ascii && log[size_t(i - 1)].isAscii();
+    if (ascii) {
+        // The line at its length, written through one pointer: each call's
+        // bytes widened, a blank after it.
+        list.resize(length);
+        char16_t *d = reinterpret_cast<char16_t *>(list.data());
+        for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+            for (char c : log[size_t(*it - 1)].utf8(LogField::Call))
+                *d++ = char16_t(static_cast<unsigned char>(c));
+            *d++ = u' ';
+        }
+        return list;
     }
     list.reserve(length);
     for (auto it = matches.crbegin(); it != matches.crend(); ++it) {

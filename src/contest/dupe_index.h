@@ -74,6 +74,19 @@ private:
     int firstWithCall(const QString &call) const;
     static quint64 slotKey(int band, int mode) { return (quint64(quint32(band)) << 32) | quint32(mode); }
 
+    // The contacts of one band and mode, in log order, and beside them in
+    // one array what the partial-call line looks at first, the county sent
+    // and the call's first two characters in one number each: the scan
+    // tells a contact that cannot match by one masked comparison.
+    struct Slot {
+        std::vector<int> numbers;
+        std::vector<quint64> leads;
+    };
+    static quint64 leadKey(int countySent, char16_t lead0, char16_t lead1)
+    {
+        return (quint64(quint32(countySent)) << 32) | (quint64(lead0) << 16) | lead1;
+    }
+
     std::vector<Entry> m_entries;
     QString m_calls; // the folded calls end to end
     QHash<QString, int> m_texts; // folded text -> its number
@@ -88,7 +101,7 @@ private:
     mutable std::array<Asked, 8> m_asked;
     mutable size_t m_nextAsked = 0;
     std::vector<int> m_callTable;  // the first contact of each call, 0 for an empty slot
-    std::unordered_map<quint64, std::vector<int>> m_bySlot;
+    std::unordered_map<quint64, Slot> m_bySlot;
 };
 
 } // namespace pal

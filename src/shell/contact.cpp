@@ -57,50 +57,52 @@ void ContactRecord::assign(const std::array<QByteArrayView, TextFields> &texts, 
     m_spare16 = spare16;
     m_revision = nextRevision();
     size_t total = 0;
-    unsigned char bits = 0;
-    for (QByteArrayView t : texts) {
+    for (QByteArrayView t : texts)
         total += size_t(t.size());
-        for (char c : t)
-            bits |= static_cast<unsigned char>(c);
+    // The texts are a few bytes each: copied byte by byte, which costs less
+    // than a call to memcpy for each, with the test for ASCII on the way.
+    m_bytes.resize(total);
+    char *const start = m_bytes.data();
+    char *d = start;
+    unsigned char bits = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const char *s = texts[i].data();
+        const qsizetype n = texts[i].size();
+        for (qsizetype k = 0; k < n; ++k) {
+            bits |= static_cast<unsigned char>(s[k]);
+            d[k] = s[k];
+        }
+        d += n;
+        m_ends[i] = quint32(d - start);
     }
     m_ascii = bits < 0x80;
-    if (!m_ascii) {
-        // Each text as a string would read it: bytes that are not UTF-8
-        // become replacement characters, as they were shown.
-        std::array<QByteArray, TextFields> normal;
-        std::array<QByteArrayView, TextFields> views;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (asciiBytes(texts[i].data(), size_t(texts[i].size()))) {
-                views[i] = texts[i];
-            } else {
-                normal[i] = QString::fromUtf8(texts[i]).toUtf8();
-                views[i] = normal[i];
-            }
-        }
-        total = 0;
-        for (QByteArrayView v : views)
-            total += size_t(v.size());
-        m_bytes.resize(total);
-        quint32 at = 0;
-        for (size_t i = 0; i < views.size(); ++i) {
-            if (!views[i].isEmpty())
-                std::memcpy(m_bytes.data() + at, views[i].data(), size_t(views[i].size()));
-            at += quint32(views[i].size());
-            m_ends[i] = at;
-        }
-        m_ascii = asciiBytes(m_bytes.data(), m_bytes.size());
+    if (m_ascii)
         return;
-    }
-    m_bytes.resize(total);
-    char *d = m_bytes.data();
-    quint32 at = 0;
+    // Each text as a string would read it: bytes that are not UTF-8 become
+    // replacement characters, as they were shown.
+    std::array<QByteArray, TextFields> normal;
+    std::array<QByteArrayView, TextFields> views;
     for (size_t i = 0; i < texts.size(); ++i) {
-        const size_t n = size_t(texts[i].size());
-        if (n > 0)
-            std::memcpy(d + at, texts[i].data(), n);
-        at += quint32(n);
+        if (asciiBytes(texts[i].data(), size_t(texts[i].size()))) {
+            views[i] = texts[i];
+        } else {
+            normal[i] = QString::fromUtf8(texts[i]).toUtf8();
+            views[i] = normal[i];
+        }
+    }
+    total = 0;
+    for (QByteArrayView v : views)
+        total += size_t(v.size());
+    std::string bytes(total, '\0');
+    quint32 at = 0;
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i].isEmpty())
+            std::memcpy(bytes.data() + at, views[i].data(), size_t(views[i].size()));
+        at += quint32(views[i].size());
         m_ends[i] = at;
     }
+    m_bytes = std::move(bytes);
+    m_ascii = asciiBytes(m_bytes.data(), m_bytes.size());
 }
 
 void ContactTexts::fill(const ContactRecord &r)

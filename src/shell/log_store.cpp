@@ -26,6 +26,69 @@ Q_ALWAYS_INLINE char *putQuoted(char *d, QByteArrayView text)
     *d++ = ',';
     return d;
 }
+// A log whose every line stands as the program writes it: 18 texts in
+// quotes and the number as bare digits after the 15th, separated by commas,
+// each line ended by CR LF (empty lines between are passed over). Such a log
+// is read in one pass over the bytes; false as soon as a line stands in any
+// other way, and the caller then reads the log value by value.
+bool parseWrittenLog(const QByteArray &data, std::vector<ContactRecord> &out)
+{
+    std::vector<ContactRecord> records;
+    records.reserve(size_t(qMin<qsizetype>(LogStore::MaxRecords, data.size() / 40 + 16)));
+    std::array<QByteArrayView, ContactRecord::TextFields> texts;
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    // A quoted text and the byte after it; false when the text is not
+    // closed on its line.
+    auto quoted = [&](QByteArrayView &text) {
+        if (p == end || *p != '"')
+            return false;
+        const char *const b = ++p;
+        // The quote, CR and LF all sort at or below '"'.
+        while (p < end && (static_cast<unsigned char>(*p) > '"' || (*p != '"' && *p != '\r' && *p != '\n')))
+            ++p;
+        if (p == end || *p != '"')
+            return false;
+        text = QByteArrayView(b, p - b);
+        ++p;
+        return true;
+    };
+    auto comma = [&] {
+        if (p == end || *p != ',')
+            return false;
+        ++p;
+        return true;
+    };
+    while (p < end) {
+        if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            p += 2;
+            continue;
+        }
+        if (records.size() >= size_t(LogStore::MaxRecords))
+            return false;
+        for (int f = int(LogField::Call); f <= int(LogField::Band); ++f) {
+            if (!quoted(texts[size_t(f)]) || !comma())
+                return false;
+        }
+        qint64 spare = 0;
+        const char *const digits = p;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 15)
+            spare = spare * 10 + (*p++ - '0');
+        if (p == digits || !comma())
+            return false;
+        if (!quoted(texts[size_t(LogField::Spare17)]) || !comma() || !quoted(texts[size_t(LogField::Spare18)])
+            || !comma() || !quoted(texts[size_t(LogField::Freq)]))
+            return false;
+        if (p < end) {
+            if (end - p < 2 || p[0] != '\r' || p[1] != '\n')
+                return false;
+            p += 2;
+        }
+        records.emplace_back().assign(texts, double(spare));
+    }
+    out = std::move(records);
+    return true;
+}
 } // namespace
 
 LogStore::LogStore(QString workDir, QString userDataDir)
@@ -109,6 +172,10 @@ LogStore::Result LogStore::LoadLog()
 LogStore::Result LogStore::parseLog(const QByteArray &data, const QString &shownPath,
                                    std::vector<ContactRecord> &out)
 {
+    // A log as the program writes it is read the quick way; any other
+    // (edited by hand, damaged) value by value, each fault named.
+    if (parseWrittenLog(data, out))
+        return {};
     std::vector<ContactRecord> records;
     records.reserve(size_t(qMin<qsizetype>(MaxRecords, data.size() / 40 + 16)));
     // Blank lines carry nothing the program writes and are passed over; a

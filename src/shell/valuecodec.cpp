@@ -223,7 +223,13 @@ bool ValueReader::nextRaw(const char *&begin, const char *&end)
     }
     if (m_pos < n && d[m_pos] == '"') {
         qsizetype close = m_pos + 1;
-        while (close < n && d[close] != '"') {
+        for (;;) {
+            // The quote, CR and LF all sort at or below '"': every byte above
+            // it is passed over with one test.
+            while (close < n && static_cast<unsigned char>(d[close]) > '"')
+                ++close;
+            if (close >= n || d[close] == '"')
+                break;
             if (d[close] == '\n' || d[close] == '\r') {
                 if (strict)
                     return damaged("a quoted value is not closed on its line", close);

@@ -88,6 +88,44 @@ private slots:
         QCOMPARE(store.record(1), contact("W1AW"));
     }
 
+    // A log as the program writes it is read in one pass; one written or
+    // edited another way is read value by value. Both give the same records.
+    void writtenAndEditedLogsLoadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        ContactRecord b = contact("K0ABC/M", "Red Oak, North");
+        b.setLogSpare8(QStringLiteral("Zoë"));
+        b.setLogSpare16(12);
+        const QByteArray a = LogStore::formatRecord(contact("W1AW"));
+        const QByteArray written = a + LogStore::formatRecord(b) + a;
+        auto edited = [&](const char *from, const char *to) { return QByteArray(written).replace(from, to); };
+        QTest::newRow("as written") << written;
+        QTest::newRow("empty lines between") << (a + "\r\n\r\n" + LogStore::formatRecord(b) + "\r\n" + a);
+        QTest::newRow("no line end after the last") << written.chopped(2);
+        QTest::newRow("line feeds alone") << edited("\r\n", "\n");
+        QTest::newRow("blanks before values") << edited(",\"", ", \"");
+        QTest::newRow("bare texts") << edited("\"59\"", "59");
+        QTest::newRow("the number with a point") << edited(",12,", ",12.0,");
+        QTest::newRow("the number empty") << (a + LogStore::formatRecord(b) + QByteArray(a).replace(",0,", ",,"));
+        QTest::newRow("the last line edited") << (a + LogStore::formatRecord(b) + QByteArray(a).replace(",", ", "));
+    }
+    void writtenAndEditedLogsLoadAlike()
+    {
+        QFETCH(QByteArray, content);
+        ContactRecord b = contact("K0ABC/M", "Red Oak, North");
+        b.setLogSpare8(QStringLiteral("Zoë"));
+        b.setLogSpare16(12);
+        TempTree t;
+        t.write("work/log.txt", content);
+        LogStore store(t.work(), t.documents());
+        const auto r = store.LoadLog();
+        QVERIFY2(r, qPrintable(r.message));
+        QCOMPARE(store.count(), 3);
+        QCOMPARE(store.record(1), contact("W1AW"));
+        QCOMPARE(store.record(2), b);
+        QCOMPARE(store.record(3), contact("W1AW"));
+    }
+
     void badLogsFailWithFileAndLine_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -13,8 +13,8 @@
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
 #include "rig/rig_controller.h"
-#include "spots/form1.h"
-#include "spots/ui/spot_system.h"
+#include "app/form1.h"
+#include "app/spot_system.h"
 
 #include <QPointer>
 

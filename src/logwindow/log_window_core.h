@@ -10,7 +10,7 @@
 #include "logwindow/entry_line.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
-#include "spots/form1.h"
+#include "logwindow/logging_window_ports.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -3,7 +3,7 @@
 // next contact, the saved settings and the recount after each change.
 
 #include "fixture.h"
-#include "spots/form1.h"
+#include "app/form1.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -57,6 +57,11 @@ Program::~Program() { delete m_window.data(); }
 
 LogWindowBase *Program::openLoggingWindow()
 {
+    const StationKind kind = session.prefs.OutOfState != 0 ? StationKind::OutOfState : StationKind::InState;
+    if (!m_desk || m_desk->kind() != kind) {
+        m_desk = std::make_unique<ContestDesk>(session, kind);
+        services.setDesk(m_desk.get());
+    }
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);

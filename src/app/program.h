@@ -15,8 +15,10 @@
 #include "rig/rig_controller.h"
 #include "app/form1.h"
 #include "app/spot_system.h"
+#include "contest/contest_desk.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace pal {
 
@@ -56,12 +58,18 @@ public:
     // a spot tunes the radio through the rig link.
     SpotSystem spotting;
 
+    // The contest of the run: the checks, the dupe test, the write and the
+    // score of every contact. Made with the logging window of the station's
+    // kind; nullptr before.
+    ContestDesk *desk() const { return m_desk.get(); }
+
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.
     LogWindowBase *openLoggingWindow();
 
 private:
     RigController::Links rigLinks();
+    std::unique_ptr<ContestDesk> m_desk;
     // Closed before the parts it uses go.
     QPointer<LogWindowBase> m_window;
 };

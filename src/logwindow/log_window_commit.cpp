@@ -4,7 +4,6 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "logwindow/contact_checks.h"
 #include "logwindow/oper_time.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -108,10 +107,10 @@ void LogWindowCore::finishCommit()
     showRates(now);
     // A contact that could not be written keeps its frequency for the retry.
     if (!writeFailed)
-        PendingFreq.clear();
+        m_desk->setPendingFreq(QString());
     m_committing = false;
     // A rover's further counties follow only a contact that was written.
-    if (committed && inState() && session.prefs.IsRover == 1 && RoverRelogIndex == 0)
+    if (committed && inState() && session.prefs.IsRover == 1 && roverRelogIndex() == 0)
         RelogRoverCounties();
 }
 
@@ -180,14 +179,15 @@ ContactDraft LogWindowCore::entryFields() const
     d.countySent = st.OwnCounty;
     d.mode = st.CurrentMode;
     d.band = st.CurrentBand;
-    d.freq = PendingFreq;
+    d.freq = m_desk->pendingFreq();
     return d;
 }
 
 // Stores the contact in memory and in log.txt; false, with the reason on the
 // message line, when it could not be written (nothing is kept then).
-bool LogWindowCore::commitContact(const QDateTime &utc) { return showWritten(m_commit.write(entryDraft(utc))); }
+bool LogWindowCore::commitContact(const QDateTime &utc) { return showWritten(m_desk->write(entryDraft(utc))); }
 
+// The lists and the score follow the desk's count of the contact.
 bool LogWindowCore::showWritten(const CommitOutcome &out)
 {
     if (!out) {
@@ -197,38 +197,35 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
     }
     setDialog(QString());
     clearDupeLine();
-    const ContactRecord &rec = session.log.record(out.record);
-    if (inState() && !rec.LogCounty().isEmpty())
-        UpdateCountyLists();
-    CountContact();
-    ListRecentContacts();
-    if (!inState()) {
-        UpdateCountyLists();
-        MarkWorked();
-    } else {
-        // A DX country new on the band (the "New" mark beside the field) is
-        // added; one already listed on the band is in the whole list too, so
-        // adding it changes nothing.
-        if (rec.LogSpc().size() > 2)
-            AddWorkedCountry();
-        if (rec.LogSpc().size() == 2)
-            MarkWorked();
-    }
-    ShowScore();
     return true;
 }
+
+namespace {
+EntryField entryFieldOf(DraftField f)
+{
+    switch (f) {
+    case DraftField::Call: return EntryField::txtCall;
+    case DraftField::RstRcvd: return EntryField::txtRSTR;
+    case DraftField::Spc: return EntryField::txtCntry;
+    case DraftField::County: return EntryField::txtSec;
+    case DraftField::RstSent: return EntryField::txtRSTS;
+    case DraftField::None: break;
+    }
+    return EntryField::None;
+}
+} // namespace
 
 void LogWindowCore::showCheckFailure(const CommitOutcome &out)
 {
     session.dialogs.beep();
     setDialog(out.message);
-    moveFocus(out.field);
+    moveFocus(entryFieldOf(out.field));
 }
 
 void LogWindowCore::CheckRequiredFields()
 {
     FieldMissing = 0;
-    for (const CommitOutcome &out : ContactChecks::missingFields(entryFields(), variant, session.station().PartyState)) {
+    for (const CommitOutcome &out : m_desk->missingFields(entryFields())) {
         FieldMissing = 1;
         showCheckFailure(out);
     }
@@ -237,7 +234,7 @@ void LogWindowCore::CheckRequiredFields()
 void LogWindowCore::CheckSection()
 {
     SectionInvalid = 1;
-    if (const auto out = ContactChecks::invalidSection(entryFields())) {
+    if (const auto out = m_desk->invalidSection(entryFields())) {
         showCheckFailure(*out);
         return;
     }
@@ -251,7 +248,7 @@ void LogWindowCore::CheckSection()
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (const auto out = ContactChecks::invalidCounty(entryFields(), m_board.countyIndex)) {
+    if (const auto out = m_desk->invalidCounty(entryFields())) {
         showCheckFailure(*out);
         return;
     }
@@ -261,33 +258,20 @@ void LogWindowCore::CheckCounty()
 void LogWindowCore::DupCheck()
 {
     DupeFound = 0;
-    const StationRecord &st = session.station();
-    const LogStore &log = session.log;
-    DupeKey key;
-    key.call = text(EntryField::txtCall);
-    key.band = st.CurrentBand;
-    key.mode = st.CurrentMode;
-    key.countySent = st.OwnCounty;
-    // The contacts with the call, oldest first (a copy: a dupe found empties
-    // the call field).
-    const std::vector<int> withCall = dupeIndex().withCall(log.records(), key.call);
-    for (int i : withCall) {
-        const ContactRecord &r = log.record(i);
-        // An empty field takes the value of the oldest contact with the call.
-        if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty());
-            selectAll(EntryField::txtSec);
-        }
-        if (inState() && text(EntryField::txtCntry).isEmpty()) {
-            setText(EntryField::txtCntry, r.LogSpc());
-            selectAll(EntryField::txtCntry);
-        }
-        key.county = text(EntryField::txtSec);
-        if (isDupe(r, key, variant)) {
-            reportDupe(i);
-            break;
-        }
+    // An empty county (and in-state state field) takes the value of the
+    // oldest contact with the call.
+    ContactDraft d = entryFields();
+    const ContestDesk::DupeTest test = m_desk->dupeTest(d);
+    if (test.countyFilled) {
+        setText(EntryField::txtSec, d.county);
+        selectAll(EntryField::txtSec);
     }
+    if (test.spcFilled) {
+        setText(EntryField::txtCntry, d.spc);
+        selectAll(EntryField::txtCntry);
+    }
+    if (test.dupe)
+        reportDupe(test.dupe);
     if (DupeFound == 1)
         afterDupePrompt([this] { resetEntryLine(); });
 }

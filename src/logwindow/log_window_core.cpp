@@ -2,7 +2,6 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "contest/bands.h"
 #include "contest/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -26,17 +25,6 @@ const QString LogWindowCore::FileErrorText = QStringLiteral(
     "and open log.txt in the program's working directory with a text editor such as notepad.  Inspect the data "
     "and fix any errors you see (remove any extra quotes and make sure your date and time entries are valid).");
 
-const QStringList &LogWindowCore::bandTexts()
-{
-    static const QStringList bands = [] {
-        QStringList l;
-        for (const ContestBand &b : ContestBands)
-            l << QLatin1String(b.band);
-        return l;
-    }();
-    return bands;
-}
-
 quint32 LogWindowView::gridColor(int row) const
 {
     const bool worked = row >= 1 && size_t(row) < gridWorked.size() && gridWorked[size_t(row)];
@@ -44,12 +32,19 @@ quint32 LogWindowView::gridColor(int row) const
 }
 
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
-    : session(s),
-      variant(v),
-      m_board(v),
-      m_services(services ? services : &noServices()),
-      m_commit(v, s.log, m_board)
+    : session(s), variant(v), m_services(services ? services : &noServices()), m_desk(m_services->contestDesk())
 {
+    // A desk of the other kind (a test's window beside the program's) is not this window's.
+    if (!m_desk || m_desk->kind() != v) {
+        m_ownDesk = std::make_unique<ContestDesk>(s, v);
+        m_desk = m_ownDesk.get();
+    }
+    connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
+    connect(m_desk, &ContestDesk::recounted, this, &LogWindowCore::showRecount);
+    connect(m_desk, &ContestDesk::contactAdded, this, &LogWindowCore::showContactAdded);
+    connect(m_desk, &ContestDesk::bandChanged, this, &LogWindowCore::showBand);
+    connect(m_desk, &ContestDesk::modeChanged, this, &LogWindowCore::showModeChange);
+    connect(m_desk, &ContestDesk::countySentChanged, this, &LogWindowCore::showCountySent);
     view.cmdLogOn = TimeOnCaption;
     if (inState()) {
         view.workedHeading = QStringLiteral("Cnty Wkd - 0");
@@ -59,7 +54,6 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
         view.remainingHeading = QStringLiteral("Counties To Go");
     }
     view.gridWorked.assign(size_t(SpcCount + 1), false);
-    m_board.score.worked.reset(0);
 }
 
 LogWindowCore::~LogWindowCore()
@@ -99,7 +93,7 @@ void LogWindowCore::beginLoad()
 
     showMode(st.CurrentMode);
     view.bandItem = -1;
-    const QStringList &bands = bandTexts();
+    const QStringList &bands = ContestDesk::bandTexts();
     for (int i = 0; i < bands.size(); ++i) {
         if (st.CurrentBand.compare(bands[i], Qt::CaseInsensitive) == 0) {
             view.bandItem = i;
@@ -134,16 +128,14 @@ void LogWindowCore::loadLog()
 
 bool LogWindowCore::LoadCountyTable()
 {
-    const auto r = session.counties.LoadCountyTable(session.folders.WorkDir, session.station().PartyState);
-    m_countyTableOk = bool(r);
-    m_board.countyIndex.build(session.counties);
+    const TableResult r = m_desk->loadCountyTable();
     if (!r) {
         session.dialogs.message(r.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
                                 Dialogs::Icon::Critical);
         m_notReadyText = QStringLiteral("county2.txt could not be read - logging is off.");
         setDialog(m_notReadyText);
     }
-    return m_countyTableOk;
+    return bool(r);
 }
 
 void LogWindowCore::AskContinueLog()
@@ -164,7 +156,7 @@ void LogWindowCore::finishLoad()
         services().startRigPolling();
 }
 
-bool LogWindowCore::logReady() const { return m_countyTableOk && session.log.loaded(); }
+bool LogWindowCore::logReady() const { return m_desk->ready(); }
 
 bool LogWindowCore::refuseUnlessReady()
 {

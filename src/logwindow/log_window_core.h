@@ -4,10 +4,9 @@
 // forward the operator's actions here and show what `view` holds whenever
 // viewChanged() names the part that changed.
 
-#include "logwindow/log_window_services.h"
-#include "contest/scoreboard.h"
-#include "logwindow/contact_commit.h"
+#include "contest/contest_desk.h"
 #include "logwindow/entry_line.h"
+#include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
 #include "logwindow/logging_window_ports.h"
@@ -17,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,7 +31,7 @@ struct LogWindowView {
     QString Label25;                           // exchange sent (out) / county sent (in)
     QString Label24 = QStringLiteral("160");   // band
     QString Label30 = QStringLiteral("CW");    // mode as stored
-    int bandItem = -1;                         // checked item of the band menu, index into bandTexts()
+    int bandItem = -1;                         // checked item of the band menu, index into ContestDesk::bandTexts()
     int modeItem = 0;                          // 0 = CW, 1 = PH, 2 = DG
     int reportMaxLength = 3;
     bool listPreviousChecked = false;
@@ -115,8 +115,9 @@ public:
     static const QString TimeOnCaption;  // &Log "Time On"
     static const QString TimeOffCaption; // &Log "Time Off"
     static const QString FileErrorText;  // the text shown when log.txt cannot be loaded
-    static const QStringList &bandTexts(); // "160" ... "2", the band menu's order
 
+    // The window works at the program's contest desk (the services give it);
+    // a window without one, as tests make it, runs a desk of its own.
     LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services = nullptr);
     ~LogWindowCore() override;
 
@@ -129,8 +130,9 @@ public:
 
     LogWindowView view;
 
+    ContestDesk &desk() { return *m_desk; }
     // points, multipliers, county and DX lists, and the dupe index
-    const Scoreboard &scoreboard() const { return m_board; }
+    const Scoreboard &scoreboard() const { return m_desk->scoreboard(); }
 
     // --- state the windows, the program and the tests read ---
     // In-state: 1 while a dupe is held, and when it was found.
@@ -138,14 +140,13 @@ public:
     const QDateTime &dupeTime() const { return DupeTime; }
     // 1 when the last state or province check failed.
     quint8 sectionInvalid() const { return SectionInvalid; }
-    // The rig frequency for the next contact; set as the radio reports it.
-    const QString &pendingFreq() const { return PendingFreq; }
-    void setPendingFreq(const QString &freq) { PendingFreq = freq; }
+    // The rig frequency for the next contact (the desk's).
+    const QString &pendingFreq() const { return m_desk->pendingFreq(); }
+    void setPendingFreq(const QString &freq) { m_desk->setPendingFreq(freq); }
     quint8 partialDupesOn() const { return PartialDupesOn; }
     bool postContestVisible() const { return PostContestVisible; }
     // The record the contact editor opens.
     double editIndex() const { return EditIndex; }
-    int roverRelogIndex() const { return RoverRelogIndex; }
     // A key forwarded to another entry field (see PendingKeyField).
     quint8 pendingKeyField() const { return PendingKeyField; }
     void setPendingKey(int key, quint8 field)
@@ -177,13 +178,9 @@ public:
     bool refuseUnlessReady();
 
     // --- points, multipliers and score ---
-    void ReloadAndRecount();
+    // log.txt read again and counted anew by the desk; the window shows it.
+    void ReloadAndRecount() { m_desk->recount(); }
     void ShowScore();
-    void CountContact();      // for record LogCount: its points and multipliers
-    void MarkWorked();        // for record LogCount
-    void AddWorkedCountry();  // for record LogCount, in-state
-    void FillCountyLists();
-    void UpdateCountyLists(); // for record LogCount
 
     // --- the recent-contacts list and its record commands ---
     void ListRecentContacts();
@@ -229,20 +226,17 @@ public:
     void Form_Terminate();
 
     // --- band and mode ---
-    // The band menu's items; `item` indexes bandTexts().
+    // The band menu's items; `item` indexes ContestDesk::bandTexts().
     void mnuBandCh_Click(int item);
-    void AfterBandChange();
     void mnu160_Click();     // mode CW
     void mnuSSB_Click();     // mode PH
     void mnuDigital_Click(); // mode DG
     // Clicks on the band and mode captions step to the next band or mode.
     void Label24_Click();
     void Label30_Click();
-    // The radio's frequency (MHz) and mode, handed on by rig polling.
-    void BandFreqConversion(float &frequencyValue) override;
-    void ModeSelection(QString &strMode) override;
-    // A frequency in MHz as the log stores it: three decimals, a point.
-    static QString formatFrequency(float mhz);
+    // The radio's frequency (MHz) and mode, handed on to the desk.
+    void BandFreqConversion(float &frequencyValue) override { m_desk->BandFreqConversion(frequencyValue); }
+    void ModeSelection(QString &strMode) override { m_desk->ModeSelection(strMode); }
 
     // --- keyboard commands ---
     // Key codes of the window's keys.
@@ -362,6 +356,7 @@ public:
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.
     void RelogRoverCounties();
+    int roverRelogIndex() const { return m_desk->roverRelogIndex(); }
 
     // --- lists and grid (clicks fill the entry line) ---
     struct FieldFill {
@@ -433,6 +428,8 @@ private:
     // asked for is kept and spoken after it, unless a newer one comes first.
     void speak(const QString &prompt);
     bool commitContact(const QDateTime &utc);
+    // A relogged contact's outcome (the rover's relogging).
+    void showRelogged(const ContactDraft &d, const CommitOutcome &out);
     // The entry line as a contact draft, dated `utc` (or as the
     // post-contest fields say).
     ContactDraft entryDraft(const QDateTime &utc) const;
@@ -447,9 +444,18 @@ private:
     bool showWritten(const CommitOutcome &out);
     // A failed field check: a beep, its message and the focus to its field.
     void showCheckFailure(const CommitOutcome &out);
+    // What the desk signals: the log read, counted anew, a contact counted,
+    // the band, mode or county sent changed.
+    void showLogLoaded(const LogStore::Result &loaded);
+    void showRecount();
+    void showContactAdded(int record, const ScoreChange &change);
+    void showBand();
+    void showModeChange();
+    void showCountySent();
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
+    void AfterBandChange();
     // In-state: with a call typed, the country field is evaluated again for
     // the band and mode now in use.
     void recheckCountryField();
@@ -460,21 +466,19 @@ private:
     void saveRunningOperTime();
     void refreshOperTimeTotal(const QDateTime &localNow);
 
-    Scoreboard m_board;
     LogWindowServices *m_services;
-    ContactCommit m_commit;
+    std::unique_ptr<ContestDesk> m_ownDesk;
+    ContestDesk *m_desk;
     // check flags of the commit (1 = the check failed for the entry)
     quint8 SectionInvalid = 0;
     quint8 CountyInvalid = 0;
     quint8 DupeFound = 0;
     QDateTime DupeTime;
-    QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
     quint8 PartialDupesOn = 1;
     // Whether the post-contest date and time fields are shown; the commit
     // takes the contact's date and time from them while they are.
     bool PostContestVisible = false;
     double EditIndex = 0;    // record being edited
-    int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
 
     // key forwarding between the entry fields
     int PendingKey = 0;           // character code of the forwarded key
@@ -508,7 +512,6 @@ private:
     Scheduler::TimerId m_dupePromptTimer = 0;
     std::vector<std::function<void()>> m_afterDupePrompt;
     QString m_heldPrompt;
-    bool m_countyTableOk = false;
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;

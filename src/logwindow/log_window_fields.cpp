@@ -180,7 +180,7 @@ void LogWindowCore::txtCntry_Change()
     }
     // "New": a DX country not yet worked on this band (a band without a list
     // has worked none).
-    view.Label3Visible = isDxCountry(spc) && !m_board.score.dxByBand.contains(session.station().CurrentBand, spc);
+    view.Label3Visible = isDxCountry(spc) && !scoreboard().score.dxByBand.contains(session.station().CurrentBand, spc);
     changed(EntryCaptions);
 }
 

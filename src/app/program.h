@@ -48,6 +48,10 @@ public:
     CwEngine cw;
     // The voice keyer: messages with push-to-talk, and the navigation prompts.
     VoiceKeyer voice;
+private:
+    std::unique_ptr<ContestDesk> m_desk;
+
+public:
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.
@@ -59,9 +63,8 @@ public:
     SpotSystem spotting;
 
     // The contest of the run: the checks, the dupe test, the write and the
-    // score of every contact. Made with the logging window of the station's
-    // kind; nullptr before.
-    ContestDesk *desk() const { return m_desk.get(); }
+    // score of every contact, the band and mode the radio sets.
+    ContestDesk &desk() const { return *m_desk; }
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.
@@ -69,7 +72,6 @@ public:
 
 private:
     RigController::Links rigLinks();
-    std::unique_ptr<ContestDesk> m_desk;
     // Closed before the parts it uses go.
     QPointer<LogWindowBase> m_window;
 };

@@ -5,6 +5,7 @@
 #include "contest/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "rig/radio_types.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -152,7 +153,7 @@ void LogWindowCore::AskContinueLog()
 
 void LogWindowCore::finishLoad()
 {
-    if (session.prefs.RigType.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
+    if (rig::rigControlRequested(session.prefs.RigType))
         services().startRigPolling();
 }
 

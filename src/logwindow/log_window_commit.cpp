@@ -49,7 +49,7 @@ void LogWindowCore::Mains()
     // A contact is committed whole or not at all, and one commit at a time.
     if (m_committing || refuseUnlessReady())
         return;
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     m_committing = true;
     const StationRecord &st = session.station();
     bool checked = false;
@@ -123,7 +123,7 @@ void LogWindowCore::replaceCountyAbbreviation()
 
 bool LogWindowCore::postContestCheck()
 {
-    if (!PostContestVisible)
+    if (!m_entry.postContestVisible())
         return true;
     const QDate date = readDate(text(EntryField::txtPostConDate));
     if (!date.isValid()) {
@@ -151,7 +151,7 @@ void LogWindowCore::contactDate(ContactDraft &d) const { contactDate(d, utcNow()
 
 void LogWindowCore::contactDate(ContactDraft &d, const QDateTime &utc) const
 {
-    if (PostContestVisible) {
+    if (m_entry.postContestVisible()) {
         d.date = text(EntryField::txtPostConDate);
         d.time = text(EntryField::txtPostConTime);
     } else {
@@ -329,7 +329,7 @@ void LogWindowCore::endDupePromptWait()
     // The hold of the in-state window counts from the end of the word.
     DupeTime = session.clock.localNow();
     {
-        EntryOperation op(*this);
+        EntryOperation op(m_entry);
         // A step that finds another dupe waits again, with the steps not run
         // yet still in their order.
         while (!m_dupePromptWait && !m_afterDupePrompt.empty()) {

@@ -33,7 +33,11 @@ quint32 LogWindowView::gridColor(int row) const
 }
 
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
-    : session(s), variant(v), m_services(services ? services : &noServices()), m_desk(m_services->contestDesk())
+    : session(s),
+      variant(v),
+      m_services(services ? services : &noServices()),
+      m_desk(m_services->contestDesk()),
+      m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState)
 {
     // A desk of the other kind (a test's window beside the program's) is not this window's.
     if (!m_desk || m_desk->kind() != v) {
@@ -225,14 +229,14 @@ namespace pal {
 
 void LogWindowCore::showSpottedCall(const QString &call)
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     moveFocus(EntryField::txtCall);
     setText(EntryField::txtCall, call);
 }
 
 void LogWindowCore::moveOnFromCall()
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     moveFocus(nextTabStop(EntryField::txtCall));
 }
 

@@ -5,7 +5,7 @@
 // viewChanged() names the part that changed.
 
 #include "contest/contest_desk.h"
-#include "logwindow/entry_line.h"
+#include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
@@ -88,7 +88,7 @@ struct LogWindowView {
     QString cmdDup = QStringLiteral("On");
 };
 
-class LogWindowCore : public QObject, public LoggingWindowPorts {
+class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers {
     Q_OBJECT
 public:
     enum Part : unsigned {
@@ -144,20 +144,19 @@ public:
     const QString &pendingFreq() const { return m_desk->pendingFreq(); }
     void setPendingFreq(const QString &freq) { m_desk->setPendingFreq(freq); }
     quint8 partialDupesOn() const { return PartialDupesOn; }
-    bool postContestVisible() const { return PostContestVisible; }
+    bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
     double editIndex() const { return EditIndex; }
-    // A key forwarded to another entry field (see PendingKeyField).
-    quint8 pendingKeyField() const { return PendingKeyField; }
-    void setPendingKey(int key, quint8 field)
-    {
-        PendingKey = key;
-        PendingKeyField = field;
-    }
+    // The entry line's controller: focus, key forwarding and the chains a
+    // key, an edit or a focus change runs through.
+    EntryController &entryLine() { return m_entry; }
+    // A key forwarded to another entry field (see EntryController::Forward).
+    quint8 pendingKeyField() const { return m_entry.forward.field; }
+    void setPendingKey(int key, quint8 field) { m_entry.forward = {key, field}; }
     // Set by the window for a key pressed with Ctrl alone: its character
     // reaches no field.
-    quint8 skipNextKeyPress() const { return SkipNextKeyPress; }
-    void setSkipNextKeyPress(bool skip) { SkipNextKeyPress = skip ? 1 : 0; }
+    quint8 skipNextKeyPress() const { return m_entry.skipNextKey; }
+    void setSkipNextKeyPress(bool skip) { m_entry.skipNextKey = skip ? 1 : 0; }
     quint8 loggedOn() const { return LoggedOn; }
 
     // --- the load, in the window's order ---
@@ -282,25 +281,31 @@ public:
     // A character typed while `field` has the focus (None: another control
     // of the window): the window's key preview, the field's key handler, and
     // what is left of the key is typed into the field.
-    void keyPress(EntryField field, int KeyAscii);
+    void keyPress(EntryField field, int KeyAscii) { m_entry.keyPress(field, KeyAscii); }
     // The focus went to `field` (None: a control that is no entry field).
-    void fieldFocused(EntryField field);
+    void fieldFocused(EntryField field) { m_entry.fieldFocused(field); }
     // The operator changed a field's text or caret in the control itself
     // (paste, Delete, the mouse, arrow keys).
-    void fieldEdited(EntryField field, const QString &text, int selStart, int selLength);
-    void fieldCaretMoved(EntryField field, int selStart, int selLength);
-    EntryField focus() const { return m_focus; }
-    int fieldMaxLength(EntryField field) const;
-    const QString &text(EntryField f) const { return view.entry[size_t(f)].text; }
+    void fieldEdited(EntryField field, const QString &text, int selStart, int selLength)
+    {
+        m_entry.fieldEdited(field, text, selStart, selLength);
+    }
+    void fieldCaretMoved(EntryField field, int selStart, int selLength)
+    {
+        m_entry.fieldCaretMoved(field, selStart, selLength);
+    }
+    EntryField focus() const { return m_entry.focus(); }
+    int fieldMaxLength(EntryField field) const { return m_entry.maxLength(field); }
+    const QString &text(EntryField f) const { return m_entry.text(f); }
     // Sets a field's text as code does (caret at the end; its change handler
     // runs when the text changes).
-    void setText(EntryField f, const QString &text);
-    void selectAll(EntryField f);
+    void setText(EntryField f, const QString &text) { m_entry.setText(f, text); }
+    void selectAll(EntryField f) { m_entry.selectAll(f); }
     // Moves the focus; inside a key, a commit or another handler the move
     // takes effect when that ends (the last request wins).
-    void moveFocus(EntryField f);
+    void moveFocus(EntryField f) { m_entry.moveFocus(f); }
     // The next entry field after `f` in the entry order, as Tab moves.
-    EntryField nextTabStop(EntryField f) const;
+    EntryField nextTabStop(EntryField f) const { return m_entry.nextTabStop(f); }
 
     // The window's key preview; the key left for the control, 0 when taken.
     int Form_KeyPress(int KeyAscii);
@@ -398,16 +403,17 @@ signals:
     void dupePromptWaitEnded();
 
 private:
-    friend class EntryOperation;
     void changed(Parts parts) { emit viewChanged(parts); }
-    EntryText &edit(EntryField f) { return view.entry[size_t(f)]; }
-    void entryTouched();
-    void settle();
-    void runChangeHandler(EntryField f);
-    void runLostFocus(EntryField f);
-    void runGotFocus(EntryField f);
-    void typeIntoField(EntryField f, int KeyAscii);
-    void applyEffect(EntryField f, entry::Effect e);
+    EntryText &edit(EntryField f) { return m_entry.edit(f); }
+    void entryTouched() { m_entry.touched(); }
+    // The field handlers the entry controller runs.
+    int previewKey(int key) override { return Form_KeyPress(key); }
+    void fieldKey(EntryField f, int &key) override;
+    void fieldChanged(EntryField f) override;
+    void focusLeft(EntryField f) override;
+    void focusGot(EntryField f) override;
+    void showEntry() override { changed(Entry); }
+    void showFocus(EntryField f) override { emit focusRequested(f); }
     void emptyEntryFields();
     void clearEntryCaptions();
     void clearDupeLine();
@@ -475,18 +481,12 @@ private:
     quint8 DupeFound = 0;
     QDateTime DupeTime;
     quint8 PartialDupesOn = 1;
-    // Whether the post-contest date and time fields are shown; the commit
-    // takes the contact's date and time from them while they are.
-    bool PostContestVisible = false;
     double EditIndex = 0;    // record being edited
 
-    // key forwarding between the entry fields
-    int PendingKey = 0;           // character code of the forwarded key
-    // 0 none; 1 county -> report sent; 3 report received -> next text field;
-    // 4 call -> report received (a letter in the report sent goes to the
-    // state field at once, without a pending code)
-    quint8 PendingKeyField = 0;
-    quint8 SkipNextKeyPress = 0;  // the character of a key pressed with Ctrl alone reaches no field
+    // the entry line's focus, key forwarding and chains; the post-contest
+    // fields shown (the commit then takes the contact's date and time from
+    // them)
+    EntryController m_entry;
 
     // operating time
     quint8 LoggedOn = 0;
@@ -497,11 +497,6 @@ private:
     quint8 ListAll = 0;
     // when the running operating time started
     QDateTime TimeOnStart;
-    int m_opDepth = 0;
-    std::optional<EntryField> m_pendingFocus;
-    EntryField m_focus = EntryField::None;
-    bool m_entryDirty = false;
-    bool m_focusMoved = false;
     bool m_committing = false;
     void stopDupeHold();
     // The dupe index of the log as it is now.
@@ -520,23 +515,5 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)
-
-// One operator action on the entry line (a key, a commit, a menu command).
-// Focus moves requested inside it take effect, and the entry fields are
-// shown, when the outermost one ends.
-class EntryOperation {
-public:
-    explicit EntryOperation(LogWindowCore &core) : m_core(core) { ++m_core.m_opDepth; }
-    ~EntryOperation()
-    {
-        if (--m_core.m_opDepth == 0)
-            m_core.settle();
-    }
-    EntryOperation(const EntryOperation &) = delete;
-    EntryOperation &operator=(const EntryOperation &) = delete;
-
-private:
-    LogWindowCore &m_core;
-};
 
 } // namespace pal

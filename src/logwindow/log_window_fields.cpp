@@ -36,14 +36,14 @@ void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
         KeyAscii = 0;
     if (keyascii::isDigit(KeyAscii)) {
         // A digit belongs to the report sent: it becomes that field's text.
-        PendingKey = KeyAscii;
-        PendingKeyField = 1;
+        m_entry.forward.key = KeyAscii;
+        m_entry.forward.field = 1;
         int key = KeyAscii;
         txtRSTS_KeyPress(key);
         KeyAscii = keyascii::Space;
     }
-    if (!inState() && PendingKeyField == 3)
-        KeyAscii = PendingKey;
+    if (!inState() && m_entry.forward.field == 3)
+        KeyAscii = m_entry.forward.key;
     if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         Mains();
@@ -73,18 +73,18 @@ void LogWindowCore::txtSec_KeyPress(int &KeyAscii)
         if (completeName(f, KeyAscii, rows, [](const CountyRow &r) -> const QString & { return r.CountyName; }) >= 0) {
             KeyAscii = 0;
             if (!inState())
-                PendingKeyField = 0;
+                m_entry.forward.field = 0;
         }
     }
-    if (!inState() && PendingKeyField == 3) {
+    if (!inState() && m_entry.forward.field == 3) {
         f.text = keyascii::text(KeyAscii);
         f.selStart = 1;
         f.selLength = 0;
-        PendingKeyField = 0;
+        m_entry.forward.field = 0;
     }
     entryTouched();
     if (f.text != before)
-        runChangeHandler(EntryField::txtSec);
+        fieldChanged(EntryField::txtSec);
 }
 
 void LogWindowCore::txtSec_GotFocus()
@@ -110,17 +110,17 @@ void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
         Mains();
         return;
     }
-    if (KeyAscii == keyascii::Space && f.selStart == 0 && PendingKeyField == 0) {
+    if (KeyAscii == keyascii::Space && f.selStart == 0 && m_entry.forward.field == 0) {
         KeyAscii = 0;
         moveFocus(EntryField::txtSec);
     }
     const QString before = f.text;
-    if (PendingKeyField == 3) {
+    if (m_entry.forward.field == 3) {
         // A letter typed into the report received starts this field.
         f.text = keyascii::text(KeyAscii);
         f.selStart = 1;
         f.selLength = 0;
-        PendingKeyField = 0;
+        m_entry.forward.field = 0;
     }
     if (KeyAscii > 0 && KeyAscii != keyascii::Space && f.selStart == 0) {
         f.text.clear();
@@ -152,7 +152,7 @@ void LogWindowCore::txtCntry_KeyPress(int &KeyAscii)
     }
     entryTouched();
     if (f.text != before)
-        runChangeHandler(EntryField::txtCntry);
+        fieldChanged(EntryField::txtCntry);
 }
 
 void LogWindowCore::txtCntry_GotFocus()

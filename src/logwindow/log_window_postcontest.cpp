@@ -56,7 +56,7 @@ bool LogWindowCore::mnuTaskbar_Click()
 
 void LogWindowCore::mnuPostContest_Click()
 {
-    PostContestVisible = !PostContestVisible;
+    m_entry.setPostContestVisible(!m_entry.postContestVisible());
     changed(PostContest);
 }
 

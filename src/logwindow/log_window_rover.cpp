@@ -12,7 +12,7 @@ namespace pal {
 // Runs right after a commit that wrote a contact (see ContestDesk::relogRover).
 void LogWindowCore::RelogRoverCounties()
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     ContestDesk::RelogHooks hooks;
     hooks.date = [this](ContactDraft &d) { contactDate(d); };
     hooks.relogged = [this](const ContactDraft &d, const CommitOutcome &out) { showRelogged(d, out); };

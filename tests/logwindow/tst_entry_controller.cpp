@@ -1,0 +1,143 @@
+// The entry controller on its own, with recording field handlers: focus
+// moves asked for during an operation take effect when the outermost one
+// ends (the last request wins, the handlers run leaving then entering), the
+// fields are shown once per operation, and a key runs through the preview,
+// the field's handler and the typing in that order.
+
+#include "logwindow/entry_controller.h"
+
+#include <QStringList>
+#include <QtTest>
+
+using namespace pal;
+
+namespace {
+
+QString name(EntryField f)
+{
+    static const char *const names[] = {"None", "call", "rstr", "cntry", "sec", "rsts", "time", "date"};
+    return QString::fromLatin1(names[int(f)]);
+}
+
+struct Recorder : EntryHandlers {
+    QStringList calls;
+    int takenByPreview = 0;         // the preview takes this key
+    std::function<void(EntryField, int &)> onKey;
+    std::function<void(EntryField)> onGot;
+
+    int previewKey(int key) override
+    {
+        calls << QStringLiteral("preview %1").arg(key);
+        return key == takenByPreview ? 0 : key;
+    }
+    void fieldKey(EntryField f, int &key) override
+    {
+        calls << QStringLiteral("key %1 %2").arg(name(f)).arg(key);
+        if (onKey)
+            onKey(f, key);
+    }
+    void fieldChanged(EntryField f) override { calls << QStringLiteral("changed ") + name(f); }
+    void focusLeft(EntryField f) override { calls << QStringLiteral("left ") + name(f); }
+    void focusGot(EntryField f) override
+    {
+        calls << QStringLiteral("got ") + name(f);
+        if (onGot)
+            onGot(f);
+    }
+    void showEntry() override { calls << QStringLiteral("show"); }
+    void showFocus(EntryField f) override { calls << QStringLiteral("focus ") + name(f); }
+};
+
+struct Line {
+    EntryController::Fields fields{};
+    int reportMaxLength = 3;
+    Recorder handlers;
+    EntryController entry{fields, reportMaxLength, handlers, false};
+};
+
+} // namespace
+
+class TestEntryController : public QObject {
+    Q_OBJECT
+private slots:
+    void focusMovesSettleWhenTheOperationEnds()
+    {
+        Line l;
+        {
+            EntryOperation outer(l.entry);
+            {
+                EntryOperation inner(l.entry);
+                l.entry.moveFocus(EntryField::txtRSTR);
+                l.entry.setText(EntryField::txtCall, QStringLiteral("K1AB"));
+            }
+            l.entry.moveFocus(EntryField::txtSec); // the last request wins
+            QCOMPARE(l.entry.focus(), EntryField::None);
+        }
+        QCOMPARE(l.entry.focus(), EntryField::txtSec);
+        QCOMPARE(l.handlers.calls,
+                 (QStringList{"changed call", "left None", "got sec", "show", "focus sec"}));
+
+        // Outside an operation a move takes effect at once; a field handler
+        // that moves the focus on is followed.
+        l.handlers.calls.clear();
+        l.handlers.onGot = [&l](EntryField f) {
+            if (f == EntryField::txtCall)
+                l.entry.moveFocus(EntryField::txtRSTS);
+        };
+        l.entry.moveFocus(EntryField::txtCall);
+        QCOMPARE(l.entry.focus(), EntryField::txtRSTS);
+        QCOMPARE(l.handlers.calls,
+                 (QStringList{"left sec", "got call", "left call", "got rsts", "focus rsts"}));
+
+        // The control reporting the focus where it already is changes nothing.
+        l.handlers.calls.clear();
+        l.entry.fieldFocused(EntryField::txtRSTS);
+        QVERIFY(l.handlers.calls.isEmpty());
+    }
+
+    void aKeyRunsThroughPreviewHandlerAndTyping()
+    {
+        Line l;
+        l.entry.moveFocus(EntryField::txtRSTR);
+        l.handlers.calls.clear();
+        l.entry.keyPress(EntryField::txtRSTR, '5');
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("5"));
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 53", "key rstr 53", "changed rstr", "show"}));
+
+        // Taken by the preview: the field's handler never sees it.
+        l.handlers.calls.clear();
+        l.handlers.takenByPreview = '7';
+        l.entry.keyPress(EntryField::txtRSTR, '7');
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 55"}));
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("5"));
+
+        // A handler may change the key; typing stops at the field's limit.
+        l.handlers.calls.clear();
+        l.handlers.onKey = [](EntryField, int &key) { key = '9'; };
+        for (int i = 0; i < 4; ++i)
+            l.entry.keyPress(EntryField::txtRSTR, '1');
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("599"));
+
+        // A handler that takes the key leaves the field as it is; a key with
+        // no field (another control has the focus) is previewed only.
+        l.handlers.onKey = [](EntryField, int &key) { key = 0; };
+        l.entry.keyPress(EntryField::txtRSTR, '\b');
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("599"));
+        l.handlers.calls.clear();
+        l.entry.keyPress(EntryField::None, 'a');
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 97"}));
+    }
+
+    void tabOrderFollowsThePostContestFields()
+    {
+        Line l;
+        QCOMPARE(l.entry.nextTabStop(EntryField::txtRSTS), entry::nextTabStop(EntryField::txtRSTS, false, false));
+        l.entry.setPostContestVisible(true);
+        QCOMPARE(l.entry.nextTabStop(EntryField::txtRSTS), entry::nextTabStop(EntryField::txtRSTS, false, true));
+        QVERIFY(entry::nextTabStop(EntryField::txtRSTS, false, true)
+                != entry::nextTabStop(EntryField::txtRSTS, false, false));
+    }
+};
+
+QTEST_MAIN(TestEntryController)
+#include "tst_entry_controller.moc"

@@ -1,5 +1,8 @@
 #include "logwindow/entry_controller.h"
 
+#include "shell/key_ascii.h"
+#include "shell/tables.h"
+
 namespace pal {
 
 EntryController::EntryController(Fields &fields, const int &reportMaxLength, EntryHandlers &handlers, bool inState)
@@ -65,12 +68,132 @@ void EntryController::keyPress(EntryField field, int key)
     key = m_handlers.previewKey(key);
     if (key == 0 || field == EntryField::None)
         return;
-    m_handlers.fieldKey(field, key);
+    fieldKey(field, key);
     // What the control does with a key its handler left: Backspace deletes,
     // a printable character replaces the selection or goes in at the caret
     // while the field has room, other control characters do nothing.
     if (key != 0)
         apply(field, entry::typeKey(edit(field), key, maxLength(field)));
+}
+
+void EntryController::fieldKey(EntryField field, int &key)
+{
+    switch (field) {
+    case EntryField::txtCall: callKey(key); break;
+    case EntryField::txtRSTR: reportReceivedKey(key); break;
+    case EntryField::txtRSTS: reportSentKey(key); break;
+    case EntryField::txtPostConDate:
+    case EntryField::txtPostConTime: postContestKey(field, key); break;
+    case EntryField::txtSec:
+    case EntryField::txtCntry: m_handlers.fieldKey(field, key); break;
+    default: break;
+    }
+}
+
+void EntryController::callKey(int &KeyAscii)
+{
+    const EntryText before = edit(EntryField::txtCall);
+    const bool enter = KeyAscii == keyascii::Enter;
+    m_handlers.callKeyBefore(int(before.text.size()), enter);
+    if (KeyAscii == keyascii::DoubleQuote)
+        KeyAscii = 0;
+    if (entry::typeAheadApplies(before, KeyAscii)) {
+        // A digit after a complete call starts the report received.
+        forward = {KeyAscii, 4};
+        moveFocus(EntryField::txtRSTR);
+        int key = KeyAscii;
+        reportReceivedKey(key);
+        KeyAscii = 0;
+    }
+    bool committed = false;
+    if (KeyAscii == keyascii::Enter) {
+        KeyAscii = 0;
+        m_handlers.commit();
+        committed = true;
+    }
+    if (KeyAscii == keyascii::Space) {
+        KeyAscii = 0;
+        moveFocus(EntryField::txtRSTR);
+    }
+    KeyToUpper(KeyAscii);
+    m_handlers.callKeyAfter(KeyAscii, committed);
+}
+
+void EntryController::reportReceivedKey(int &KeyAscii)
+{
+    if (KeyAscii > keyascii::Digit9) {
+        // A letter belongs to the next text field: it starts that field.
+        if (m_inState)
+            KeyToUpper(KeyAscii);
+        forward = {KeyAscii, 3};
+        int key = KeyAscii;
+        m_handlers.fieldKey(m_inState ? EntryField::txtCntry : EntryField::txtSec, key);
+        KeyAscii = keyascii::Space;
+    }
+    if (forward.field == 4)
+        KeyAscii = forward.key;
+    if (KeyAscii == keyascii::Enter) {
+        KeyAscii = 0;
+        m_handlers.commit();
+    } else {
+        if (KeyAscii == keyascii::Space)
+            moveFocus(m_inState ? EntryField::txtCntry : EntryField::txtSec);
+        KeyToDigits(KeyAscii);
+    }
+    if (forward.field == 4) {
+        setText(EntryField::txtRSTR, keyascii::text(KeyAscii));
+        forward.field = 0;
+        KeyAscii = 0;
+    }
+}
+
+void EntryController::reportSentKey(int &KeyAscii)
+{
+    if (m_inState && KeyAscii > keyascii::Digit9) {
+        // A letter belongs to the state/province/country field: it becomes
+        // that field's text and the typing goes on there.
+        KeyToUpper(KeyAscii);
+        forward.key = KeyAscii;
+        setText(EntryField::txtCntry, keyascii::text(KeyAscii));
+        moveFocus(EntryField::txtCntry);
+        KeyAscii = 0;
+        return;
+    }
+    if (forward.field == 1)
+        KeyAscii = forward.key;
+    if (KeyAscii == keyascii::Enter) {
+        KeyAscii = 0;
+        m_handlers.commit();
+    } else {
+        if (KeyAscii == keyascii::Space)
+            moveFocus(nextTabStop(EntryField::txtRSTS));
+        KeyToDigits(KeyAscii);
+    }
+    if (forward.field == 1) {
+        if (KeyAscii != 0)
+            setText(EntryField::txtRSTS, keyascii::text(KeyAscii));
+        forward.field = 0;
+        KeyAscii = 0;
+    }
+}
+
+// Space moves on, Enter commits, and only Backspace, the digits and the
+// field's separator ("/" in the date, ":" in the time) are typed.
+void EntryController::postContestKey(EntryField field, int &KeyAscii)
+{
+    if (KeyAscii == keyascii::Space) {
+        KeyAscii = 0;
+        moveFocus(nextTabStop(field));
+        return;
+    }
+    if (KeyAscii == keyascii::Enter) {
+        KeyAscii = 0;
+        m_handlers.commit();
+        return;
+    }
+    const int separator = field == EntryField::txtPostConDate ? keyascii::Slash : keyascii::Colon;
+    if (KeyAscii != keyascii::Backspace && !keyascii::isDigit(KeyAscii) && KeyAscii != separator)
+        KeyAscii = 0;
 }
 
 // ------------------------------------------------------------- the focus

@@ -20,8 +20,16 @@ public:
     virtual ~EntryHandlers() = default;
     // The window's key preview: the key left for the field, 0 when taken.
     virtual int previewKey(int key) = 0;
-    // The field's own key handler: it may change the key or take it (0).
+    // The key handler of the county and state fields (name completion): it
+    // may change the key or take it (0).
     virtual void fieldKey(EntryField field, int &key) = 0;
+    // Enter: the entry line goes to the commit (a draft for the contest desk).
+    virtual void commit() = 0;
+    // Around the call field's key: before, the captions and message of a
+    // short call (`callLength` as it was); after, the partial-call check
+    // (not after a commit) and the dupe hold.
+    virtual void callKeyBefore(int callLength, bool enter) = 0;
+    virtual void callKeyAfter(int key, bool committed) = 0;
     // The field's text changed.
     virtual void fieldChanged(EntryField field) = 0;
     virtual void focusLeft(EntryField field) = 0;
@@ -69,6 +77,13 @@ public:
     // of the window): the key preview, the field's key handler, and what is
     // left of the key is typed into the field.
     void keyPress(EntryField field, int key);
+    // The key handlers of the call, the reports and the post-contest fields:
+    // where a key moves the focus or goes on to another field, and Enter.
+    // Each may change the key or take it (0).
+    void callKey(int &key);
+    void reportReceivedKey(int &key);
+    void reportSentKey(int &key);
+    void postContestKey(EntryField field, int &key);
 
     // --- the focus ---
     EntryField focus() const { return m_focus; }
@@ -91,6 +106,7 @@ public:
 
 private:
     void apply(EntryField f, entry::Effect e);
+    void fieldKey(EntryField field, int &key);
     // Runs the focus handlers of the moves requested during the operation
     // that ends, then shows the fields and hands the focus to the window.
     void settle();

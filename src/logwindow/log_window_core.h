@@ -263,8 +263,8 @@ public:
     void mnuPostContest_Click();
     void txtPostConDate_GotFocus();
     void txtPostConTime_GotFocus();
-    void txtPostConDate_KeyPress(int &KeyAscii);
-    void txtPostConTime_KeyPress(int &KeyAscii);
+    void txtPostConDate_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConDate, KeyAscii); }
+    void txtPostConTime_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConTime, KeyAscii); }
 
     // --- menu commands ---
     void mnuArchive_Click();
@@ -309,9 +309,9 @@ public:
 
     // The window's key preview; the key left for the control, 0 when taken.
     int Form_KeyPress(int KeyAscii);
-    void txtCall_KeyPress(int &KeyAscii);
-    void txtRSTR_KeyPress(int &KeyAscii);
-    void txtRSTS_KeyPress(int &KeyAscii);
+    void txtCall_KeyPress(int &KeyAscii) { m_entry.callKey(KeyAscii); }
+    void txtRSTR_KeyPress(int &KeyAscii) { m_entry.reportReceivedKey(KeyAscii); }
+    void txtRSTS_KeyPress(int &KeyAscii) { m_entry.reportSentKey(KeyAscii); }
     void txtCall_GotFocus();
     void txtRSTR_GotFocus();
     void txtRSTS_GotFocus();
@@ -409,6 +409,9 @@ private:
     // The field handlers the entry controller runs.
     int previewKey(int key) override { return Form_KeyPress(key); }
     void fieldKey(EntryField f, int &key) override;
+    void commit() override { Mains(); }
+    void callKeyBefore(int callLength, bool enter) override;
+    void callKeyAfter(int key, bool committed) override;
     void fieldChanged(EntryField f) override;
     void focusLeft(EntryField f) override;
     void focusGot(EntryField f) override;

@@ -175,16 +175,10 @@ void LogWindowCore::txtRSTS_Change() {}
 
 void LogWindowCore::fieldKey(EntryField field, int &KeyAscii)
 {
-    switch (field) {
-    case EntryField::txtCall: txtCall_KeyPress(KeyAscii); break;
-    case EntryField::txtRSTR: txtRSTR_KeyPress(KeyAscii); break;
-    case EntryField::txtRSTS: txtRSTS_KeyPress(KeyAscii); break;
-    case EntryField::txtSec: txtSec_KeyPress(KeyAscii); break;
-    case EntryField::txtCntry: txtCntry_KeyPress(KeyAscii); break;
-    case EntryField::txtPostConDate: txtPostConDate_KeyPress(KeyAscii); break;
-    case EntryField::txtPostConTime: txtPostConTime_KeyPress(KeyAscii); break;
-    default: break;
-    }
+    if (field == EntryField::txtSec)
+        txtSec_KeyPress(KeyAscii);
+    else if (field == EntryField::txtCntry)
+        txtCntry_KeyPress(KeyAscii);
 }
 
 int LogWindowCore::Form_KeyPress(int KeyAscii)
@@ -212,24 +206,11 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
     return KeyAscii;
 }
 
-void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
+void LogWindowCore::callKeyBefore(int callLength, bool enter)
 {
-    const EntryText before = view.field(EntryField::txtCall);
-    const int callLength = int(before.text.size());
-    const bool enter = KeyAscii == keyascii::Enter;
     if (callLength < 2 && (inState() || !enter)) {
         setText(EntryField::txtCntry, QString());
         clearEntryCaptions();
-    }
-    if (KeyAscii == keyascii::DoubleQuote)
-        KeyAscii = 0;
-    if (entry::typeAheadApplies(before, KeyAscii)) {
-        m_entry.forward.key = KeyAscii;
-        m_entry.forward.field = 4;
-        moveFocus(EntryField::txtRSTR);
-        int key = KeyAscii;
-        txtRSTR_KeyPress(key);
-        KeyAscii = 0;
     }
     if (callLength < 3 && LoggedOn == 1 && (inState() || !enter))
         setDialogCaption(QStringLiteral(" "));
@@ -237,85 +218,16 @@ void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
         setDialogCaption(QStringLiteral("Click Log \"Time On\"!"));
         session.dialogs.beep();
     }
-    bool committed = false;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        Mains();
-        committed = true;
-    }
-    if (KeyAscii == keyascii::Space) {
-        KeyAscii = 0;
-        moveFocus(EntryField::txtRSTR);
-    }
-    KeyToUpper(KeyAscii);
+}
+
+void LogWindowCore::callKeyAfter(int key, bool committed)
+{
     // After Enter the message of the commit stays: the partial-call check
     // would reset the message line.
     if (!committed)
-        PartialDupCheck(KeyAscii);
+        PartialDupCheck(key);
     if (inState() && DupeFound == 1)
         HoldDupeFlag();
-}
-
-void LogWindowCore::txtRSTR_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii > keyascii::Digit9) {
-        // A letter belongs to the next text field: it starts that field.
-        if (inState())
-            KeyToUpper(KeyAscii);
-        m_entry.forward.key = KeyAscii;
-        m_entry.forward.field = 3;
-        int key = KeyAscii;
-        if (inState())
-            txtCntry_KeyPress(key);
-        else
-            txtSec_KeyPress(key);
-        KeyAscii = keyascii::Space;
-    }
-    if (m_entry.forward.field == 4)
-        KeyAscii = m_entry.forward.key;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        Mains();
-    } else {
-        if (KeyAscii == keyascii::Space)
-            moveFocus(inState() ? EntryField::txtCntry : EntryField::txtSec);
-        KeyToDigits(KeyAscii);
-    }
-    if (m_entry.forward.field == 4) {
-        setText(EntryField::txtRSTR, keyascii::text(KeyAscii));
-        m_entry.forward.field = 0;
-        KeyAscii = 0;
-    }
-}
-
-void LogWindowCore::txtRSTS_KeyPress(int &KeyAscii)
-{
-    if (inState() && KeyAscii > keyascii::Digit9) {
-        // A letter belongs to the state/province/country field: it becomes
-        // that field's text and the typing goes on there.
-        KeyToUpper(KeyAscii);
-        m_entry.forward.key = KeyAscii;
-        setText(EntryField::txtCntry, keyascii::text(KeyAscii));
-        moveFocus(EntryField::txtCntry);
-        KeyAscii = 0;
-        return;
-    }
-    if (m_entry.forward.field == 1)
-        KeyAscii = m_entry.forward.key;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        Mains();
-    } else {
-        if (KeyAscii == keyascii::Space)
-            moveFocus(nextTabStop(EntryField::txtRSTS));
-        KeyToDigits(KeyAscii);
-    }
-    if (m_entry.forward.field == 1) {
-        if (KeyAscii != 0)
-            setText(EntryField::txtRSTS, keyascii::text(KeyAscii));
-        m_entry.forward.field = 0;
-        KeyAscii = 0;
-    }
 }
 
 // ------------------------------------------------------------- commands

@@ -36,6 +36,15 @@ struct Recorder : EntryHandlers {
         if (onKey)
             onKey(f, key);
     }
+    void commit() override { calls << QStringLiteral("commit"); }
+    void callKeyBefore(int callLength, bool enter) override
+    {
+        calls << QStringLiteral("call before %1 %2").arg(callLength).arg(enter);
+    }
+    void callKeyAfter(int key, bool committed) override
+    {
+        calls << QStringLiteral("call after %1 %2").arg(key).arg(committed);
+    }
     void fieldChanged(EntryField f) override { calls << QStringLiteral("changed ") + name(f); }
     void focusLeft(EntryField f) override { calls << QStringLiteral("left ") + name(f); }
     void focusGot(EntryField f) override
@@ -98,34 +107,86 @@ private slots:
     void aKeyRunsThroughPreviewHandlerAndTyping()
     {
         Line l;
-        l.entry.moveFocus(EntryField::txtRSTR);
+        l.entry.moveFocus(EntryField::txtSec);
         l.handlers.calls.clear();
-        l.entry.keyPress(EntryField::txtRSTR, '5');
-        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("5"));
-        QCOMPARE(l.handlers.calls, (QStringList{"preview 53", "key rstr 53", "changed rstr", "show"}));
+        l.entry.keyPress(EntryField::txtSec, 'a');
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("a"));
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 97", "key sec 97", "changed sec", "show"}));
 
         // Taken by the preview: the field's handler never sees it.
         l.handlers.calls.clear();
-        l.handlers.takenByPreview = '7';
-        l.entry.keyPress(EntryField::txtRSTR, '7');
-        QCOMPARE(l.handlers.calls, (QStringList{"preview 55"}));
-        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("5"));
+        l.handlers.takenByPreview = 'b';
+        l.entry.keyPress(EntryField::txtSec, 'b');
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 98"}));
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("a"));
 
-        // A handler may change the key; typing stops at the field's limit.
-        l.handlers.calls.clear();
-        l.handlers.onKey = [](EntryField, int &key) { key = '9'; };
-        for (int i = 0; i < 4; ++i)
-            l.entry.keyPress(EntryField::txtRSTR, '1');
-        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("599"));
-
-        // A handler that takes the key leaves the field as it is; a key with
-        // no field (another control has the focus) is previewed only.
+        // A handler may change the key or take it.
+        l.handlers.onKey = [](EntryField, int &key) { key = 'z'; };
+        l.entry.keyPress(EntryField::txtSec, 'c');
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("az"));
         l.handlers.onKey = [](EntryField, int &key) { key = 0; };
-        l.entry.keyPress(EntryField::txtRSTR, '\b');
-        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("599"));
+        l.entry.keyPress(EntryField::txtSec, '\b');
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("az"));
+
+        // A key with no field (another control has the focus) is previewed only.
         l.handlers.calls.clear();
         l.entry.keyPress(EntryField::None, 'a');
         QCOMPARE(l.handlers.calls, (QStringList{"preview 97"}));
+    }
+
+    // The reports' own keys: digits only and up to the limit, Space moves
+    // on, Enter commits, a letter goes on to the next text field.
+    void reportKeys()
+    {
+        Line l;
+        l.entry.moveFocus(EntryField::txtRSTR);
+        for (int key : {'5', '9', '9', '9'})
+            l.entry.keyPress(EntryField::txtRSTR, key);
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("599"));
+        l.handlers.calls.clear();
+        l.entry.keyPress(EntryField::txtRSTR, ' ');
+        QCOMPARE(l.entry.focus(), EntryField::txtSec);
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("599"));
+
+        // A letter in the report received starts the county (out-of-state).
+        l.entry.moveFocus(EntryField::txtRSTR);
+        l.handlers.calls.clear();
+        quint8 forwarded = 0;
+        l.handlers.onKey = [&](EntryField, int &) { forwarded = l.entry.forward.field; };
+        l.entry.keyPress(EntryField::txtRSTR, 'b');
+        QCOMPARE(forwarded, quint8(3));
+        QVERIFY(l.handlers.calls.contains(QStringLiteral("key sec 98")));
+        QCOMPARE(l.entry.focus(), EntryField::txtSec);
+
+        l.handlers.calls.clear();
+        l.entry.keyPress(EntryField::txtRSTS, '\r');
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 13", "commit"}));
+    }
+
+    // The call field: a digit after a complete call starts the report
+    // received; the window's checks run around the key.
+    void callKeys()
+    {
+        Line l;
+        l.entry.moveFocus(EntryField::txtCall);
+        for (QChar c : QStringLiteral("k1ab"))
+            l.entry.keyPress(EntryField::txtCall, c.unicode());
+        QCOMPARE(l.entry.text(EntryField::txtCall), QStringLiteral("K1AB"));
+        l.handlers.calls.clear();
+        l.entry.keyPress(EntryField::txtCall, '5');
+        QCOMPARE(l.entry.text(EntryField::txtCall), QStringLiteral("K1AB"));
+        QCOMPARE(l.entry.text(EntryField::txtRSTR), QStringLiteral("5"));
+        QCOMPARE(l.entry.focus(), EntryField::txtRSTR);
+        QCOMPARE(l.entry.forward.field, quint8(0));
+        QCOMPARE(l.handlers.calls.first(), QStringLiteral("preview 53"));
+        QVERIFY(l.handlers.calls.contains(QStringLiteral("call before 4 0")));
+        QVERIFY(l.handlers.calls.contains(QStringLiteral("call after 0 0")));
+
+        l.entry.moveFocus(EntryField::txtCall);
+        l.handlers.calls.clear();
+        l.entry.keyPress(EntryField::txtCall, '\r');
+        QCOMPARE(l.handlers.calls,
+                 (QStringList{"preview 13", "call before 4 1", "commit", "call after 0 1"}));
     }
 
     void tabOrderFollowsThePostContestFields()

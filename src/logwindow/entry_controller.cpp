@@ -84,8 +84,8 @@ void EntryController::fieldKey(EntryField field, int &key)
     case EntryField::txtRSTS: reportSentKey(key); break;
     case EntryField::txtPostConDate:
     case EntryField::txtPostConTime: postContestKey(field, key); break;
-    case EntryField::txtSec:
-    case EntryField::txtCntry: m_handlers.fieldKey(field, key); break;
+    case EntryField::txtSec: countyKey(key); break;
+    case EntryField::txtCntry: stateKey(key); break;
     default: break;
     }
 }
@@ -127,7 +127,10 @@ void EntryController::reportReceivedKey(int &KeyAscii)
             KeyToUpper(KeyAscii);
         forward = {KeyAscii, 3};
         int key = KeyAscii;
-        m_handlers.fieldKey(m_inState ? EntryField::txtCntry : EntryField::txtSec, key);
+        if (m_inState)
+            stateKey(key);
+        else
+            countyKey(key);
         KeyAscii = keyascii::Space;
     }
     if (forward.field == 4)
@@ -175,6 +178,105 @@ void EntryController::reportSentKey(int &KeyAscii)
         forward.field = 0;
         KeyAscii = 0;
     }
+}
+
+void EntryController::countyKey(int &KeyAscii)
+{
+    if (KeyAscii == keyascii::DoubleQuote)
+        KeyAscii = 0;
+    if (keyascii::isDigit(KeyAscii)) {
+        // A digit belongs to the report sent: it becomes that field's text.
+        forward = {KeyAscii, 1};
+        int key = KeyAscii;
+        reportSentKey(key);
+        KeyAscii = keyascii::Space;
+    }
+    if (!m_inState && forward.field == 3)
+        KeyAscii = forward.key;
+    if (KeyAscii == keyascii::Enter) {
+        KeyAscii = 0;
+        m_handlers.commit();
+        return;
+    }
+    EntryText &f = edit(EntryField::txtSec);
+    const QString before = f.text;
+    const int len = int(f.text.size());
+    if (KeyAscii == keyascii::Space) {
+        const bool atEnd = f.selStart >= len;
+        const bool beforeWord = len - f.selStart >= 2 && f.text[f.selStart] != QLatin1Char(' ');
+        if (atEnd || beforeWord) {
+            KeyAscii = 0;
+            moveFocus(EntryField::txtRSTS);
+        }
+    }
+    if (KeyAscii > 0 && KeyAscii != keyascii::Space && f.selStart == 0) {
+        f.text.clear();
+        f.selLength = 0;
+    }
+    if (f.text.isEmpty() && KeyAscii > 0)
+        KeyToUpper(KeyAscii);
+    if (f.selStart > 0 && f.selStart < f.text.size() && f.text[f.selStart - 1] == QLatin1Char(' '))
+        KeyToUpper(KeyAscii);
+    if (KeyAscii > 0 && m_handlers.completeName(EntryField::txtSec, f, KeyAscii)) {
+        KeyAscii = 0;
+        if (!m_inState)
+            forward.field = 0;
+    }
+    if (!m_inState && forward.field == 3) {
+        f.text = keyascii::text(KeyAscii);
+        f.selStart = 1;
+        f.selLength = 0;
+        forward.field = 0;
+    }
+    touched();
+    if (f.text != before)
+        m_handlers.fieldChanged(EntryField::txtSec);
+}
+
+void EntryController::stateKey(int &KeyAscii)
+{
+    if (KeyAscii == keyascii::DoubleQuote)
+        KeyAscii = 0;
+    EntryText &f = edit(EntryField::txtCntry);
+    if (KeyAscii == keyascii::Enter) {
+        KeyAscii = 0;
+        m_handlers.commit();
+        return;
+    }
+    if (KeyAscii == keyascii::Space && f.selStart == 0 && forward.field == 0) {
+        KeyAscii = 0;
+        moveFocus(EntryField::txtSec);
+    }
+    const QString before = f.text;
+    if (forward.field == 3) {
+        // A letter typed into the report received starts this field.
+        f.text = keyascii::text(KeyAscii);
+        f.selStart = 1;
+        f.selLength = 0;
+        forward.field = 0;
+    }
+    if (KeyAscii > 0 && KeyAscii != keyascii::Space && f.selStart == 0) {
+        f.text.clear();
+        f.selLength = 0;
+    }
+    // The first two letters are capitals (state and province codes); the
+    // third lowers the second, for a country name in title case.
+    if ((f.text.isEmpty() || f.selStart < 2) && KeyAscii > 0)
+        KeyToUpper(KeyAscii);
+    if (f.selStart == 2 && KeyAscii > 0 && KeyAscii != keyascii::Space && !f.text.isEmpty()) {
+        f.text = f.text.left(1) + f.text.right(1).toLower();
+        f.selStart = 2;
+        f.selLength = 0;
+    }
+    if (f.text.size() > 1 && KeyAscii > 0 && m_handlers.completeName(EntryField::txtCntry, f, KeyAscii))
+        KeyAscii = 0;
+    if (KeyAscii == keyascii::Space) {
+        KeyAscii = 0;
+        moveFocus(EntryField::txtSec);
+    }
+    touched();
+    if (f.text != before)
+        m_handlers.fieldChanged(EntryField::txtCntry);
 }
 
 // Space moves on, Enter commits, and only Backspace, the digits and the

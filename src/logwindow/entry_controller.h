@@ -20,9 +20,10 @@ public:
     virtual ~EntryHandlers() = default;
     // The window's key preview: the key left for the field, 0 when taken.
     virtual int previewKey(int key) = 0;
-    // The key handler of the county and state fields (name completion): it
-    // may change the key or take it (0).
-    virtual void fieldKey(EntryField field, int &key) = 0;
+    // The county or state field's name completion: the text left of the
+    // caret plus `key` completed with a name of the table, the completed tail
+    // selected; false when no name fits.
+    virtual bool completeName(EntryField field, EntryText &text, int key) = 0;
     // Enter: the entry line goes to the commit (a draft for the contest desk).
     virtual void commit() = 0;
     // Around the call field's key: before, the captions and message of a
@@ -83,6 +84,8 @@ public:
     void callKey(int &key);
     void reportReceivedKey(int &key);
     void reportSentKey(int &key);
+    void countyKey(int &key);
+    void stateKey(int &key); // the state/province/country field (in-state)
     void postContestKey(EntryField field, int &key);
 
     // --- the focus ---

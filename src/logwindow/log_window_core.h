@@ -355,8 +355,8 @@ public:
     // are emptied when there is no heading (the same place, its antipode).
     void ShowDistanceBearing(double latitude, double longitude);
     void txtCntry_Change();
-    void txtSec_KeyPress(int &KeyAscii);
-    void txtCntry_KeyPress(int &KeyAscii);
+    void txtSec_KeyPress(int &KeyAscii) { m_entry.countyKey(KeyAscii); }
+    void txtCntry_KeyPress(int &KeyAscii) { m_entry.stateKey(KeyAscii); }
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.
@@ -408,7 +408,7 @@ private:
     void entryTouched() { m_entry.touched(); }
     // The field handlers the entry controller runs.
     int previewKey(int key) override { return Form_KeyPress(key); }
-    void fieldKey(EntryField f, int &key) override;
+    bool completeName(EntryField field, EntryText &text, int key) override;
     void commit() override { Mains(); }
     void callKeyBefore(int callLength, bool enter) override;
     void callKeyAfter(int key, bool committed) override;

@@ -173,14 +173,6 @@ void LogWindowCore::txtRSTS_Change() {}
 
 // ------------------------------------------------------------------ keys
 
-void LogWindowCore::fieldKey(EntryField field, int &KeyAscii)
-{
-    if (field == EntryField::txtSec)
-        txtSec_KeyPress(KeyAscii);
-    else if (field == EntryField::txtCntry)
-        txtCntry_KeyPress(KeyAscii);
-}
-
 int LogWindowCore::Form_KeyPress(int KeyAscii)
 {
     if (m_entry.skipNextKey) {

@@ -22,7 +22,8 @@ QString name(EntryField f)
 struct Recorder : EntryHandlers {
     QStringList calls;
     int takenByPreview = 0;         // the preview takes this key
-    std::function<void(EntryField, int &)> onKey;
+    // completes a county or state that starts with "Ash"
+    std::function<void()> onComplete;
     std::function<void(EntryField)> onGot;
 
     int previewKey(int key) override
@@ -30,11 +31,18 @@ struct Recorder : EntryHandlers {
         calls << QStringLiteral("preview %1").arg(key);
         return key == takenByPreview ? 0 : key;
     }
-    void fieldKey(EntryField f, int &key) override
+    bool completeName(EntryField f, EntryText &t, int key) override
     {
-        calls << QStringLiteral("key %1 %2").arg(name(f)).arg(key);
-        if (onKey)
-            onKey(f, key);
+        calls << QStringLiteral("complete %1 %2").arg(name(f)).arg(key);
+        if (onComplete)
+            onComplete();
+        const QString typed = t.text.left(t.selStart) + QChar(key);
+        if (!QStringLiteral("Ashbury").startsWith(typed, Qt::CaseInsensitive))
+            return false;
+        t.text = typed + QStringLiteral("Ashbury").mid(typed.size());
+        t.selStart = int(typed.size());
+        t.selLength = int(t.text.size() - typed.size());
+        return true;
     }
     void commit() override { calls << QStringLiteral("commit"); }
     void callKeyBefore(int callLength, bool enter) override
@@ -104,29 +112,26 @@ private slots:
         QVERIFY(l.handlers.calls.isEmpty());
     }
 
-    void aKeyRunsThroughPreviewHandlerAndTyping()
+    void aKeyRunsThroughPreviewRoutingAndTyping()
     {
         Line l;
         l.entry.moveFocus(EntryField::txtSec);
         l.handlers.calls.clear();
+        // A county's first letter is a capital; "A" completes.
         l.entry.keyPress(EntryField::txtSec, 'a');
-        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("a"));
-        QCOMPARE(l.handlers.calls, (QStringList{"preview 97", "key sec 97", "changed sec", "show"}));
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("Ashbury"));
+        QCOMPARE(l.fields[size_t(EntryField::txtSec)].selStart, 1);
+        QCOMPARE(l.handlers.calls, (QStringList{"preview 97", "complete sec 65", "changed sec", "show"}));
 
-        // Taken by the preview: the field's handler never sees it.
+        // Taken by the preview: the field never sees it.
         l.handlers.calls.clear();
         l.handlers.takenByPreview = 'b';
         l.entry.keyPress(EntryField::txtSec, 'b');
         QCOMPARE(l.handlers.calls, (QStringList{"preview 98"}));
-        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("a"));
 
-        // A handler may change the key or take it.
-        l.handlers.onKey = [](EntryField, int &key) { key = 'z'; };
-        l.entry.keyPress(EntryField::txtSec, 'c');
-        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("az"));
-        l.handlers.onKey = [](EntryField, int &key) { key = 0; };
-        l.entry.keyPress(EntryField::txtSec, '\b');
-        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("az"));
+        // No name fits: the key is typed over the selected tail.
+        l.entry.keyPress(EntryField::txtSec, 'x');
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("Ax"));
 
         // A key with no field (another control has the focus) is previewed only.
         l.handlers.calls.clear();
@@ -151,11 +156,10 @@ private slots:
         // A letter in the report received starts the county (out-of-state).
         l.entry.moveFocus(EntryField::txtRSTR);
         l.handlers.calls.clear();
-        quint8 forwarded = 0;
-        l.handlers.onKey = [&](EntryField, int &) { forwarded = l.entry.forward.field; };
+        l.entry.setText(EntryField::txtSec, QString());
         l.entry.keyPress(EntryField::txtRSTR, 'b');
-        QCOMPARE(forwarded, quint8(3));
-        QVERIFY(l.handlers.calls.contains(QStringLiteral("key sec 98")));
+        QCOMPARE(l.entry.text(EntryField::txtSec), QStringLiteral("B"));
+        QCOMPARE(l.entry.forward.field, quint8(0));
         QCOMPARE(l.entry.focus(), EntryField::txtSec);
 
         l.handlers.calls.clear();

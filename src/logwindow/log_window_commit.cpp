@@ -1,10 +1,11 @@
 // The commit of a contact (Mains): the post-contest date and time, the
-// field checks (ContactChecks) shown with their message and focus, the dupe
-// test and the write (ContactCommit).
+// field checks shown with their message and focus, the dupe test and the
+// write, each at the contest desk.
 
 #include "logwindow/log_window_core.h"
 
 #include "logwindow/oper_time.h"
+#include "logwindow/post_contest_moment.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/same_text.h"
@@ -13,36 +14,6 @@
 #include <utility>
 
 namespace pal {
-
-namespace {
-
-QDate readDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d", "M/d/yyyy", "M-d-yyyy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
-QTime readTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"H:m", "H:m:s"}) {
-        const QTime time = QTime::fromString(t, QLatin1String(format));
-        if (time.isValid())
-            return time;
-    }
-    return {};
-}
-
-bool allDigits(const QString &s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-} // namespace
 
 void LogWindowCore::Mains()
 {
@@ -125,25 +96,20 @@ bool LogWindowCore::postContestCheck()
 {
     if (!m_entry.postContestVisible())
         return true;
-    const QDate date = readDate(text(EntryField::txtPostConDate));
-    if (!date.isValid()) {
-        setDialog(QStringLiteral("Invalid date format!"));
+    const PostContestMoment m = readPostContestMoment(text(EntryField::txtPostConDate),
+                                                      text(EntryField::txtPostConTime));
+    // A date read is shown as the log stores it; the time then as read, or
+    // with the colon put in when it could not be read.
+    if (!m.date.isEmpty()) {
+        setText(EntryField::txtPostConDate, m.date);
+        if (m.ok() || m.time != text(EntryField::txtPostConTime))
+            setText(EntryField::txtPostConTime, m.time);
+    }
+    if (!m.ok()) {
+        setDialog(m.error);
         session.dialogs.beep();
         return false;
     }
-    setText(EntryField::txtPostConDate, date.toString(QStringLiteral("yyyy/MM/dd")));
-    QString t = text(EntryField::txtPostConTime);
-    if ((t.size() == 3 || t.size() == 4) && allDigits(t)) {
-        t.insert(t.size() - 2, QLatin1Char(':'));
-        setText(EntryField::txtPostConTime, t);
-    }
-    const QTime time = readTime(t);
-    if (!time.isValid()) {
-        setDialog(QStringLiteral("Invalid time format!"));
-        session.dialogs.beep();
-        return false;
-    }
-    setText(EntryField::txtPostConTime, time.toString(QStringLiteral("HH:mm")));
     return true;
 }
 

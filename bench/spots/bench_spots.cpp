@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "shell/session.h"
 #include "spots/ui/packet_spotfrm.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // (tests): none to open. (The engine reaches the logging window in use
 // through Form1, the router's keyer target.)
 
-#include "keying/key_line.h"
+#include "platform/key_line.h"
 
 namespace pal {
 

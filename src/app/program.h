@@ -13,10 +13,12 @@
 #include "logwindow/ui/log_window_base.h"
 #include "records/county_tools.h"
 #include "rig/rig_controller.h"
-#include "spots/form1.h"
-#include "spots/ui/spot_system.h"
+#include "app/form1.h"
+#include "app/spot_system.h"
+#include "contest/contest_desk.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace pal {
 
@@ -46,6 +48,10 @@ public:
     CwEngine cw;
     // The voice keyer: messages with push-to-talk, and the navigation prompts.
     VoiceKeyer voice;
+private:
+    std::unique_ptr<ContestDesk> m_desk;
+
+public:
     // The logging window's way to the tool windows and the keyers.
     ProgramServices services;
     // The CAT link to the radio, polling whether or not its window is shown.
@@ -55,6 +61,10 @@ public:
     // DX spots: the sources, the ring and the spot source window; a click on
     // a spot tunes the radio through the rig link.
     SpotSystem spotting;
+
+    // The contest of the run: the checks, the dupe test, the write and the
+    // score of every contact, the band and mode the radio sets.
+    ContestDesk &desk() const { return *m_desk; }
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.

@@ -18,7 +18,7 @@
 #include "rig/ui/frm_rig_tune.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/session.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 
 #include <cmath>
 

@@ -36,6 +36,7 @@ public:
     RigControlfrm *rigWindow();
 
     void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
+    void setDesk(ContestDesk *desk) { m_desk = desk; }
 
     void show(ToolWindow w) override;
     void showFromShortcut(ToolWindow w) override;
@@ -46,6 +47,7 @@ public:
     VoiceKeyerPort &voiceKeyer() override { return m_voice; }
     Scheduler &scheduler() override { return m_scheduler; }
     const RoverCountyList &roverCounties() const override { return m_roverCounties; }
+    ContestDesk *contestDesk() override { return m_desk; }
 
 private:
     Session &m_session;
@@ -64,6 +66,7 @@ private:
     PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
     CwKeyerWindows *m_cwWindows = nullptr;
+    ContestDesk *m_desk = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };
 

@@ -17,14 +17,16 @@ void Scoreboard::build(const std::vector<ContactRecord> &log, const CountyTable 
     dupes.build(log);
 }
 
-void Scoreboard::addContact(const ContactRecord &r)
+ScoreChange Scoreboard::addContact(const ContactRecord &r)
 {
+    ScoreChange change;
+    change.countyLists = countyLists.update(r.LogCounty());
     score.countContact(r, m_kind);
-    score.markWorked(r, countyIndex, m_kind);
+    change.newStateRow = score.markWorked(r, countyIndex, m_kind);
     if (m_kind == StationKind::InState)
-        score.addWorkedCountry(r.LogSpc(), r.LogBand());
-    countyLists.update(r.LogCounty());
+        change.dxCountry = score.addWorkedCountry(r.LogSpc(), r.LogBand());
     dupes.add(r);
+    return change;
 }
 
 } // namespace pal

@@ -2,13 +2,21 @@
 // The contest's standing of a log: points, mode counts, multipliers and the
 // claimed score, the counties worked and still to work, the DX countries by
 // band, and the dupe index. Built from the log and updated per contact; the
-// logging window shows it and the submission file reports it.
+// contest desk keeps the run's one, the logging window shows it and the
+// submission file reports it.
 
 #include "contest/county_lists.h"
 #include "contest/dupe_index.h"
 #include "contest/score.h"
 
 namespace pal {
+
+// What one contact added to the log changed beyond the points and counts.
+struct ScoreChange {
+    bool countyLists = false; // a county moved to the worked list
+    int newStateRow = 0;      // in-state: the row of a state or province worked for the first time
+    bool dxCountry = false;   // in-state: the whole DX list gained a country
+};
 
 class Scoreboard {
 public:
@@ -24,8 +32,9 @@ public:
     // in-state window's current-mode view).
     void build(const std::vector<ContactRecord> &log, const CountyTable &table,
                const QString &countyListMode = QString());
-    // One contact appended to the log, counted as a recount counts it.
-    void addContact(const ContactRecord &r);
+    // One contact appended to the log, counted as a recount counts it: the
+    // one way the standing follows a new contact.
+    ScoreChange addContact(const ContactRecord &r);
 
     int multipliers() const { return score.multipliers(); }
     double claimedScore() const { return score.claimedScore(); }

@@ -26,7 +26,7 @@
 // The key goes up on every way out: Esc, a failed line, closeLine(), the
 // engine's destruction; the devices library also drops it on SIGINT/SIGTERM.
 
-#include "keying/key_line.h"
+#include "platform/key_line.h"
 #include "keying/keyer_ports.h"
 #include "shell/keyer_settings.h"
 #include "keying/keying_clock.h"

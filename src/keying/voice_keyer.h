@@ -12,7 +12,7 @@
 // a message key finds nothing to play, when the keyer is destroyed; real
 // lines also go up on SIGINT/SIGTERM (the devices library's key-up guard).
 
-#include "keying/key_line.h"
+#include "platform/key_line.h"
 #include "keying/keyer_ports.h"
 #include "platform/audio_player.h"
 #include "platform/scheduler.h"

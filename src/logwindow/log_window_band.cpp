@@ -1,51 +1,27 @@
-// The logging window's band and mode: the menus, the caption clicks and the
-// radio's frequency and mode.
+// The logging window's band and mode: the menus and the caption clicks hand
+// them to the desk, and the window shows what the desk has in use.
 
 #include "logwindow/log_window_core.h"
 
-#include "contest/bands.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
 
 namespace pal {
 
-namespace {
-
-int bandItemOf(const QString &band)
-{
-    const QStringList &bands = LogWindowCore::bandTexts();
-    for (int i = 0; i < bands.size(); ++i) {
-        if (sameText(bands[i], band))
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
-
-QString LogWindowCore::formatFrequency(float mhz)
-{
-    // Always a point; nothing before it below 1 MHz (".500").
-    QString text = QString::number(double(mhz), 'f', 3);
-    if (text.startsWith(QLatin1String("0.")))
-        text.remove(0, 1);
-    else if (text.startsWith(QLatin1String("-0.")))
-        text.remove(1, 1);
-    return text;
-}
-
 void LogWindowCore::mnuBandCh_Click(int item)
 {
-    const QStringList &bands = bandTexts();
+    const QStringList &bands = ContestDesk::bandTexts();
     if (item < 0 || item >= bands.size())
         return;
-    session.station().CurrentBand = bands[item];
+    m_desk->selectBand(bands[item]);
+}
+
+void LogWindowCore::showBand()
+{
     AfterBandChange();
-    view.bandItem = item;
-    view.Label24 = bands[item];
+    view.bandItem = ContestDesk::bandItemOf(session.station().CurrentBand);
+    view.Label24 = session.station().CurrentBand;
     changed(Captions);
-    session.SaveQsoPrefs();
-    ReloadAndRecount();
 }
 
 void LogWindowCore::AfterBandChange()
@@ -68,20 +44,18 @@ void LogWindowCore::showMode(const QString &mode)
     view.reportMaxLength = view.modeItem == 1 ? 2 : 3;
 }
 
-void LogWindowCore::selectMode(const QString &mode)
+void LogWindowCore::showModeChange()
 {
-    session.station().CurrentMode = mode;
-    session.SaveQsoPrefs();
-    ReloadAndRecount();
+    const QString mode = session.station().CurrentMode;
     showMode(mode);
     changed(Captions);
     if (mode != QLatin1String("DG"))
         recheckCountryField();
 }
 
-void LogWindowCore::mnu160_Click() { selectMode(QStringLiteral("CW")); }
-void LogWindowCore::mnuSSB_Click() { selectMode(QStringLiteral("PH")); }
-void LogWindowCore::mnuDigital_Click() { selectMode(QStringLiteral("DG")); }
+void LogWindowCore::mnu160_Click() { m_desk->selectMode(QStringLiteral("CW")); }
+void LogWindowCore::mnuSSB_Click() { m_desk->selectMode(QStringLiteral("PH")); }
+void LogWindowCore::mnuDigital_Click() { m_desk->selectMode(QStringLiteral("DG")); }
 
 void LogWindowCore::Label24_Click()
 {
@@ -90,7 +64,7 @@ void LogWindowCore::Label24_Click()
                                      QStringLiteral("15"), QStringLiteral("10")};
     for (int i = 0; i < next.size(); ++i) {
         if (sameText(session.station().CurrentBand, next[i])) {
-            mnuBandCh_Click(bandItemOf(next[(i + 1) % next.size()]));
+            m_desk->selectBand(next[(i + 1) % next.size()]);
             return;
         }
     }
@@ -101,26 +75,6 @@ void LogWindowCore::Label30_Click()
     if (sameText(session.station().CurrentMode, QStringLiteral("CW")))
         mnuSSB_Click();
     else
-        mnu160_Click();
-}
-
-void LogWindowCore::BandFreqConversion(float &frequencyValue)
-{
-    // A poll on the same band costs nothing but the frequency text; a new band
-    // reloads and recounts the log.
-    const RadioBand *range = radioBandOf(frequencyValue);
-    if (range && range->switches && !sameText(session.station().CurrentBand, QLatin1String(range->band)))
-        mnuBandCh_Click(bandItemOf(QLatin1String(range->band)));
-    PendingFreq = formatFrequency(frequencyValue);
-}
-
-void LogWindowCore::ModeSelection(QString &strMode)
-{
-    if (strMode.isEmpty() || sameText(strMode, session.station().CurrentMode))
-        return;
-    if (sameText(strMode, QStringLiteral("PH")))
-        mnuSSB_Click();
-    else if (sameText(strMode, QStringLiteral("CW")))
         mnu160_Click();
 }
 

@@ -39,7 +39,7 @@ void LogWindowCore::Form_KeyDown(int &KeyCode, int Shift)
     VoiceKeyerPort &voice = voiceKeyer();
     if (Shift == ShiftCtrl) {
         // The character a Ctrl combination makes never reaches a field.
-        SkipNextKeyPress = 1;
+        m_entry.skipNextKey = 1;
         if (const auto window = shortcutWindow(KeyCode)) {
             KeyCode = 0;
             services().showFromShortcut(*window);

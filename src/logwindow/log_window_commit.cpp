@@ -1,11 +1,11 @@
 // The commit of a contact (Mains): the post-contest date and time, the
-// field checks (ContactChecks) shown with their message and focus, the dupe
-// test and the write (ContactCommit).
+// field checks shown with their message and focus, the dupe test and the
+// write, each at the contest desk.
 
 #include "logwindow/log_window_core.h"
 
-#include "logwindow/contact_checks.h"
 #include "logwindow/oper_time.h"
+#include "logwindow/post_contest_moment.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/same_text.h"
@@ -15,42 +15,12 @@
 
 namespace pal {
 
-namespace {
-
-QDate readDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d", "M/d/yyyy", "M-d-yyyy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
-QTime readTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"H:m", "H:m:s"}) {
-        const QTime time = QTime::fromString(t, QLatin1String(format));
-        if (time.isValid())
-            return time;
-    }
-    return {};
-}
-
-bool allDigits(const QString &s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-} // namespace
-
 void LogWindowCore::Mains()
 {
     // A contact is committed whole or not at all, and one commit at a time.
     if (m_committing || refuseUnlessReady())
         return;
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     m_committing = true;
     const StationRecord &st = session.station();
     bool checked = false;
@@ -108,10 +78,10 @@ void LogWindowCore::finishCommit()
     showRates(now);
     // A contact that could not be written keeps its frequency for the retry.
     if (!writeFailed)
-        PendingFreq.clear();
+        m_desk->setPendingFreq(QString());
     m_committing = false;
     // A rover's further counties follow only a contact that was written.
-    if (committed && inState() && session.prefs.IsRover == 1 && RoverRelogIndex == 0)
+    if (committed && inState() && session.prefs.IsRover == 1 && roverRelogIndex() == 0)
         RelogRoverCounties();
 }
 
@@ -124,27 +94,22 @@ void LogWindowCore::replaceCountyAbbreviation()
 
 bool LogWindowCore::postContestCheck()
 {
-    if (!PostContestVisible)
+    if (!m_entry.postContestVisible())
         return true;
-    const QDate date = readDate(text(EntryField::txtPostConDate));
-    if (!date.isValid()) {
-        setDialog(QStringLiteral("Invalid date format!"));
+    const PostContestMoment m = readPostContestMoment(text(EntryField::txtPostConDate),
+                                                      text(EntryField::txtPostConTime));
+    // A date read is shown as the log stores it; the time then as read, or
+    // with the colon put in when it could not be read.
+    if (!m.date.isEmpty()) {
+        setText(EntryField::txtPostConDate, m.date);
+        if (m.ok() || m.time != text(EntryField::txtPostConTime))
+            setText(EntryField::txtPostConTime, m.time);
+    }
+    if (!m.ok()) {
+        setDialog(m.error);
         session.dialogs.beep();
         return false;
     }
-    setText(EntryField::txtPostConDate, date.toString(QStringLiteral("yyyy/MM/dd")));
-    QString t = text(EntryField::txtPostConTime);
-    if ((t.size() == 3 || t.size() == 4) && allDigits(t)) {
-        t.insert(t.size() - 2, QLatin1Char(':'));
-        setText(EntryField::txtPostConTime, t);
-    }
-    const QTime time = readTime(t);
-    if (!time.isValid()) {
-        setDialog(QStringLiteral("Invalid time format!"));
-        session.dialogs.beep();
-        return false;
-    }
-    setText(EntryField::txtPostConTime, time.toString(QStringLiteral("HH:mm")));
     return true;
 }
 
@@ -152,7 +117,7 @@ void LogWindowCore::contactDate(ContactDraft &d) const { contactDate(d, utcNow()
 
 void LogWindowCore::contactDate(ContactDraft &d, const QDateTime &utc) const
 {
-    if (PostContestVisible) {
+    if (m_entry.postContestVisible()) {
         d.date = text(EntryField::txtPostConDate);
         d.time = text(EntryField::txtPostConTime);
     } else {
@@ -180,14 +145,15 @@ ContactDraft LogWindowCore::entryFields() const
     d.countySent = st.OwnCounty;
     d.mode = st.CurrentMode;
     d.band = st.CurrentBand;
-    d.freq = PendingFreq;
+    d.freq = m_desk->pendingFreq();
     return d;
 }
 
 // Stores the contact in memory and in log.txt; false, with the reason on the
 // message line, when it could not be written (nothing is kept then).
-bool LogWindowCore::commitContact(const QDateTime &utc) { return showWritten(m_commit.write(entryDraft(utc))); }
+bool LogWindowCore::commitContact(const QDateTime &utc) { return showWritten(m_desk->write(entryDraft(utc))); }
 
+// The lists and the score follow the desk's count of the contact.
 bool LogWindowCore::showWritten(const CommitOutcome &out)
 {
     if (!out) {
@@ -197,38 +163,35 @@ bool LogWindowCore::showWritten(const CommitOutcome &out)
     }
     setDialog(QString());
     clearDupeLine();
-    const ContactRecord &rec = session.log.record(out.record);
-    if (inState() && !rec.LogCounty().isEmpty())
-        UpdateCountyLists();
-    CountContact();
-    ListRecentContacts();
-    if (!inState()) {
-        UpdateCountyLists();
-        MarkWorked();
-    } else {
-        // A DX country new on the band (the "New" mark beside the field) is
-        // added; one already listed on the band is in the whole list too, so
-        // adding it changes nothing.
-        if (rec.LogSpc().size() > 2)
-            AddWorkedCountry();
-        if (rec.LogSpc().size() == 2)
-            MarkWorked();
-    }
-    ShowScore();
     return true;
 }
+
+namespace {
+EntryField entryFieldOf(DraftField f)
+{
+    switch (f) {
+    case DraftField::Call: return EntryField::txtCall;
+    case DraftField::RstRcvd: return EntryField::txtRSTR;
+    case DraftField::Spc: return EntryField::txtCntry;
+    case DraftField::County: return EntryField::txtSec;
+    case DraftField::RstSent: return EntryField::txtRSTS;
+    case DraftField::None: break;
+    }
+    return EntryField::None;
+}
+} // namespace
 
 void LogWindowCore::showCheckFailure(const CommitOutcome &out)
 {
     session.dialogs.beep();
     setDialog(out.message);
-    moveFocus(out.field);
+    moveFocus(entryFieldOf(out.field));
 }
 
 void LogWindowCore::CheckRequiredFields()
 {
     FieldMissing = 0;
-    for (const CommitOutcome &out : ContactChecks::missingFields(entryFields(), variant, session.station().PartyState)) {
+    for (const CommitOutcome &out : m_desk->missingFields(entryFields())) {
         FieldMissing = 1;
         showCheckFailure(out);
     }
@@ -237,7 +200,7 @@ void LogWindowCore::CheckRequiredFields()
 void LogWindowCore::CheckSection()
 {
     SectionInvalid = 1;
-    if (const auto out = ContactChecks::invalidSection(entryFields())) {
+    if (const auto out = m_desk->invalidSection(entryFields())) {
         showCheckFailure(*out);
         return;
     }
@@ -251,7 +214,7 @@ void LogWindowCore::CheckSection()
 void LogWindowCore::CheckCounty()
 {
     CountyInvalid = 1;
-    if (const auto out = ContactChecks::invalidCounty(entryFields(), m_board.countyIndex)) {
+    if (const auto out = m_desk->invalidCounty(entryFields())) {
         showCheckFailure(*out);
         return;
     }
@@ -261,33 +224,20 @@ void LogWindowCore::CheckCounty()
 void LogWindowCore::DupCheck()
 {
     DupeFound = 0;
-    const StationRecord &st = session.station();
-    const LogStore &log = session.log;
-    DupeKey key;
-    key.call = text(EntryField::txtCall);
-    key.band = st.CurrentBand;
-    key.mode = st.CurrentMode;
-    key.countySent = st.OwnCounty;
-    // The contacts with the call, oldest first (a copy: a dupe found empties
-    // the call field).
-    const std::vector<int> withCall = dupeIndex().withCall(log.records(), key.call);
-    for (int i : withCall) {
-        const ContactRecord &r = log.record(i);
-        // An empty field takes the value of the oldest contact with the call.
-        if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty());
-            selectAll(EntryField::txtSec);
-        }
-        if (inState() && text(EntryField::txtCntry).isEmpty()) {
-            setText(EntryField::txtCntry, r.LogSpc());
-            selectAll(EntryField::txtCntry);
-        }
-        key.county = text(EntryField::txtSec);
-        if (isDupe(r, key, variant)) {
-            reportDupe(i);
-            break;
-        }
+    // An empty county (and in-state state field) takes the value of the
+    // oldest contact with the call.
+    ContactDraft d = entryFields();
+    const ContestDesk::DupeTest test = m_desk->dupeTest(d);
+    if (test.countyFilled) {
+        setText(EntryField::txtSec, d.county);
+        selectAll(EntryField::txtSec);
     }
+    if (test.spcFilled) {
+        setText(EntryField::txtCntry, d.spc);
+        selectAll(EntryField::txtCntry);
+    }
+    if (test.dupe)
+        reportDupe(test.dupe);
     if (DupeFound == 1)
         afterDupePrompt([this] { resetEntryLine(); });
 }
@@ -345,7 +295,7 @@ void LogWindowCore::endDupePromptWait()
     // The hold of the in-state window counts from the end of the word.
     DupeTime = session.clock.localNow();
     {
-        EntryOperation op(*this);
+        EntryOperation op(m_entry);
         // A step that finds another dupe waits again, with the steps not run
         // yet still in their order.
         while (!m_dupePromptWait && !m_afterDupePrompt.empty()) {

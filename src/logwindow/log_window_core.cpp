@@ -2,10 +2,10 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "contest/bands.h"
 #include "contest/spc_table.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "rig/radio_types.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -26,17 +26,6 @@ const QString LogWindowCore::FileErrorText = QStringLiteral(
     "and open log.txt in the program's working directory with a text editor such as notepad.  Inspect the data "
     "and fix any errors you see (remove any extra quotes and make sure your date and time entries are valid).");
 
-const QStringList &LogWindowCore::bandTexts()
-{
-    static const QStringList bands = [] {
-        QStringList l;
-        for (const ContestBand &b : ContestBands)
-            l << QLatin1String(b.band);
-        return l;
-    }();
-    return bands;
-}
-
 quint32 LogWindowView::gridColor(int row) const
 {
     const bool worked = row >= 1 && size_t(row) < gridWorked.size() && gridWorked[size_t(row)];
@@ -46,10 +35,21 @@ quint32 LogWindowView::gridColor(int row) const
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
     : session(s),
       variant(v),
-      m_board(v),
       m_services(services ? services : &noServices()),
-      m_commit(v, s.log, m_board)
+      m_desk(m_services->contestDesk()),
+      m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState)
 {
+    // A desk of the other kind (a test's window beside the program's) is not this window's.
+    if (!m_desk || m_desk->kind() != v) {
+        m_ownDesk = std::make_unique<ContestDesk>(s, v);
+        m_desk = m_ownDesk.get();
+    }
+    connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
+    connect(m_desk, &ContestDesk::recounted, this, &LogWindowCore::showRecount);
+    connect(m_desk, &ContestDesk::contactAdded, this, &LogWindowCore::showContactAdded);
+    connect(m_desk, &ContestDesk::bandChanged, this, &LogWindowCore::showBand);
+    connect(m_desk, &ContestDesk::modeChanged, this, &LogWindowCore::showModeChange);
+    connect(m_desk, &ContestDesk::countySentChanged, this, &LogWindowCore::showCountySent);
     view.cmdLogOn = TimeOnCaption;
     if (inState()) {
         view.workedHeading = QStringLiteral("Cnty Wkd - 0");
@@ -59,7 +59,6 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
         view.remainingHeading = QStringLiteral("Counties To Go");
     }
     view.gridWorked.assign(size_t(SpcCount + 1), false);
-    m_board.score.worked.reset(0);
 }
 
 LogWindowCore::~LogWindowCore()
@@ -99,7 +98,7 @@ void LogWindowCore::beginLoad()
 
     showMode(st.CurrentMode);
     view.bandItem = -1;
-    const QStringList &bands = bandTexts();
+    const QStringList &bands = ContestDesk::bandTexts();
     for (int i = 0; i < bands.size(); ++i) {
         if (st.CurrentBand.compare(bands[i], Qt::CaseInsensitive) == 0) {
             view.bandItem = i;
@@ -134,16 +133,14 @@ void LogWindowCore::loadLog()
 
 bool LogWindowCore::LoadCountyTable()
 {
-    const auto r = session.counties.LoadCountyTable(session.folders.WorkDir, session.station().PartyState);
-    m_countyTableOk = bool(r);
-    m_board.countyIndex.build(session.counties);
+    const TableResult r = m_desk->loadCountyTable();
     if (!r) {
         session.dialogs.message(r.message, QStringLiteral("File Error"), Dialogs::Buttons::Ok,
                                 Dialogs::Icon::Critical);
         m_notReadyText = QStringLiteral("county2.txt could not be read - logging is off.");
         setDialog(m_notReadyText);
     }
-    return m_countyTableOk;
+    return bool(r);
 }
 
 void LogWindowCore::AskContinueLog()
@@ -160,11 +157,11 @@ void LogWindowCore::AskContinueLog()
 
 void LogWindowCore::finishLoad()
 {
-    if (session.prefs.RigType.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
+    if (rig::rigControlRequested(session.prefs.RigType))
         services().startRigPolling();
 }
 
-bool LogWindowCore::logReady() const { return m_countyTableOk && session.log.loaded(); }
+bool LogWindowCore::logReady() const { return m_desk->ready(); }
 
 bool LogWindowCore::refuseUnlessReady()
 {
@@ -232,14 +229,14 @@ namespace pal {
 
 void LogWindowCore::showSpottedCall(const QString &call)
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     moveFocus(EntryField::txtCall);
     setText(EntryField::txtCall, call);
 }
 
 void LogWindowCore::moveOnFromCall()
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     moveFocus(nextTabStop(EntryField::txtCall));
 }
 

@@ -4,19 +4,19 @@
 // forward the operator's actions here and show what `view` holds whenever
 // viewChanged() names the part that changed.
 
+#include "contest/contest_desk.h"
+#include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
-#include "contest/scoreboard.h"
-#include "logwindow/contact_commit.h"
-#include "logwindow/entry_line.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
-#include "spots/form1.h"
+#include "logwindow/logging_window_ports.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,7 +31,7 @@ struct LogWindowView {
     QString Label25;                           // exchange sent (out) / county sent (in)
     QString Label24 = QStringLiteral("160");   // band
     QString Label30 = QStringLiteral("CW");    // mode as stored
-    int bandItem = -1;                         // checked item of the band menu, index into bandTexts()
+    int bandItem = -1;                         // checked item of the band menu, index into ContestDesk::bandTexts()
     int modeItem = 0;                          // 0 = CW, 1 = PH, 2 = DG
     int reportMaxLength = 3;
     bool listPreviousChecked = false;
@@ -88,7 +88,7 @@ struct LogWindowView {
     QString cmdDup = QStringLiteral("On");
 };
 
-class LogWindowCore : public QObject, public LoggingWindowPorts {
+class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers {
     Q_OBJECT
 public:
     enum Part : unsigned {
@@ -115,8 +115,9 @@ public:
     static const QString TimeOnCaption;  // &Log "Time On"
     static const QString TimeOffCaption; // &Log "Time Off"
     static const QString FileErrorText;  // the text shown when log.txt cannot be loaded
-    static const QStringList &bandTexts(); // "160" ... "2", the band menu's order
 
+    // The window works at the program's contest desk (the services give it);
+    // a window without one, as tests make it, runs a desk of its own.
     LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services = nullptr);
     ~LogWindowCore() override;
 
@@ -129,8 +130,9 @@ public:
 
     LogWindowView view;
 
+    ContestDesk &desk() { return *m_desk; }
     // points, multipliers, county and DX lists, and the dupe index
-    const Scoreboard &scoreboard() const { return m_board; }
+    const Scoreboard &scoreboard() const { return m_desk->scoreboard(); }
 
     // --- state the windows, the program and the tests read ---
     // In-state: 1 while a dupe is held, and when it was found.
@@ -138,25 +140,23 @@ public:
     const QDateTime &dupeTime() const { return DupeTime; }
     // 1 when the last state or province check failed.
     quint8 sectionInvalid() const { return SectionInvalid; }
-    // The rig frequency for the next contact; set as the radio reports it.
-    const QString &pendingFreq() const { return PendingFreq; }
-    void setPendingFreq(const QString &freq) { PendingFreq = freq; }
+    // The rig frequency for the next contact (the desk's).
+    const QString &pendingFreq() const { return m_desk->pendingFreq(); }
+    void setPendingFreq(const QString &freq) { m_desk->setPendingFreq(freq); }
     quint8 partialDupesOn() const { return PartialDupesOn; }
-    bool postContestVisible() const { return PostContestVisible; }
+    bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
     double editIndex() const { return EditIndex; }
-    int roverRelogIndex() const { return RoverRelogIndex; }
-    // A key forwarded to another entry field (see PendingKeyField).
-    quint8 pendingKeyField() const { return PendingKeyField; }
-    void setPendingKey(int key, quint8 field)
-    {
-        PendingKey = key;
-        PendingKeyField = field;
-    }
+    // The entry line's controller: focus, key forwarding and the chains a
+    // key, an edit or a focus change runs through.
+    EntryController &entryLine() { return m_entry; }
+    // A key forwarded to another entry field (see EntryController::Forward).
+    quint8 pendingKeyField() const { return m_entry.forward.field; }
+    void setPendingKey(int key, quint8 field) { m_entry.forward = {key, field}; }
     // Set by the window for a key pressed with Ctrl alone: its character
     // reaches no field.
-    quint8 skipNextKeyPress() const { return SkipNextKeyPress; }
-    void setSkipNextKeyPress(bool skip) { SkipNextKeyPress = skip ? 1 : 0; }
+    quint8 skipNextKeyPress() const { return m_entry.skipNextKey; }
+    void setSkipNextKeyPress(bool skip) { m_entry.skipNextKey = skip ? 1 : 0; }
     quint8 loggedOn() const { return LoggedOn; }
 
     // --- the load, in the window's order ---
@@ -177,13 +177,9 @@ public:
     bool refuseUnlessReady();
 
     // --- points, multipliers and score ---
-    void ReloadAndRecount();
+    // log.txt read again and counted anew by the desk; the window shows it.
+    void ReloadAndRecount() { m_desk->recount(); }
     void ShowScore();
-    void CountContact();      // for record LogCount: its points and multipliers
-    void MarkWorked();        // for record LogCount
-    void AddWorkedCountry();  // for record LogCount, in-state
-    void FillCountyLists();
-    void UpdateCountyLists(); // for record LogCount
 
     // --- the recent-contacts list and its record commands ---
     void ListRecentContacts();
@@ -229,20 +225,17 @@ public:
     void Form_Terminate();
 
     // --- band and mode ---
-    // The band menu's items; `item` indexes bandTexts().
+    // The band menu's items; `item` indexes ContestDesk::bandTexts().
     void mnuBandCh_Click(int item);
-    void AfterBandChange();
     void mnu160_Click();     // mode CW
     void mnuSSB_Click();     // mode PH
     void mnuDigital_Click(); // mode DG
     // Clicks on the band and mode captions step to the next band or mode.
     void Label24_Click();
     void Label30_Click();
-    // The radio's frequency (MHz) and mode, handed on by rig polling.
-    void BandFreqConversion(float &frequencyValue) override;
-    void ModeSelection(QString &strMode) override;
-    // A frequency in MHz as the log stores it: three decimals, a point.
-    static QString formatFrequency(float mhz);
+    // The radio's frequency (MHz) and mode, handed on to the desk.
+    void BandFreqConversion(float &frequencyValue) override { m_desk->BandFreqConversion(frequencyValue); }
+    void ModeSelection(QString &strMode) override { m_desk->ModeSelection(strMode); }
 
     // --- keyboard commands ---
     // Key codes of the window's keys.
@@ -270,8 +263,8 @@ public:
     void mnuPostContest_Click();
     void txtPostConDate_GotFocus();
     void txtPostConTime_GotFocus();
-    void txtPostConDate_KeyPress(int &KeyAscii);
-    void txtPostConTime_KeyPress(int &KeyAscii);
+    void txtPostConDate_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConDate, KeyAscii); }
+    void txtPostConTime_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConTime, KeyAscii); }
 
     // --- menu commands ---
     void mnuArchive_Click();
@@ -288,31 +281,37 @@ public:
     // A character typed while `field` has the focus (None: another control
     // of the window): the window's key preview, the field's key handler, and
     // what is left of the key is typed into the field.
-    void keyPress(EntryField field, int KeyAscii);
+    void keyPress(EntryField field, int KeyAscii) { m_entry.keyPress(field, KeyAscii); }
     // The focus went to `field` (None: a control that is no entry field).
-    void fieldFocused(EntryField field);
+    void fieldFocused(EntryField field) { m_entry.fieldFocused(field); }
     // The operator changed a field's text or caret in the control itself
     // (paste, Delete, the mouse, arrow keys).
-    void fieldEdited(EntryField field, const QString &text, int selStart, int selLength);
-    void fieldCaretMoved(EntryField field, int selStart, int selLength);
-    EntryField focus() const { return m_focus; }
-    int fieldMaxLength(EntryField field) const;
-    const QString &text(EntryField f) const { return view.entry[size_t(f)].text; }
+    void fieldEdited(EntryField field, const QString &text, int selStart, int selLength)
+    {
+        m_entry.fieldEdited(field, text, selStart, selLength);
+    }
+    void fieldCaretMoved(EntryField field, int selStart, int selLength)
+    {
+        m_entry.fieldCaretMoved(field, selStart, selLength);
+    }
+    EntryField focus() const { return m_entry.focus(); }
+    int fieldMaxLength(EntryField field) const { return m_entry.maxLength(field); }
+    const QString &text(EntryField f) const { return m_entry.text(f); }
     // Sets a field's text as code does (caret at the end; its change handler
     // runs when the text changes).
-    void setText(EntryField f, const QString &text);
-    void selectAll(EntryField f);
+    void setText(EntryField f, const QString &text) { m_entry.setText(f, text); }
+    void selectAll(EntryField f) { m_entry.selectAll(f); }
     // Moves the focus; inside a key, a commit or another handler the move
     // takes effect when that ends (the last request wins).
-    void moveFocus(EntryField f);
+    void moveFocus(EntryField f) { m_entry.moveFocus(f); }
     // The next entry field after `f` in the entry order, as Tab moves.
-    EntryField nextTabStop(EntryField f) const;
+    EntryField nextTabStop(EntryField f) const { return m_entry.nextTabStop(f); }
 
     // The window's key preview; the key left for the control, 0 when taken.
     int Form_KeyPress(int KeyAscii);
-    void txtCall_KeyPress(int &KeyAscii);
-    void txtRSTR_KeyPress(int &KeyAscii);
-    void txtRSTS_KeyPress(int &KeyAscii);
+    void txtCall_KeyPress(int &KeyAscii) { m_entry.callKey(KeyAscii); }
+    void txtRSTR_KeyPress(int &KeyAscii) { m_entry.reportReceivedKey(KeyAscii); }
+    void txtRSTS_KeyPress(int &KeyAscii) { m_entry.reportSentKey(KeyAscii); }
     void txtCall_GotFocus();
     void txtRSTR_GotFocus();
     void txtRSTS_GotFocus();
@@ -356,12 +355,13 @@ public:
     // are emptied when there is no heading (the same place, its antipode).
     void ShowDistanceBearing(double latitude, double longitude);
     void txtCntry_Change();
-    void txtSec_KeyPress(int &KeyAscii);
-    void txtCntry_KeyPress(int &KeyAscii);
+    void txtSec_KeyPress(int &KeyAscii) { m_entry.countyKey(KeyAscii); }
+    void txtCntry_KeyPress(int &KeyAscii) { m_entry.stateKey(KeyAscii); }
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.
     void RelogRoverCounties();
+    int roverRelogIndex() const { return m_desk->roverRelogIndex(); }
 
     // --- lists and grid (clicks fill the entry line) ---
     struct FieldFill {
@@ -403,16 +403,20 @@ signals:
     void dupePromptWaitEnded();
 
 private:
-    friend class EntryOperation;
     void changed(Parts parts) { emit viewChanged(parts); }
-    EntryText &edit(EntryField f) { return view.entry[size_t(f)]; }
-    void entryTouched();
-    void settle();
-    void runChangeHandler(EntryField f);
-    void runLostFocus(EntryField f);
-    void runGotFocus(EntryField f);
-    void typeIntoField(EntryField f, int KeyAscii);
-    void applyEffect(EntryField f, entry::Effect e);
+    EntryText &edit(EntryField f) { return m_entry.edit(f); }
+    void entryTouched() { m_entry.touched(); }
+    // The field handlers the entry controller runs.
+    int previewKey(int key) override { return Form_KeyPress(key); }
+    bool completeName(EntryField field, EntryText &text, int key) override;
+    void commit() override { Mains(); }
+    void callKeyBefore(int callLength, bool enter) override;
+    void callKeyAfter(int key, bool committed) override;
+    void fieldChanged(EntryField f) override;
+    void focusLeft(EntryField f) override;
+    void focusGot(EntryField f) override;
+    void showEntry() override { changed(Entry); }
+    void showFocus(EntryField f) override { emit focusRequested(f); }
     void emptyEntryFields();
     void clearEntryCaptions();
     void clearDupeLine();
@@ -433,6 +437,8 @@ private:
     // asked for is kept and spoken after it, unless a newer one comes first.
     void speak(const QString &prompt);
     bool commitContact(const QDateTime &utc);
+    // A relogged contact's outcome (the rover's relogging).
+    void showRelogged(const ContactDraft &d, const CommitOutcome &out);
     // The entry line as a contact draft, dated `utc` (or as the
     // post-contest fields say).
     ContactDraft entryDraft(const QDateTime &utc) const;
@@ -447,9 +453,18 @@ private:
     bool showWritten(const CommitOutcome &out);
     // A failed field check: a beep, its message and the focus to its field.
     void showCheckFailure(const CommitOutcome &out);
+    // What the desk signals: the log read, counted anew, a contact counted,
+    // the band, mode or county sent changed.
+    void showLogLoaded(const LogStore::Result &loaded);
+    void showRecount();
+    void showContactAdded(int record, const ScoreChange &change);
+    void showBand();
+    void showModeChange();
+    void showCountySent();
     bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
+    void AfterBandChange();
     // In-state: with a call typed, the country field is evaluated again for
     // the band and mode now in use.
     void recheckCountryField();
@@ -460,29 +475,21 @@ private:
     void saveRunningOperTime();
     void refreshOperTimeTotal(const QDateTime &localNow);
 
-    Scoreboard m_board;
     LogWindowServices *m_services;
-    ContactCommit m_commit;
+    std::unique_ptr<ContestDesk> m_ownDesk;
+    ContestDesk *m_desk;
     // check flags of the commit (1 = the check failed for the entry)
     quint8 SectionInvalid = 0;
     quint8 CountyInvalid = 0;
     quint8 DupeFound = 0;
     QDateTime DupeTime;
-    QString PendingFreq;     // rig frequency for the next contact, "#####.##0" MHz
     quint8 PartialDupesOn = 1;
-    // Whether the post-contest date and time fields are shown; the commit
-    // takes the contact's date and time from them while they are.
-    bool PostContestVisible = false;
     double EditIndex = 0;    // record being edited
-    int RoverRelogIndex = 0; // in-state: position in the rover's county list while relogging
 
-    // key forwarding between the entry fields
-    int PendingKey = 0;           // character code of the forwarded key
-    // 0 none; 1 county -> report sent; 3 report received -> next text field;
-    // 4 call -> report received (a letter in the report sent goes to the
-    // state field at once, without a pending code)
-    quint8 PendingKeyField = 0;
-    quint8 SkipNextKeyPress = 0;  // the character of a key pressed with Ctrl alone reaches no field
+    // the entry line's focus, key forwarding and chains; the post-contest
+    // fields shown (the commit then takes the contact's date and time from
+    // them)
+    EntryController m_entry;
 
     // operating time
     quint8 LoggedOn = 0;
@@ -493,11 +500,6 @@ private:
     quint8 ListAll = 0;
     // when the running operating time started
     QDateTime TimeOnStart;
-    int m_opDepth = 0;
-    std::optional<EntryField> m_pendingFocus;
-    EntryField m_focus = EntryField::None;
-    bool m_entryDirty = false;
-    bool m_focusMoved = false;
     bool m_committing = false;
     void stopDupeHold();
     // The dupe index of the log as it is now.
@@ -508,7 +510,6 @@ private:
     Scheduler::TimerId m_dupePromptTimer = 0;
     std::vector<std::function<void()>> m_afterDupePrompt;
     QString m_heldPrompt;
-    bool m_countyTableOk = false;
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;
@@ -517,23 +518,5 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogWindowCore::Parts)
-
-// One operator action on the entry line (a key, a commit, a menu command).
-// Focus moves requested inside it take effect, and the entry fields are
-// shown, when the outermost one ends.
-class EntryOperation {
-public:
-    explicit EntryOperation(LogWindowCore &core) : m_core(core) { ++m_core.m_opDepth; }
-    ~EntryOperation()
-    {
-        if (--m_core.m_opDepth == 0)
-            m_core.settle();
-    }
-    EntryOperation(const EntryOperation &) = delete;
-    EntryOperation &operator=(const EntryOperation &) = delete;
-
-private:
-    LogWindowCore &m_core;
-};
 
 } // namespace pal

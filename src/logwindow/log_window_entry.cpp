@@ -1,6 +1,6 @@
-// The entry line of the logging window: the texts and carets of its fields,
-// the focus, the window's key preview and the key, focus and change handlers
-// of the call and report fields.
+// The entry line's handlers in the logging window: the window's key
+// preview and the key, focus and change handlers of the call and report
+// fields, which the entry controller runs.
 
 #include "logwindow/log_window_core.h"
 
@@ -15,62 +15,7 @@ namespace pal {
 
 // ------------------------------------------------------------ the fields
 
-int LogWindowCore::fieldMaxLength(EntryField f) const { return entry::maxLength(f, view.reportMaxLength); }
-
-void LogWindowCore::entryTouched()
-{
-    if (m_opDepth > 0)
-        m_entryDirty = true;
-    else
-        changed(Entry);
-}
-
-void LogWindowCore::setText(EntryField f, const QString &value)
-{
-    if (f == EntryField::None)
-        return;
-    // As with the original controls, the length limit applies to typing only.
-    applyEffect(f, entry::assign(edit(f), value));
-}
-
-void LogWindowCore::selectAll(EntryField f)
-{
-    if (f == EntryField::None)
-        return;
-    entry::selectAll(edit(f));
-    entryTouched();
-}
-
-void LogWindowCore::fieldEdited(EntryField f, const QString &value, int selStart, int selLength)
-{
-    if (f == EntryField::None)
-        return;
-    EntryOperation op(*this);
-    // Quotes never reach a field, pasted or typed: they would break log.txt.
-    applyEffect(f, entry::edited(edit(f), value, selStart, selLength, fieldMaxLength(f)));
-}
-
-void LogWindowCore::fieldCaretMoved(EntryField f, int selStart, int selLength)
-{
-    if (f == EntryField::None)
-        return;
-    entry::moveCaret(edit(f), selStart, selLength);
-}
-
-void LogWindowCore::applyEffect(EntryField f, entry::Effect e)
-{
-    if (e.touched)
-        entryTouched();
-    if (e.changed)
-        runChangeHandler(f);
-}
-
-// What the control does with a key its handler left: Backspace deletes, a
-// printable character replaces the selection or goes in at the caret while
-// the field has room, other control characters do nothing.
-void LogWindowCore::typeIntoField(EntryField f, int key) { applyEffect(f, entry::typeKey(edit(f), key, fieldMaxLength(f))); }
-
-void LogWindowCore::runChangeHandler(EntryField f)
+void LogWindowCore::fieldChanged(EntryField f)
 {
     switch (f) {
     case EntryField::txtCall: txtCall_Change(); break;
@@ -114,7 +59,7 @@ void LogWindowCore::resetEntryLine()
 
 void LogWindowCore::applyFieldFill(const FieldFill &f)
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     if (f.setSec)
         setText(EntryField::txtSec, f.txtSec);
     if (f.setCntry)
@@ -125,61 +70,13 @@ void LogWindowCore::applyFieldFill(const FieldFill &f)
 
 // ------------------------------------------------------------- the focus
 
-void LogWindowCore::moveFocus(EntryField f)
-{
-    m_pendingFocus = f;
-    if (m_opDepth == 0)
-        settle();
-}
-
-void LogWindowCore::fieldFocused(EntryField f)
-{
-    if (f == m_focus && !m_pendingFocus)
-        return;
-    EntryOperation op(*this);
-    m_pendingFocus = f;
-}
-
-EntryField LogWindowCore::nextTabStop(EntryField f) const
-{
-    return entry::nextTabStop(f, inState(), PostContestVisible);
-}
-
-// Runs the focus handlers of the moves requested during the operation that
-// ends, then shows the fields and hands the focus to the window.
-void LogWindowCore::settle()
-{
-    ++m_opDepth;
-    for (int guard = 0; m_pendingFocus && guard < 8; ++guard) {
-        const EntryField to = *m_pendingFocus;
-        m_pendingFocus.reset();
-        m_focusMoved = true;
-        if (to == m_focus)
-            continue;
-        const EntryField from = m_focus;
-        m_focus = to;
-        runLostFocus(from);
-        runGotFocus(to);
-    }
-    m_pendingFocus.reset();
-    --m_opDepth;
-    if (m_entryDirty) {
-        m_entryDirty = false;
-        changed(Entry);
-    }
-    if (m_focusMoved) {
-        m_focusMoved = false;
-        emit focusRequested(m_focus);
-    }
-}
-
-void LogWindowCore::runLostFocus(EntryField f)
+void LogWindowCore::focusLeft(EntryField f)
 {
     if (f == EntryField::txtCall)
         txtCall_LostFocus();
 }
 
-void LogWindowCore::runGotFocus(EntryField f)
+void LogWindowCore::focusGot(EntryField f)
 {
     switch (f) {
     case EntryField::txtCall: txtCall_GotFocus(); break;
@@ -276,30 +173,10 @@ void LogWindowCore::txtRSTS_Change() {}
 
 // ------------------------------------------------------------------ keys
 
-void LogWindowCore::keyPress(EntryField field, int KeyAscii)
-{
-    EntryOperation op(*this);
-    KeyAscii = Form_KeyPress(KeyAscii);
-    if (KeyAscii == 0 || field == EntryField::None)
-        return;
-    switch (field) {
-    case EntryField::txtCall: txtCall_KeyPress(KeyAscii); break;
-    case EntryField::txtRSTR: txtRSTR_KeyPress(KeyAscii); break;
-    case EntryField::txtRSTS: txtRSTS_KeyPress(KeyAscii); break;
-    case EntryField::txtSec: txtSec_KeyPress(KeyAscii); break;
-    case EntryField::txtCntry: txtCntry_KeyPress(KeyAscii); break;
-    case EntryField::txtPostConDate: txtPostConDate_KeyPress(KeyAscii); break;
-    case EntryField::txtPostConTime: txtPostConTime_KeyPress(KeyAscii); break;
-    default: break;
-    }
-    if (KeyAscii != 0)
-        typeIntoField(field, KeyAscii);
-}
-
 int LogWindowCore::Form_KeyPress(int KeyAscii)
 {
-    if (SkipNextKeyPress) {
-        SkipNextKeyPress = 0;
+    if (m_entry.skipNextKey) {
+        m_entry.skipNextKey = 0;
         return 0;
     }
     CwKeyerPort &keyer = cwKeyer();
@@ -321,24 +198,11 @@ int LogWindowCore::Form_KeyPress(int KeyAscii)
     return KeyAscii;
 }
 
-void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
+void LogWindowCore::callKeyBefore(int callLength, bool enter)
 {
-    const EntryText before = view.field(EntryField::txtCall);
-    const int callLength = int(before.text.size());
-    const bool enter = KeyAscii == keyascii::Enter;
     if (callLength < 2 && (inState() || !enter)) {
         setText(EntryField::txtCntry, QString());
         clearEntryCaptions();
-    }
-    if (KeyAscii == keyascii::DoubleQuote)
-        KeyAscii = 0;
-    if (entry::typeAheadApplies(before, KeyAscii)) {
-        PendingKey = KeyAscii;
-        PendingKeyField = 4;
-        moveFocus(EntryField::txtRSTR);
-        int key = KeyAscii;
-        txtRSTR_KeyPress(key);
-        KeyAscii = 0;
     }
     if (callLength < 3 && LoggedOn == 1 && (inState() || !enter))
         setDialogCaption(QStringLiteral(" "));
@@ -346,92 +210,23 @@ void LogWindowCore::txtCall_KeyPress(int &KeyAscii)
         setDialogCaption(QStringLiteral("Click Log \"Time On\"!"));
         session.dialogs.beep();
     }
-    bool committed = false;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        Mains();
-        committed = true;
-    }
-    if (KeyAscii == keyascii::Space) {
-        KeyAscii = 0;
-        moveFocus(EntryField::txtRSTR);
-    }
-    KeyToUpper(KeyAscii);
+}
+
+void LogWindowCore::callKeyAfter(int key, bool committed)
+{
     // After Enter the message of the commit stays: the partial-call check
     // would reset the message line.
     if (!committed)
-        PartialDupCheck(KeyAscii);
+        PartialDupCheck(key);
     if (inState() && DupeFound == 1)
         HoldDupeFlag();
-}
-
-void LogWindowCore::txtRSTR_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii > keyascii::Digit9) {
-        // A letter belongs to the next text field: it starts that field.
-        if (inState())
-            KeyToUpper(KeyAscii);
-        PendingKey = KeyAscii;
-        PendingKeyField = 3;
-        int key = KeyAscii;
-        if (inState())
-            txtCntry_KeyPress(key);
-        else
-            txtSec_KeyPress(key);
-        KeyAscii = keyascii::Space;
-    }
-    if (PendingKeyField == 4)
-        KeyAscii = PendingKey;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        Mains();
-    } else {
-        if (KeyAscii == keyascii::Space)
-            moveFocus(inState() ? EntryField::txtCntry : EntryField::txtSec);
-        KeyToDigits(KeyAscii);
-    }
-    if (PendingKeyField == 4) {
-        setText(EntryField::txtRSTR, keyascii::text(KeyAscii));
-        PendingKeyField = 0;
-        KeyAscii = 0;
-    }
-}
-
-void LogWindowCore::txtRSTS_KeyPress(int &KeyAscii)
-{
-    if (inState() && KeyAscii > keyascii::Digit9) {
-        // A letter belongs to the state/province/country field: it becomes
-        // that field's text and the typing goes on there.
-        KeyToUpper(KeyAscii);
-        PendingKey = KeyAscii;
-        setText(EntryField::txtCntry, keyascii::text(KeyAscii));
-        moveFocus(EntryField::txtCntry);
-        KeyAscii = 0;
-        return;
-    }
-    if (PendingKeyField == 1)
-        KeyAscii = PendingKey;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        Mains();
-    } else {
-        if (KeyAscii == keyascii::Space)
-            moveFocus(nextTabStop(EntryField::txtRSTS));
-        KeyToDigits(KeyAscii);
-    }
-    if (PendingKeyField == 1) {
-        if (KeyAscii != 0)
-            setText(EntryField::txtRSTS, keyascii::text(KeyAscii));
-        PendingKeyField = 0;
-        KeyAscii = 0;
-    }
 }
 
 // ------------------------------------------------------------- commands
 
 void LogWindowCore::ClearEntry()
 {
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     resetEntryLine();
     clearDupeLine();
     setDialog(QString());
@@ -442,7 +237,7 @@ void LogWindowCore::mnuRecall_Click()
     const int n = session.log.LogCount();
     if (n < 1)
         return;
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     setText(EntryField::txtCall, session.log.record(n).LogCall());
     moveFocus(EntryField::txtSec);
     selectAll(EntryField::txtSec);

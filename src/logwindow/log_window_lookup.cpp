@@ -15,7 +15,7 @@ void LogWindowCore::LookupPrefix()
     const std::vector<CountryRow> &rows = session.countries.rows;
     const PrefixIndex &index = session.prefixIndex();
 
-    EntryOperation op(*this);
+    EntryOperation op(m_entry);
     const PrefixLookup found = lookupPrefix(index, rows, text(EntryField::txtCall));
     switch (found.outcome) {
     case PrefixLookup::Empty:

@@ -56,7 +56,7 @@ bool LogWindowCore::mnuTaskbar_Click()
 
 void LogWindowCore::mnuPostContest_Click()
 {
-    PostContestVisible = !PostContestVisible;
+    m_entry.setPostContestVisible(!m_entry.postContestVisible());
     changed(PostContest);
 }
 
@@ -69,40 +69,5 @@ void LogWindowCore::txtPostConDate_GotFocus()
 }
 
 void LogWindowCore::txtPostConTime_GotFocus() { selectAll(EntryField::txtPostConTime); }
-
-namespace {
-// Space moves on, Enter commits, and only Backspace, the digits and the
-// field's separator are typed.
-template <typename Commit, typename MoveOn>
-void postContestKey(int &KeyAscii, int separator, Commit commit, MoveOn moveOn)
-{
-    if (KeyAscii == keyascii::Space) {
-        KeyAscii = 0;
-        moveOn();
-        return;
-    }
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        commit();
-        return;
-    }
-    if (KeyAscii != keyascii::Backspace && !keyascii::isDigit(KeyAscii) && KeyAscii != separator)
-        KeyAscii = 0;
-}
-} // namespace
-
-void LogWindowCore::txtPostConDate_KeyPress(int &KeyAscii)
-{
-    postContestKey(
-        KeyAscii, keyascii::Slash, [this] { Mains(); },
-        [this] { moveFocus(nextTabStop(EntryField::txtPostConDate)); });
-}
-
-void LogWindowCore::txtPostConTime_KeyPress(int &KeyAscii)
-{
-    postContestKey(
-        KeyAscii, keyascii::Colon, [this] { Mains(); },
-        [this] { moveFocus(nextTabStop(EntryField::txtPostConTime)); });
-}
 
 } // namespace pal

@@ -9,9 +9,8 @@
 
 namespace pal {
 
-void LogWindowCore::ReloadAndRecount()
+void LogWindowCore::showLogLoaded(const LogStore::Result &loaded)
 {
-    const auto loaded = session.log.LoadLog();
     if (!loaded) {
         QString detail = loaded.message;
         const QString lead = QStringLiteral("Error opening file.\r\n\r\n");
@@ -28,9 +27,11 @@ void LogWindowCore::ReloadAndRecount()
         if (logReady())
             setDialog(QStringLiteral(" "));
     }
-    m_board.score = computeScore(session.log.records(), m_board.countyIndex, variant);
-    m_board.dupes.build(session.log.records());
-    FillCountyLists();
+}
+
+void LogWindowCore::showRecount()
+{
+    showCountyLists();
     UpdateRates();
     rebuildGrid();
     if (inState())
@@ -39,80 +40,48 @@ void LogWindowCore::ReloadAndRecount()
     ListRecentContacts();
 }
 
-const DupeIndex &LogWindowCore::dupeIndex()
+void LogWindowCore::showContactAdded(int record, const ScoreChange &change)
 {
-    // Every change of the log passes a commit or a reload; a log of another
-    // length is indexed anew all the same.
-    if (m_board.dupes.size() != session.log.count())
-        m_board.dupes.build(session.log.records());
-    return m_board.dupes;
+    Q_UNUSED(record);
+    if (change.countyLists)
+        showCountyLists();
+    ListRecentContacts();
+    if (change.newStateRow > 0) {
+        view.gridWorked[size_t(change.newStateRow)] = true;
+        changed(Grid);
+    }
+    if (change.dxCountry)
+        showDxList();
+    ShowScore();
 }
+
+const DupeIndex &LogWindowCore::dupeIndex() { return m_desk->dupeIndex(); }
 
 void LogWindowCore::ShowScore()
 {
-    view.lblTotCon = formatGrouped(m_board.score.PhQsoCount);
-    view.lblsectogo = formatGrouped(m_board.score.CwQsoCount);
-    view.lblTotSec = formatGrouped(m_board.score.multipliers());
-    view.lblTotScore = formatGrouped(m_board.score.claimedScore());
+    const ScoreState &score = scoreboard().score;
+    view.lblTotCon = formatGrouped(score.PhQsoCount);
+    view.lblsectogo = formatGrouped(score.CwQsoCount);
+    view.lblTotSec = formatGrouped(score.multipliers());
+    view.lblTotScore = formatGrouped(score.claimedScore());
     changed(Score);
-}
-
-void LogWindowCore::CountContact()
-{
-    m_board.score.countContact(session.log.record(session.log.LogCount()), variant);
-}
-
-void LogWindowCore::MarkWorked()
-{
-    const int n = session.log.LogCount();
-    if (n < 1)
-        return;
-    const int row = m_board.score.markWorked(session.log.record(n), m_board.countyIndex, variant);
-    if (row > 0) {
-        view.gridWorked[size_t(row)] = true;
-        changed(Grid);
-    }
-}
-
-void LogWindowCore::AddWorkedCountry()
-{
-    const int n = session.log.LogCount();
-    if (n < 1 || !inState())
-        return;
-    if (m_board.score.addWorkedCountry(session.log.record(n).LogSpc(), session.station().CurrentBand))
-        showDxList();
-}
-
-void LogWindowCore::FillCountyLists()
-{
-    const QString mode = inState() && currentModeView() ? session.station().CurrentMode : QString();
-    m_board.countyLists.fill(session.log.records(), session.counties, mode);
-    showCountyLists();
-}
-
-void LogWindowCore::UpdateCountyLists()
-{
-    const int n = session.log.LogCount();
-    if (n < 1)
-        return;
-    // A county worked before leaves the lists as they are shown.
-    if (m_board.countyLists.update(session.log.record(n).LogCounty()))
-        showCountyLists();
 }
 
 void LogWindowCore::showCountyLists()
 {
-    view.workedCounties = m_board.countyLists.worked.items();
-    view.remainingCounties = m_board.countyLists.remaining.items();
-    view.workedHeading = m_board.countyLists.workedCaption(variant);
-    view.remainingHeading = m_board.countyLists.remainingCaption(variant);
+    const CountyLists &lists = scoreboard().countyLists;
+    view.workedCounties = lists.worked.items();
+    view.remainingCounties = lists.remaining.items();
+    view.workedHeading = lists.workedCaption(variant);
+    view.remainingHeading = lists.remainingCaption(variant);
     changed(Counties);
 }
 
 void LogWindowCore::showDxList()
 {
-    view.dxCountries = m_board.score.dxAll.items();
-    view.dxHeading = QStringLiteral("DX All - ") + QString::number(m_board.score.dxAll.size());
+    const SortedNameList &dx = scoreboard().score.dxAll;
+    view.dxCountries = dx.items();
+    view.dxHeading = QStringLiteral("DX All - ") + QString::number(dx.size());
     changed(DxList);
 }
 
@@ -125,7 +94,7 @@ void LogWindowCore::rebuildGrid()
     view.remainingColor = quint32(session.prefs.RemainingColor);
     if (!currentModeView()) {
         for (int r = 1; r <= SpcCount; ++r)
-            view.gridWorked[size_t(r)] = m_board.score.worked.states[size_t(r)] != 0;
+            view.gridWorked[size_t(r)] = scoreboard().score.worked.states[size_t(r)] != 0;
     } else {
         // The grid shows the states and provinces worked in the current mode.
         const QString mode = session.station().CurrentMode;
@@ -142,6 +111,7 @@ void LogWindowCore::rebuildGrid()
 void LogWindowCore::Command1_Click()
 {
     view.command1 = currentModeView() ? QStringLiteral("All Modes") : QStringLiteral("Crnt Mode");
+    m_desk->setCountyListsOfCurrentMode(currentModeView());
     changed(Captions);
     moveFocus(EntryField::txtCall);
     ReloadAndRecount();

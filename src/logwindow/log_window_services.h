@@ -1,6 +1,7 @@
 #pragma once
 // What the logging window asks of the rest of the program: its tool windows,
-// rig polling, the keyers' ports, the scheduler and the rover's county line.
+// rig polling, the keyers' ports, the scheduler, the rover's county line and
+// the contest desk.
 // Each of them fills in its part; until then the default does nothing, so a
 // menu item whose window does not exist yet is simply inert.
 
@@ -11,6 +12,7 @@
 
 namespace pal {
 
+class ContestDesk;
 class RoverCountyList;
 
 enum class ToolWindow {
@@ -63,6 +65,8 @@ public:
     // The counties of a rover's county line; entry 0 is the county sent.
     // Empty by default.
     virtual const RoverCountyList &roverCounties() const;
+    // The program's contest desk; none by default (the window runs its own).
+    virtual ContestDesk *contestDesk() { return nullptr; }
 };
 
 } // namespace pal

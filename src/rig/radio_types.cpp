@@ -187,6 +187,15 @@ bool isRigControlOff(const QString &rigType)
     return row && row->link == RigLink::Off;
 }
 
+bool rigControlRequested(const QString &storedType)
+{
+    for (const RigTypeRow &row : Rows) {
+        if (row.link == RigLink::Off && storedType.compare(QLatin1StringView(row.name), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 bool isBinaryYaesu(RadioType type) { return rigTypeRow(type).framing == Framing::FixedLength; }
 
 } // namespace pal::rig

@@ -127,6 +127,12 @@ std::optional<RadioType> radioTypeFromName(const QString &name);
 // Exact: a name that is not in the list does not turn it off.
 bool isRigControlOff(const QString &rigType);
 
+// Whether a stored rig setting asks for rig control: any name but that of
+// the off type in any letter case ("NONE" turns it off too), an unknown or
+// empty name included. The logging window starts polling by it and a picked
+// spot tunes the radio by it.
+bool rigControlRequested(const QString &storedType);
+
 // The types whose replies are binary blocks of a fixed length without marks
 // (the five-byte Yaesu types).
 bool isBinaryYaesu(RadioType type);

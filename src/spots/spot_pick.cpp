@@ -1,7 +1,7 @@
 #include "spots/spot_pick.h"
 
+#include "rig/radio_types.h"
 #include "rig/rig_tuner.h"
-#include "shell/same_text.h"
 #include "spots/cluster_line.h"
 
 namespace pal {
@@ -13,7 +13,7 @@ bool pickSpot(const SpotPick &pick, const QString &rigType, RigTuner *tuner, Spo
     const auto mhz = numericValue(pick.frequency);
     if (!mhz)
         return false;
-    if (!sameText(rigType, "None") && tuner) {
+    if (rig::rigControlRequested(rigType) && tuner) {
         tuner->ChangeFrequency(float(*mhz));
     }
     target.showSpottedCall(pick.call);

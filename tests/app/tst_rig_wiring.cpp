@@ -71,6 +71,31 @@ private slots:
         QVERIFY(w && !w->isVisible());
     }
 
+    // The radio's band, mode and frequency reach the contest desk with no
+    // logging window open; a window opened later shows them.
+    void theRadioSetsTheDeskWithoutAWindow()
+    {
+        Station s{LogWindowVariant::OutOfState};
+        s.session->prefs.RigType = QStringLiteral("Kenwood");
+        s.session->station().CurrentBand = QStringLiteral("40");
+        s.session->station().CurrentMode = QStringLiteral("PH");
+        s.tree.write("work/RigCntrl.txt", KenwoodFile);
+        FakeDevices devices;
+        Program program(*s.session, devices);
+        program.services.startRigPolling();
+        QVERIFY(program.rig.isPolling());
+        FakeSerialPort *port = devices.serialPorts.back();
+        port->receive("FA00014025000;MD3;");
+        devices.clock.advance(250);
+        QCOMPARE(s.session->station().CurrentBand, QStringLiteral("20"));
+        QCOMPARE(s.session->station().CurrentMode, QStringLiteral("CW"));
+        QCOMPARE(program.desk().pendingFreq(), QStringLiteral("14.025"));
+        std::unique_ptr<LogWindowBase> window = makeLoggingWindow(*s.session, false, &program.services);
+        QCOMPARE(&window->core.desk(), &program.desk());
+        QCOMPARE(window->core.pendingFreq(), QStringLiteral("14.025"));
+        program.rig.shutdown();
+    }
+
     void noneStartsNothing()
     {
         Running r(QStringLiteral("NONE"));

@@ -3,7 +3,7 @@
 // next contact, the saved settings and the recount after each change.
 
 #include "fixture.h"
-#include "spots/form1.h"
+#include "app/form1.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -103,7 +103,7 @@ private slots:
         r.form1.BandFreqConversion(f);
         QCOMPARE(r.band(), band);
         QCOMPARE(r.core().view.Label24, band);
-        QCOMPARE(LogWindowCore::bandTexts().at(r.core().view.bandItem), band);
+        QCOMPARE(ContestDesk::bandTexts().at(r.core().view.bandItem), band);
         QCOMPARE(r.core().pendingFreq(), pendingFreq);
         QCOMPARE(f, mhz);
         // Only a new band is saved and reloads the log.
@@ -283,7 +283,7 @@ private slots:
     void everyBandItemSavesAndRecounts()
     {
         Rig r(QStringLiteral("40"), QStringLiteral("CW"));
-        const QStringList &bands = LogWindowCore::bandTexts();
+        const QStringList &bands = ContestDesk::bandTexts();
         for (int i = 0; i < bands.size(); ++i) {
             r.s.writeLog({Log[0], Log[1], {"W4DD", "", "Blackwater", "CW", "15"}});
             r.core().mnuBandCh_Click(i);

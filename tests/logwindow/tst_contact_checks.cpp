@@ -3,7 +3,7 @@
 // and the message shown.
 
 #include "contest/score.h"
-#include "logwindow/contact_checks.h"
+#include "contest/contact_checks.h"
 #include "shell/tables.h"
 
 #include <QtTest>
@@ -12,14 +12,14 @@ using namespace pal;
 
 namespace {
 
-QString fieldName(EntryField f)
+QString fieldName(DraftField f)
 {
     switch (f) {
-    case EntryField::txtCall: return QStringLiteral("call");
-    case EntryField::txtRSTR: return QStringLiteral("rstr");
-    case EntryField::txtCntry: return QStringLiteral("cntry");
-    case EntryField::txtSec: return QStringLiteral("sec");
-    case EntryField::txtRSTS: return QStringLiteral("rsts");
+    case DraftField::Call: return QStringLiteral("call");
+    case DraftField::RstRcvd: return QStringLiteral("rstr");
+    case DraftField::Spc: return QStringLiteral("cntry");
+    case DraftField::County: return QStringLiteral("sec");
+    case DraftField::RstSent: return QStringLiteral("rsts");
     default: return QStringLiteral("other");
     }
 }

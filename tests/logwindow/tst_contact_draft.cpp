@@ -2,7 +2,7 @@
 // written to the log store, and the outcome tells what happened.
 
 #include "fixture.h"
-#include "logwindow/contact_commit.h"
+#include "contest/contest_desk.h"
 
 #include <QtTest>
 
@@ -36,8 +36,7 @@ private slots:
         Station s(LogWindowVariant::InState);
         s.writeLog({{"K1AA", "KM", "Bellhaven", "CW", "40", "2026/09/12", "17:00:00", "Ashbury"}});
         QVERIFY(s.session->log.LoadLog());
-        Scoreboard board(StationKind::InState);
-        ContactCommit commit(StationKind::InState, s.session->log, board);
+        ContestDesk commit(*s.session, StationKind::InState);
 
         // The same call, slot and county: a dupe of record 1, nothing written.
         CommitOutcome out = commit.commit(draft(QStringLiteral("k1aa"), QStringLiteral("BELLHAVEN")));
@@ -60,8 +59,7 @@ private slots:
     void recordOfCleansAndFollowsTheKind()
     {
         Station s(LogWindowVariant::OutOfState);
-        Scoreboard board(StationKind::OutOfState);
-        ContactCommit out(StationKind::OutOfState, s.session->log, board);
+        ContestDesk out(*s.session, StationKind::OutOfState);
         ContactDraft d = draft(QStringLiteral("K1\"AB\t"), QStringLiteral("Ash\"bury"));
         const ContactRecord r = out.recordOf(d);
         QCOMPARE(r.LogCall(), QStringLiteral("K1AB"));
@@ -70,7 +68,7 @@ private slots:
         QVERIFY(r.LogSpc().isEmpty() && r.LogCountySent().isEmpty());
         QCOMPARE(r.LogFreq(), QStringLiteral("7.035"));
 
-        ContactCommit in(StationKind::InState, s.session->log, board);
+        ContestDesk in(*s.session, StationKind::InState);
         const ContactRecord r2 = in.recordOf(d);
         QCOMPARE(r2.LogSpc(), QStringLiteral("KM"));
         QCOMPARE(r2.LogCountySent(), QStringLiteral("Ashbury"));
@@ -82,8 +80,7 @@ private slots:
         LogStore &log = s.session->log;
         while (log.count() < LogStore::MaxRecords)
             log.addRecord(toRecord({"N0NE", "", "Ashbury", "PH", "20"}));
-        Scoreboard board(StationKind::OutOfState);
-        ContactCommit commit(StationKind::OutOfState, log, board);
+        ContestDesk commit(*s.session, StationKind::OutOfState);
         const CommitOutcome out = commit.commit(draft(QStringLiteral("K1AB"), QStringLiteral("Ashbury")));
         QCOMPARE(out.kind, CommitOutcome::WriteFailed);
         QVERIFY(out.message.endsWith(QStringLiteral(" - the contact was not logged!")));

@@ -262,14 +262,8 @@ private slots:
         LogWindowCore &c = *s.core;
         for (const Qso &q : qsos) {
             s.session->station().CurrentBand = QString::fromUtf8(q.band);
-            c.session.log.addRecord(toRecord(q));
-            QVERIFY(c.session.log.AppendLogRecord());
-            if (!c.session.log.record(c.session.log.LogCount()).LogCounty().isEmpty())
-                c.UpdateCountyLists();
-            c.CountContact();
-            c.AddWorkedCountry();
-            c.MarkWorked();
-            c.ShowScore();
+            // The desk's one way to count a contact it stores.
+            QVERIFY(c.desk().store(toRecord(q)));
         }
         const LogWindowView committed = c.view;
         const QStringList bands20 = c.scoreboard().score.dxByBand.list(DxCountryLists::bandIndex(QStringLiteral("20")));

@@ -3,7 +3,7 @@
 // and the router handing each of them to the window in use.
 
 #include "fixture.h"
-#include "spots/form1.h"
+#include "app/form1.h"
 
 #include <QtTest>
 

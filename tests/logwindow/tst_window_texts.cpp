@@ -3,7 +3,7 @@
 // windows get the platform's frame, as on a desktop.
 
 #include "window_fixture.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 #include "support/fake_devices.h"
 #include "support/screens.h"
 #include "support/text_fit.h"

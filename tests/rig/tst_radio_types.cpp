@@ -63,6 +63,29 @@ private slots:
         QVERIFY(!isRigControlOff(QStringLiteral("Other")));
     }
 
+    // The stored setting as the logging window and a picked spot read it:
+    // the off type in any letter case turns rig control off, anything else
+    // (an unknown or empty name too) asks for it.
+    void rigControlRequestedByTheStoredSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("None") << "None" << false;
+        QTest::newRow("NONE") << "NONE" << false;
+        QTest::newRow("none") << "none" << false;
+        QTest::newRow("Kenwood") << "Kenwood" << true;
+        QTest::newRow("kenwood") << "kenwood" << true;
+        QTest::newRow("unknown") << "Sparkgap" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("None with a blank") << "None " << true;
+    }
+    void rigControlRequestedByTheStoredSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, requested);
+        QCOMPARE(rigControlRequested(stored), requested);
+    }
+
     // What each row says must fit together: a row whose preset poll strings
     // its own poll scheme would never send, or a polled type without a
     // decoder, would leave the radio silent or unread.

@@ -6,7 +6,7 @@
 #include "peers.h"
 #include "platform/devices/qt_devices.h"
 #include "rig/rig_controller.h"
-#include "spots/form1.h"
+#include "app/form1.h"
 
 #include <QtTest>
 

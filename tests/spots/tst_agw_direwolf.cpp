@@ -7,7 +7,7 @@
 #include "spots/agw_source.h"
 #include "spots/spot_board.h"
 #include "spots/spot_service.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 #include "support/direwolf_peer.h"
 #include "support/fakes.h"
 

@@ -8,7 +8,7 @@
 #include "rig/rig_tuner.h"
 #include "spots/ui/packet_spotfrm.h"
 #include "spots/ui/spectrum_map.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 #include "support/fake_devices.h"
 #include "support/screens.h"
 

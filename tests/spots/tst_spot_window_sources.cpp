@@ -8,7 +8,7 @@
 #include "spots/agw_source.h"
 #include "spots/spot_help.h"
 #include "spots/ui/packet_spotfrm.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 #include "support/fake_devices.h"
 #include "support/screens.h"
 #include "support/text_fit.h"

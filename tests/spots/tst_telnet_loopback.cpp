@@ -9,7 +9,7 @@
 #include "platform/devices/qt_devices.h"
 #include "rig/rig_tuner.h"
 #include "spots/ui/packet_spotfrm.h"
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // hands such lines out; a keying clock that jumps to each deadline at once.
 // Safe to read from the test's thread while the keying thread writes.
 
-#include "keying/key_line.h"
+#include "platform/key_line.h"
 #include "keying/keying_clock.h"
 
 #include <QString>

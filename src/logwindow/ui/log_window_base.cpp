@@ -453,7 +453,7 @@ void LogWindowBase::buildMenus()
     mnuBandChange = menu(nullptr, bar, "mnuBandChange", QStringLiteral("&Band"));
     const char *bandNames[] = {"mnuBand160Ch", "mnuBand80Ch", "mnuBand40Ch", "mnuBand20Ch",
                                "mnuBand15Ch",  "mnuBand10Ch", "mnuBand6Ch",  "mnuBand2Ch"};
-    const QStringList &bands = LogWindowCore::bandTexts();
+    const QStringList &bands = ContestDesk::bandTexts();
     for (size_t i = 0; i < bandItems.size(); ++i) {
         bandItems[i] = item(mnuBandChange, bandNames[i], bands[int(i)]);
         bandItems[i]->setCheckable(true);

@@ -5,7 +5,7 @@
 // through Linux ppdev. Every open line is listed with the key-up guard, so a
 // signal that ends the program drops it.
 
-#include "keying/key_line.h"
+#include "platform/key_line.h"
 #include "platform/devices/key_up_guard.h"
 #include "platform/parallel_port.h"
 

@@ -3,9 +3,7 @@
 // without knowing which logging window is in use; it hands each call to the
 // window that OutOfState chooses.
 
-#include "keying/keyer_ports.h"
-#include "rig/rig_follower.h"
-#include "spots/spot_display.h"
+#include "logwindow/logging_window_ports.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,15 +11,6 @@
 namespace pal {
 
 struct QsoPrefs;
-
-// What the router reaches in a logging window.
-class LoggingWindowPorts : public RigFollower, public SpotDisplay, public KeyerTarget {
-public:
-    // Which of the two windows this is (the in-state one or the other).
-    virtual bool isInStateWindow() const = 0;
-    // The object whose destruction ends the window's registration.
-    virtual QObject *windowObject() = 0;
-};
 
 // Rig polling and the keyers hold it as their rig follower and keyer target.
 class Form1 : public RigFollower, public KeyerTarget {

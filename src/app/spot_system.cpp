@@ -1,4 +1,4 @@
-#include "spots/ui/spot_system.h"
+#include "app/spot_system.h"
 
 #include "platform/devices.h"
 #include "shell/same_text.h"

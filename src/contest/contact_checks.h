@@ -4,8 +4,8 @@
 // what the window shows; the logging window beeps once for each failure and
 // keeps the last message and focus.
 
+#include "contest/contact_draft.h"
 #include "contest/station_kind.h"
-#include "logwindow/contact_commit.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "spots/form1.h"
+#include "app/form1.h"
 
 #include "shell/settings.h"
 

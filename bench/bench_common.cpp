@@ -97,9 +97,11 @@ void printRow(const char *name, const Timing &t, double goal, const char *baseli
         if (goal > 0)
             std::printf("   goal %.1fx %s", goal, ratio <= goal ? "met" : "MISSED");
         // A program faster than the least a plain program must do means the
-        // baseline does more than that. On the disk the flushes vary: the
+        // baseline does more than that. Medians of the same work differ by a
+        // few per cent from run to run, and on the disk the flushes vary: the
         // processor time must say so too.
-        if (ratio < 1 && (t.baselineCpu <= 0 || t.programCpu < t.baselineCpu))
+        constexpr double parity = 0.97;
+        if (ratio < parity && (t.baselineCpu <= 0 || t.programCpu < parity * t.baselineCpu))
             std::printf("   BELOW 1.0: the baseline is not minimal");
         std::printf("\n");
     }

@@ -244,11 +244,19 @@ void benchKeystrokes(int runs, bool allOnSlot)
     SystemClock clock;
     Session session(Folders{work.path(), work.path(), work.path()}, dialogs, clock);
     setUpStation(session);
+    // The shipped country table: each change of the call field looks its country up.
+    session.countries.LoadCountryTable(Folders{QStringLiteral(PAL_DATA_DIR), QString(), QString()});
     LogWindowCore core(session, LogWindowVariant::InState);
     core.LoadCountyTable();
     core.ReloadAndRecount();
     core.cmdLogOn_Click();
     core.moveFocus(EntryField::txtCall);
+    plain::Prefixes prefixes;
+    for (const CountryRow &row : session.countries.rows)
+        prefixes.add(utf8(row.CountryPrefix), {utf8(row.CountryName), utf8(row.CountryContinent),
+                                               row.CountryLatitude, row.CountryLongitude});
+    const double ownLatitude = session.station().OwnLatitude;
+    const double ownLongitude = session.station().OwnLongitude;
     const plain::Tables tables = plainTables(session);
     plain::Log loaded;
     const plain::Standing plainIndex = plain::recount(utf8(session.log.logPath()), tables, nowSeconds(), loaded);
@@ -270,20 +278,30 @@ void benchKeystrokes(int runs, bool allOnSlot)
             core.setText(EntryField::txtCall, start);
             core.keyPress(EntryField::txtCall, key);
         };
+        // The same work without the window: the field set back and the key
+        // each look the country up, and the key makes the line.
+        const std::string startText(typed, 2);
+        auto country = [&](std::string_view call) {
+            return plain::countryOf(prefixes, call, ownLatitude, ownLongitude);
+        };
         program();
         const std::string shown = utf8(core.view.lblDupe);
+        const plain::CallCountry found = country(typed);
         const bool same = shown == plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent)
-                          && shown == plain::partialLineScan(log, typed, band, mode, sent);
+                          && shown == plain::partialLineScan(log, typed, band, mode, sent)
+                          && found.field == utf8(core.text(EntryField::txtCntry))
+                          && found.continent == utf8(core.view.Label19);
         const QString all = allOnSlot ? QStringLiteral(" all") : QString();
         const QByteArray name = QStringLiteral("key \"%1\"%2").arg(QLatin1String(typed), all).toLatin1();
         const Timing indexed = timeAlternated(
-            runs, program, [&] { plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent); }, keys);
-        // The baseline makes the line only; the key also looks up the call's
-        // prefix and sets the captions, which the row's ratio includes.
-        const std::string keyDescription =
-            std::string(plain::IndexedDescription)
-            + " (the line only: the key's prefix look-up and captions are the program's alone)";
-        printRow(name.constData(), indexed, 1.5, keyDescription.c_str(), same);
+            runs, program,
+            [&] {
+                country(startText);
+                country(typed);
+                plain::partialLineIndexed(log, plainIndex, typed, band, mode, sent);
+            },
+            keys);
+        printRow(name.constData(), indexed, 1.5, plain::KeyDescription, same);
         // The program's partial-call line alone, from an index as the
         // window builds it; the rest of a key is the window's own handling.
         const QString typedText = QString::fromLatin1(typed);
@@ -301,8 +319,14 @@ void benchKeystrokes(int runs, bool allOnSlot)
                                                 session.station().CurrentMode, session.station().OwnCounty,
                                                 StationKind::InState))
                             == shown);
-        const Timing scan =
-            timeAlternated(runs, program, [&] { plain::partialLineScan(log, typed, band, mode, sent); }, keys);
+        const Timing scan = timeAlternated(
+            runs, program,
+            [&] {
+                country(startText);
+                country(typed);
+                plain::partialLineScan(log, typed, band, mode, sent);
+            },
+            keys);
         printReference("", scan, plain::ScanDescription, same);
     }
 }

@@ -651,6 +651,72 @@ std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &
     return lineOf(log, matches, count, length);
 }
 
+void Prefixes::add(std::string_view prefix, Country country)
+{
+    if (prefix.empty())
+        return;
+    if (firstUsa < 0 && sameNoCase(country.name, "USA"))
+        firstUsa = int(countries.size());
+    if (rows.try_emplace(upper(prefix), int(countries.size())).second)
+        longest = std::max(longest, prefix.size());
+    countries.push_back(std::move(country));
+}
+
+CallCountry countryOf(const Prefixes &prefixes, std::string_view call, double ownLatitude, double ownLongitude)
+{
+    CallCountry out;
+    // A portable call whose part after the slash is short is looked up by that part.
+    std::string_view part = call;
+    const size_t slash = call.find('/');
+    if (slash != std::string_view::npos) {
+        const size_t after = call.size() - slash - 1;
+        if (after > 1 && double(after) < double(call.size()) / 2.0)
+            part = call.substr(slash + 1);
+    }
+    if (part.empty())
+        return out;
+    char key[32];
+    const size_t n = std::min({part.size(), prefixes.longest, sizeof key});
+    for (size_t i = 0; i < n; ++i)
+        key[i] = upperChar(part[i]);
+    int row = -1;
+    for (size_t l = n; l > 0 && row < 0; --l) {
+        const auto it = prefixes.rows.find(std::string_view(key, l));
+        if (it != prefixes.rows.end())
+            row = it->second;
+    }
+    if (row < 0) {
+        out.field = "Not Found";
+        return out;
+    }
+    const Country *c = &prefixes.countries[size_t(row)];
+    if (sameNoCase(c->name, "USA") || sameNoCase(c->name, "Canada")) {
+        out.continent = "NA";
+        return out;
+    }
+    out.field = sameNoCase(c->name, "Alaska") ? "AK" : sameNoCase(c->name, "Hawaii") ? "HI" : c->name;
+    if (call.size() >= 3 && sameNoCase(call.substr(0, 3), "KG4") && (call.size() == 4 || call.size() > 5)) {
+        // A US station at Guantanamo, placed where the USA is.
+        out.field.clear();
+        if (prefixes.firstUsa < 0)
+            return out;
+        c = &prefixes.countries[size_t(prefixes.firstUsa)];
+    }
+    out.continent = c->continent;
+    constexpr double toRadians = 3.14159265358979323846 / 180.0;
+    const double p1 = ownLatitude * toRadians, p2 = c->latitude * toRadians;
+    const double dl = (ownLongitude - c->longitude) * toRadians;
+    const double cosD = std::clamp(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl), -1.0, 1.0);
+    const double arc = std::acos(cosD);
+    if (arc > 1e-7 && arc < 3.14159265358979323846 - 1e-7) {
+        const double h = std::acos(std::clamp((std::sin(p2) - cosD * std::sin(p1)) / (std::cos(p1) * std::sin(arc)),
+                                              -1.0, 1.0)) / toRadians;
+        out.bearing = std::sin(dl) > 0 ? h : 360.0 - h;
+        out.miles = arc * 3955.75791314991;
+    }
+    return out;
+}
+
 // ------------------------------------------------------------------ exports
 
 namespace {

@@ -177,8 +177,32 @@ std::string partialLineScan(const std::vector<Contact> &log, std::string_view ty
 std::string partialLineIndexed(const std::vector<Contact> &log, const Standing &index, std::string_view typed,
                                std::string_view band, std::string_view mode, std::string_view countySent);
 
+// The country table by prefix: what a key in the call field looks up.
+struct Country {
+    std::string name, continent;
+    double latitude = 0, longitude = 0; // degrees, longitude positive west
+};
+struct Prefixes {
+    TextMap<int> rows; // prefix in capitals -> row; the first row of a prefix holds it
+    std::vector<Country> countries;
+    size_t longest = 0;
+    int firstUsa = -1;
+    void add(std::string_view prefix, Country country);
+};
+// What the entry line shows for a call: the country field (empty where the
+// operator types the state or province), the continent, and the heading and
+// distance from the station (-1 where none is shown).
+struct CallCountry {
+    std::string field, continent;
+    double bearing = -1, miles = -1;
+};
+CallCountry countryOf(const Prefixes &prefixes, std::string_view call, double ownLatitude, double ownLongitude);
+
 inline constexpr const char *ScanDescription =
     "every contact compared, the call's first letter first, letter case ignored";
+inline constexpr const char *KeyDescription =
+    "the field set back and the key: the country of each text by its longest prefix in a hash map, then the line "
+    "from the band and mode's contacts as below";
 inline constexpr const char *IndexedDescription =
     "the band and mode's contacts with the county sent by number and the call's first two letters in one number "
     "each, checked first by one masked comparison";

@@ -23,7 +23,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -61,19 +60,6 @@ QByteArray formatWholeLog(const LogStore &log)
     for (const ContactRecord &r : log.records())
         LogStore::appendRecordLine(sink, r);
     return out;
-}
-
-// The station's "now" as the window reads it (local time, UTC offset 0), in
-// seconds of the Julian day count.
-long long nowSeconds()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const long long y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
-    const long long a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
-    const long long jdn = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-    return jdn * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
 }
 
 // Whole files: the log read and written, the ADIF export and the Cabrillo
@@ -226,9 +212,9 @@ void benchRecount(int runs)
     const std::string path = utf8(session.log.logPath());
     plain::Log log;
     core.ReloadAndRecount();
-    const bool same = sameStanding(plain::recount(path, tables, nowSeconds(), log), core.view);
+    const bool same = sameStanding(plain::recount(path, tables, plain::nowSeconds(), log), core.view);
     const Timing t = timeAlternated(
-        runs, [&] { core.ReloadAndRecount(); }, [&] { plain::recount(path, tables, nowSeconds(), log); });
+        runs, [&] { core.ReloadAndRecount(); }, [&] { plain::recount(path, tables, plain::nowSeconds(), log); });
     printRow("ReloadAndRecount", t, 2, plain::RecountDescription, same);
 }
 
@@ -259,7 +245,7 @@ void benchKeystrokes(int runs, bool allOnSlot)
     const double ownLongitude = session.station().OwnLongitude;
     const plain::Tables tables = plainTables(session);
     plain::Log loaded;
-    const plain::Standing plainIndex = plain::recount(utf8(session.log.logPath()), tables, nowSeconds(), loaded);
+    const plain::Standing plainIndex = plain::recount(utf8(session.log.logPath()), tables, plain::nowSeconds(), loaded);
     DupeIndex index;
     index.build(session.log.records());
     const std::vector<plain::Contact> &log = loaded.contacts;

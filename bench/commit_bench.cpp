@@ -3,6 +3,7 @@
 // minimal program that shows what the window shows.
 
 #include "bench_common.h"
+#include "plain_log.h"
 #include "logwindow/log_window_core.h"
 #include "platform/clock.h"
 #include "shell/log_store.h"
@@ -16,7 +17,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -157,19 +157,6 @@ std::vector<std::string> minRow(int number, const Kept &r)
             r[F::Mode], r[F::Band]};
 }
 
-// The station's "now" (local time, UTC offset 0) in seconds of the Julian
-// day count.
-long long localSeconds()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const long long y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
-    const long long a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
-    const long long jdn = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-    return jdn * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-}
-
 // The commit of a minimal program that keeps its contacts by call (as its
 // standing does) and shows what the logging window shows: the checks, the
 // dupe test on the contacts with the call, the line appended and flushed,
@@ -204,7 +191,7 @@ bool baselineCommitShown(const std::string &path, std::vector<Kept> &records, st
     window.multipliers =
         plain::grouped((long long)(standing.states.size() + standing.counties.size() + standing.dx.size()));
     window.score = plain::grouped((long long)standing.points);
-    const long long now = localSeconds();
+    const long long now = plain::nowSeconds();
     int c20 = 0;
     int c60 = 0;
     for (auto t = times.rbegin(); t != times.rend() && now - *t < 3600; ++t) {

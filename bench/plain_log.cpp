@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -715,6 +716,17 @@ CallCountry countryOf(const Prefixes &prefixes, std::string_view call, double ow
         out.miles = arc * 3955.75791314991;
     }
     return out;
+}
+
+long long nowSeconds()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const long long y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
+    const long long a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    const long long jdn = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return jdn * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
 }
 
 // ------------------------------------------------------------------ exports

@@ -61,6 +61,9 @@ std::string grouped(long long v);
 // "yyyy/mm/dd" and "hh:mm:ss" in seconds of the Julian day count; -1 for
 // anything else.
 long long secondsOf(std::string_view date, std::string_view time);
+// The station's "now" as the window reads it (local time, UTC offset 0), in
+// the same seconds.
+long long nowSeconds();
 
 // ---------------------------------------------------------------- the file
 

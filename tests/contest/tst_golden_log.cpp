@@ -7,6 +7,7 @@
 #include "records/submission.h"
 #include "shell/session.h"
 #include "support/fakes.h"
+#include "support/golden_station.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +17,6 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-
-QByteArray fixtureLog(const QString &name)
-{
-    QFile f(QStringLiteral(PAL_SOURCE_DIR "/tests/contest/data/") + name + QStringLiteral("/log.txt"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 struct GoldenStation {
     TempTree tree;
@@ -38,13 +31,8 @@ struct GoldenStation {
     {
         QDir().mkpath(session.folders.UserDataDir);
         tree.installData(QStringLiteral("county2.txt"));
-        tree.write(QStringLiteral("work/log.txt"), fixtureLog(name));
-        session.prefs.OutOfState = inState ? 0 : 1;
-        session.prefs.IsRover = rover ? 1 : 0;
-        StationRecord &st = session.station();
-        st.PartyState = QStringLiteral("KM");
-        st.OwnCall = QStringLiteral("K0GLD");
-        st.OwnCounty = QStringLiteral("Ashbury");
+        tree.write(QStringLiteral("work/log.txt"), goldenLogBytes(name));
+        setUpGoldenStation(session, inState, rover);
         session.counties.LoadCountyTable(tree.work(), QStringLiteral("KM"));
     }
 };

@@ -4,6 +4,7 @@
 // counted anew from log.txt as it now stands on disk.
 
 #include "window_fixture.h"
+#include "support/golden_station.h"
 #include "contest/contest_desk.h"
 #include "contest/spc_table.h"
 #include "logwindow/ui/infrm.h"
@@ -21,11 +22,8 @@ namespace {
 
 std::vector<ContactRecord> goldenLog(const QString &name)
 {
-    const QString path = QStringLiteral(PAL_SOURCE_DIR "/tests/contest/data/") + name + QStringLiteral("/log.txt");
-    QFile f(path);
     std::vector<ContactRecord> records;
-    if (f.open(QIODevice::ReadOnly))
-        LogStore::parseLog(f.readAll(), path, records);
+    LogStore::parseLog(goldenLogBytes(name), goldenLogPath(name), records);
     return records;
 }
 
@@ -47,12 +45,7 @@ struct GoldenWindow {
         QDir().mkpath(session.folders.UserDataDir + QStringLiteral("/BACKUP"));
         tree.installData(QStringLiteral("county2.txt"));
         session.countries.rows = shippedCountryRows();
-        session.prefs.OutOfState = inState ? 0 : 1;
-        session.prefs.IsRover = rover ? 1 : 0;
-        StationRecord &st = session.station();
-        st.PartyState = QStringLiteral("KM");
-        st.OwnCall = QStringLiteral("K0GLD");
-        st.OwnCounty = QStringLiteral("Ashbury");
+        setUpGoldenStation(session, inState, rover);
         w = makeLoggingWindow(session, inState, &services);
         dialogs.answers.push_back(Dialogs::Answer::No); // a new log
         w->Form_Load();

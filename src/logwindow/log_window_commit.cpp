@@ -4,6 +4,7 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "logwindow/call_warnings.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/post_contest_moment.h"
 #include "platform/clock.h"
@@ -223,7 +224,7 @@ void LogWindowCore::CheckCounty()
 
 void LogWindowCore::DupCheck()
 {
-    DupeFound = 0;
+    m_dupeHold.clear();
     // An empty county (and in-state state field) takes the value of the
     // oldest contact with the call.
     ContactDraft d = entryFields();
@@ -238,117 +239,36 @@ void LogWindowCore::DupCheck()
     }
     if (test.dupe)
         reportDupe(test.dupe);
-    if (DupeFound == 1)
+    if (dupeFound() == 1)
         afterDupePrompt([this] { resetEntryLine(); });
 }
 
 void LogWindowCore::reportDupe(int n)
 {
-    const ContactRecord &r = session.log.record(n);
-    const QString rec = QStringLiteral(" ") + QString::number(n);
-    QString message;
-    if (inState()) {
-        const QDate d = QDate::fromString(r.LogDate().trimmed(), QStringLiteral("yyyy/MM/dd"));
-        const QString date = d.isValid() ? d.toString(QStringLiteral("MM/dd")) : r.LogDate();
-        message = QStringLiteral("Duplicate ") + r.LogCall() + QLatin1Char(' ') + date + QLatin1Char(' ') + r.LogTime()
-                  + QStringLiteral("  Rec# ") + rec;
-    } else {
-        message = QStringLiteral("Duplicate ") + r.LogCall() + QStringLiteral("  ") + r.LogDate() + QStringLiteral("  ")
-                  + r.LogTime() + QStringLiteral("   Rec# ") + rec;
-    }
-    setDialog(message, true);
+    setDialog(duplicateMessage(session.log.record(n), n, variant), true);
     clearDupeLine();
     session.dialogs.beep();
     // The spoken word, at every level; with voice navigation on it is heard
     // whole before the call field and its own prompt come back.
     voiceKeyer().BlindKeyPhone(QStringLiteral("Dupe"));
-    stopDupeHold();
-    DupeFound = 1;
-    DupeTime = session.clock.localNow();
+    m_dupeHold.set(session.clock.localNow());
     if (session.prefs.VoiceNavLevel > 0 && voiceKeyer().promptPlaying())
-        waitForDupePrompt();
+        m_dupePromptWait.start();
 }
 
-void LogWindowCore::waitForDupePrompt()
-{
-    // A second dupe while the first is spoken (a rover's relogging) waits
-    // for its own word: the prompt's end is what is waited for.
-    voiceKeyer().whenPromptEnds([this] { endDupePromptWait(); });
-    if (m_dupePromptWait)
-        return;
-    m_dupePromptWait = true;
-    m_dupePromptTimer = services().scheduler().after(DupePromptLimitMs, [this] {
-        m_dupePromptTimer = 0;
-        endDupePromptWait();
-    });
-}
+void LogWindowCore::HoldDupeFlag() { m_dupeHold.hold(session.clock.localNow()); }
 
 void LogWindowCore::endDupePromptWait()
 {
-    if (!m_dupePromptWait)
-        return;
-    m_dupePromptWait = false;
-    voiceKeyer().whenPromptEnds(nullptr);
-    if (m_dupePromptTimer != 0)
-        services().scheduler().cancel(m_dupePromptTimer);
-    m_dupePromptTimer = 0;
     // The hold of the in-state window counts from the end of the word.
-    DupeTime = session.clock.localNow();
+    m_dupeHold.restart(session.clock.localNow());
     {
         EntryOperation op(m_entry);
-        // A step that finds another dupe waits again, with the steps not run
-        // yet still in their order.
-        while (!m_dupePromptWait && !m_afterDupePrompt.empty()) {
-            std::function<void()> step = std::move(m_afterDupePrompt.front());
-            m_afterDupePrompt.erase(m_afterDupePrompt.begin());
-            step();
-        }
+        m_dupePromptWait.runQueued();
     }
-    if (!m_dupePromptWait && !m_heldPrompt.isEmpty())
-        speak(std::exchange(m_heldPrompt, QString()));
-    if (!m_dupePromptWait)
+    m_dupePromptWait.speakHeld();
+    if (!m_dupePromptWait.waiting())
         emit dupePromptWaitEnded();
-}
-
-void LogWindowCore::afterDupePrompt(std::function<void()> step)
-{
-    if (m_dupePromptWait)
-        m_afterDupePrompt.push_back(std::move(step));
-    else
-        step();
-}
-
-void LogWindowCore::speak(const QString &prompt)
-{
-    if (m_dupePromptWait) {
-        m_heldPrompt = prompt;
-        return;
-    }
-    m_heldPrompt.clear();
-    voiceKeyer().BlindKeyPhone(prompt);
-}
-
-void LogWindowCore::HoldDupeFlag()
-{
-    const qint64 left = session.clock.localNow().msecsTo(DupeTime.addSecs(3));
-    if (left <= 0) {
-        stopDupeHold();
-        DupeFound = 0;
-        return;
-    }
-    stopDupeHold();
-    m_dupeHoldMs = int(left);
-    m_dupeHoldTimer = services().scheduler().after(m_dupeHoldMs, [this] {
-        m_dupeHoldTimer = 0;
-        DupeFound = 0;
-    });
-}
-
-void LogWindowCore::stopDupeHold()
-{
-    if (m_dupeHoldTimer != 0)
-        services().scheduler().cancel(m_dupeHoldTimer);
-    m_dupeHoldTimer = 0;
 }
 
 } // namespace pal

@@ -37,7 +37,9 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
       variant(v),
       m_services(services ? services : &noServices()),
       m_desk(m_services->contestDesk()),
-      m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState)
+      m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
+      m_dupeHold(*m_services),
+      m_dupePromptWait(*m_services, DupePromptLimitMs, [this] { endDupePromptWait(); })
 {
     // A desk of the other kind (a test's window beside the program's) is not this window's.
     if (!m_desk || m_desk->kind() != v) {
@@ -61,15 +63,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     view.gridWorked.assign(size_t(SpcCount + 1), false);
 }
 
-LogWindowCore::~LogWindowCore()
-{
-    // Nothing of a window that is gone may run later.
-    if (m_dupePromptWait)
-        voiceKeyer().whenPromptEnds(nullptr);
-    if (m_dupePromptTimer != 0)
-        services().scheduler().cancel(m_dupePromptTimer);
-    stopDupeHold();
-}
+LogWindowCore::~LogWindowCore() = default;
 
 void LogWindowCore::setDialog(const QString &text, bool dupe)
 {

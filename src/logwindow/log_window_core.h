@@ -5,6 +5,8 @@
 // viewChanged() names the part that changed.
 
 #include "contest/contest_desk.h"
+#include "logwindow/dupe_hold.h"
+#include "logwindow/dupe_prompt_wait.h"
 #include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
@@ -136,8 +138,8 @@ public:
 
     // --- state the windows, the program and the tests read ---
     // In-state: 1 while a dupe is held, and when it was found.
-    quint8 dupeFound() const { return DupeFound; }
-    const QDateTime &dupeTime() const { return DupeTime; }
+    quint8 dupeFound() const { return m_dupeHold.found(); }
+    const QDateTime &dupeTime() const { return m_dupeHold.time(); }
     // 1 when the last state or province check failed.
     quint8 sectionInvalid() const { return SectionInvalid; }
     // The rig frequency for the next contact (the desk's).
@@ -332,15 +334,15 @@ public:
     // clears it; never holds the window.
     void HoldDupeFlag();
     // Whether the hold is running, and the time it was last set to (ms).
-    bool dupeHoldActive() const { return m_dupeHoldTimer != 0; }
-    int dupeHoldInterval() const { return m_dupeHoldMs; }
+    bool dupeHoldActive() const { return m_dupeHold.active(); }
+    int dupeHoldInterval() const { return m_dupeHold.interval(); }
     // With voice navigation on, a refused duplicate's spoken "Dupe" is heard
     // whole: the rest of the dupe path (the entry line emptied, the focus
     // and its prompt back in the call field, the end of the commit) runs
     // when the prompt has ended, or after this long at most (ms). The window
     // goes on meanwhile and holds the operator's keys until then.
     static constexpr int DupePromptLimitMs = 5000;
-    bool waitingForDupePrompt() const { return m_dupePromptWait; }
+    bool waitingForDupePrompt() const { return m_dupePromptWait.waiting(); }
     // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
     static QString canadianProvince(const QString &call);
 
@@ -430,12 +432,11 @@ private:
     // The commit after its checks: the write, the entry line, the rates.
     void finishCommit();
     // Runs `step` now, or when the wait for the spoken "Dupe" ends.
-    void afterDupePrompt(std::function<void()> step);
-    void waitForDupePrompt();
+    void afterDupePrompt(std::function<void()> step) { m_dupePromptWait.after(std::move(step)); }
     void endDupePromptWait();
     // A field's navigation prompt; while "Dupe" is waited for, the last one
     // asked for is kept and spoken after it, unless a newer one comes first.
-    void speak(const QString &prompt);
+    void speak(const QString &prompt) { m_dupePromptWait.speak(prompt); }
     bool commitContact(const QDateTime &utc);
     // A relogged contact's outcome (the rover's relogging).
     void showRelogged(const ContactDraft &d, const CommitOutcome &out);
@@ -461,7 +462,7 @@ private:
     void showBand();
     void showModeChange();
     void showCountySent();
-    bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
+    bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || dupeFound(); }
     void showCountyLists();
     void showMode(const QString &mode);
     void AfterBandChange();
@@ -481,8 +482,6 @@ private:
     // check flags of the commit (1 = the check failed for the entry)
     quint8 SectionInvalid = 0;
     quint8 CountyInvalid = 0;
-    quint8 DupeFound = 0;
-    QDateTime DupeTime;
     quint8 PartialDupesOn = 1;
     double EditIndex = 0;    // record being edited
 
@@ -501,15 +500,10 @@ private:
     // when the running operating time started
     QDateTime TimeOnStart;
     bool m_committing = false;
-    void stopDupeHold();
     // The dupe index of the log as it is now.
     const DupeIndex &dupeIndex();
-    Scheduler::TimerId m_dupeHoldTimer = 0;
-    int m_dupeHoldMs = 0;
-    bool m_dupePromptWait = false;
-    Scheduler::TimerId m_dupePromptTimer = 0;
-    std::vector<std::function<void()>> m_afterDupePrompt;
-    QString m_heldPrompt;
+    DupeHold m_dupeHold;
+    DupePromptWait m_dupePromptWait;
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;

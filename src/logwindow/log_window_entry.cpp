@@ -218,7 +218,7 @@ void LogWindowCore::callKeyAfter(int key, bool committed)
     // would reset the message line.
     if (!committed)
         PartialDupCheck(key);
-    if (inState() && DupeFound == 1)
+    if (inState() && dupeFound() == 1)
         HoldDupeFlag();
 }
 

@@ -30,7 +30,7 @@ void LogWindowCore::showCountySent()
 
 void LogWindowCore::showRelogged(const ContactDraft &d, const CommitOutcome &out)
 {
-    DupeFound = 0;
+    m_dupeHold.clear();
     if (out.kind == CommitOutcome::WriteFailed) {
         // The contact stays on the entry line for another try.
         setText(EntryField::txtCall, d.call);

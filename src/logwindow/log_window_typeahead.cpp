@@ -5,28 +5,13 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "logwindow/call_warnings.h"
 #include "platform/dialogs.h"
 #include "shell/key_ascii.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
 
 namespace pal {
-
-namespace {
-
-// Keys from "." to "Z": digits, capitals, "." and "/" and the signs between.
-bool callKey(int key) { return key >= 46 && key <= 90; }
-bool digitOrSlash(QChar c) { return c.unicode() >= 47 && c.unicode() <= 57; }
-
-// The record number as the warnings write it: a blank for the sign, then the digits.
-QString recordNumber(int i) { return QStringLiteral(" ") + QString::number(i); }
-
-QString monthDay(const QString &logDate)
-{
-    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd")) : logDate;
-}
-} // namespace
 
 void LogWindowCore::PartialDupCheck(int KeyAscii)
 {
@@ -38,7 +23,7 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     typed.append(text(EntryField::txtCall));
     if (KeyAscii > 0)
         typed.append(QChar(char16_t(KeyAscii)));
-    if (PartialDupesOn == 1 && callKey(KeyAscii)) {
+    if (PartialDupesOn == 1 && isCallKey(KeyAscii)) {
         const StationRecord &st = session.station();
         // Each match goes to the front; the scan stops once the line is full.
         list = dupeIndex().partialCalls(session.log.records(), typed, st.CurrentBand, st.CurrentMode, st.OwnCounty,
@@ -48,19 +33,12 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     view.dupeLineTeal = !list.isEmpty();
     changed(DupeLine);
 
-    if (text(EntryField::txtCall).size() > 2 && !list.isEmpty())
-        setDialogCaption(QStringLiteral("Possible Duplicate!"));
-    else if (LoggedOn == 1)
-        setDialogCaption(QStringLiteral(" "));
-
-    if (typed.size() == 3 && callKey(KeyAscii)) {
-        if (digitOrSlash(typed[2]) || digitOrSlash(typed[1])) {
-            setDialogCaption(QStringLiteral(" "));
-        } else {
-            session.dialogs.beep();
-            setDialogCaption(QStringLiteral("The second or third character is not numeric!"));
-        }
-    }
+    const PartialCallCaption caption =
+        partialCallCaption(text(EntryField::txtCall), KeyAscii, !list.isEmpty(), LoggedOn == 1);
+    if (caption.beep)
+        session.dialogs.beep();
+    if (caption.text != PartialCallCaption::Keep)
+        setDialogCaption(caption.caption());
 }
 
 void LogWindowCore::cmdDup_Click()
@@ -84,7 +62,7 @@ void LogWindowCore::DupCheck2()
     const LogStore &log = session.log;
     const bool listing = showsPreviousContacts();
     if (inState())
-        DupeFound = 0;
+        m_dupeHold.clear();
     if (listing) {
         view.contactRows.clear();
         m_recent.forget();
@@ -115,21 +93,16 @@ void LogWindowCore::DupCheck2()
             // binding dupe test can run now.
             if (!sameText(r.LogSpc(), st.PartyState) && slot)
                 DupCheck();
-            if (DupeFound != 0)
+            if (dupeFound() != 0)
                 return;
         }
         if (!slot)
             continue;
         if (inState()) {
-            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall() + QStringLiteral("  ")
-                          + monthDay(r.LogDate()) + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ")
-                          + recordNumber(i),
-                      true);
+            setDialog(previousContactMessage(r, i, variant), true);
             clearDupeLine();
         } else {
-            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall() + QStringLiteral("  ") + r.LogDate()
-                          + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ") + recordNumber(i),
-                      true);
+            setDialog(previousContactMessage(r, i, variant), true);
             view.dupeLineTeal = false;
             changed(DupeLine);
         }

@@ -16,6 +16,15 @@ LogWindowServices &noServices()
     static LogWindowServices none;
     return none;
 }
+
+// A desk of the other kind (a test's window beside the program's) is not
+// this window's: the window then runs a desk of its own.
+std::unique_ptr<ContestDesk> deskOfItsOwn(Session &s, LogWindowVariant v, const ContestDesk *given)
+{
+    if (given && given->kind() == v)
+        return nullptr;
+    return std::make_unique<ContestDesk>(s, v);
+}
 } // namespace
 
 const QString LogWindowCore::TimeOnCaption = QStringLiteral("&Log \"Time On\"");
@@ -36,16 +45,11 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     : session(s),
       variant(v),
       m_services(services ? services : &noServices()),
-      m_desk(m_services->contestDesk()),
+      m_ownDesk(deskOfItsOwn(s, v, m_services->contestDesk())),
+      m_desk(m_ownDesk ? m_ownDesk.get() : m_services->contestDesk()),
       m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
-      m_dupeHold(*m_services),
-      m_dupePromptWait(*m_services, DupePromptLimitMs, [this] { endDupePromptWait(); })
+      m_commit(s, v, *m_desk, m_entry, *m_services, *this)
 {
-    // A desk of the other kind (a test's window beside the program's) is not this window's.
-    if (!m_desk || m_desk->kind() != v) {
-        m_ownDesk = std::make_unique<ContestDesk>(s, v);
-        m_desk = m_ownDesk.get();
-    }
     connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
     connect(m_desk, &ContestDesk::recounted, this, &LogWindowCore::showRecount);
     connect(m_desk, &ContestDesk::contactAdded, this, &LogWindowCore::showContactAdded);

@@ -5,8 +5,7 @@
 // viewChanged() names the part that changed.
 
 #include "contest/contest_desk.h"
-#include "logwindow/dupe_hold.h"
-#include "logwindow/dupe_prompt_wait.h"
+#include "logwindow/commit_sequence.h"
 #include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
@@ -90,7 +89,7 @@ struct LogWindowView {
     QString cmdDup = QStringLiteral("On");
 };
 
-class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers {
+class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers, private CommitWindow {
     Q_OBJECT
 public:
     enum Part : unsigned {
@@ -138,10 +137,10 @@ public:
 
     // --- state the windows, the program and the tests read ---
     // In-state: 1 while a dupe is held, and when it was found.
-    quint8 dupeFound() const { return m_dupeHold.found(); }
-    const QDateTime &dupeTime() const { return m_dupeHold.time(); }
+    quint8 dupeFound() const { return m_commit.dupeFound(); }
+    const QDateTime &dupeTime() const { return m_commit.dupeTime(); }
     // 1 when the last state or province check failed.
-    quint8 sectionInvalid() const { return SectionInvalid; }
+    quint8 sectionInvalid() const { return m_commit.sectionInvalid(); }
     // The rig frequency for the next contact (the desk's).
     const QString &pendingFreq() const { return m_desk->pendingFreq(); }
     void setPendingFreq(const QString &freq) { m_desk->setPendingFreq(freq); }
@@ -176,7 +175,7 @@ public:
     bool logReady() const;
     // When the log is not ready: says why on the message line, beeps and
     // returns true. Commands that change the log call it first.
-    bool refuseUnlessReady();
+    bool refuseUnlessReady() override;
 
     // --- points, multipliers and score ---
     // log.txt read again and counted anew by the desk; the window shows it.
@@ -324,25 +323,24 @@ public:
     void mnuClear_Click() { ClearEntry(); }
     void mnuRecall_Click();
 
-    // --- the commit ---
-    void Mains();
-    void CheckRequiredFields();
-    void CheckSection();  // in-state
-    void CheckCounty();
-    void DupCheck();
+    // --- the commit (see CommitSequence) ---
+    void Mains() { m_commit.commit(); }
+    void CheckRequiredFields() { m_commit.CheckRequiredFields(); }
+    void CheckSection() { m_commit.CheckSection(); } // in-state
+    void CheckCounty() { m_commit.CheckCounty(); }
+    void DupCheck() { m_commit.DupCheck(); }
     // In-state: keeps DupeFound for three seconds after the dupe, then
     // clears it; never holds the window.
-    void HoldDupeFlag();
+    void HoldDupeFlag() { m_commit.HoldDupeFlag(); }
     // Whether the hold is running, and the time it was last set to (ms).
-    bool dupeHoldActive() const { return m_dupeHold.active(); }
-    int dupeHoldInterval() const { return m_dupeHold.interval(); }
+    bool dupeHoldActive() const { return m_commit.dupeHoldActive(); }
+    int dupeHoldInterval() const { return m_commit.dupeHoldInterval(); }
     // With voice navigation on, a refused duplicate's spoken "Dupe" is heard
-    // whole: the rest of the dupe path (the entry line emptied, the focus
-    // and its prompt back in the call field, the end of the commit) runs
-    // when the prompt has ended, or after this long at most (ms). The window
-    // goes on meanwhile and holds the operator's keys until then.
-    static constexpr int DupePromptLimitMs = 5000;
-    bool waitingForDupePrompt() const { return m_dupePromptWait.waiting(); }
+    // whole: the rest of the dupe path runs when the prompt has ended, or
+    // after this long at most (ms). The window goes on meanwhile and holds
+    // the operator's keys until then.
+    static constexpr int DupePromptLimitMs = CommitSequence::DupePromptLimitMs;
+    bool waitingForDupePrompt() const { return m_commit.waitingForDupePrompt(); }
     // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
     static QString canadianProvince(const QString &call);
 
@@ -362,7 +360,7 @@ public:
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.
-    void RelogRoverCounties();
+    void RelogRoverCounties() { m_commit.RelogRoverCounties(); }
     int roverRelogIndex() const { return m_desk->roverRelogIndex(); }
 
     // --- lists and grid (clicks fill the entry line) ---
@@ -392,10 +390,10 @@ public:
     void commitFromKeyer() override;
     void keyerEcho(const QString &text) override;
 
-    void setDialog(const QString &text, bool dupe = false);
+    void setDialog(const QString &text, bool dupe = false) override;
     // Changes the message text and leaves its background as it is.
     void setDialogCaption(const QString &text);
-    QDateTime utcNow() const;
+    QDateTime utcNow() const override;
 
 signals:
     void viewChanged(pal::LogWindowCore::Parts parts);
@@ -412,6 +410,10 @@ private:
     int previewKey(int key) override { return Form_KeyPress(key); }
     bool completeName(EntryField field, EntryText &text, int key) override;
     void commit() override { Mains(); }
+    // What the commit asks of the window.
+    void logOnIfOff() override;
+    void showStateChecked() override;
+    void promptWaitEnded() override { emit dupePromptWaitEnded(); }
     void callKeyBefore(int callLength, bool enter) override;
     void callKeyAfter(int key, bool committed) override;
     void fieldChanged(EntryField f) override;
@@ -421,39 +423,17 @@ private:
     void showFocus(EntryField f) override { emit focusRequested(f); }
     void emptyEntryFields();
     void clearEntryCaptions();
-    void clearDupeLine();
+    void clearDupeLine() override;
     void addListedContact(int i);
     RecentContactRows::Columns listColumns() const;
     bool showsPreviousContacts() const { return view.listPreviousChecked; }
-    void resetEntryLine();
-    bool postContestCheck();
-    void replaceCountyAbbreviation();
-    void reportDupe(int record);
-    // The commit after its checks: the write, the entry line, the rates.
-    void finishCommit();
+    void resetEntryLine() override;
     // Runs `step` now, or when the wait for the spoken "Dupe" ends.
-    void afterDupePrompt(std::function<void()> step) { m_dupePromptWait.after(std::move(step)); }
-    void endDupePromptWait();
-    // A field's navigation prompt; while "Dupe" is waited for, the last one
-    // asked for is kept and spoken after it, unless a newer one comes first.
-    void speak(const QString &prompt) { m_dupePromptWait.speak(prompt); }
-    bool commitContact(const QDateTime &utc);
-    // A relogged contact's outcome (the rover's relogging).
-    void showRelogged(const ContactDraft &d, const CommitOutcome &out);
-    // The entry line as a contact draft, dated `utc` (or as the
-    // post-contest fields say).
-    ContactDraft entryDraft(const QDateTime &utc) const;
-    // The same without the date and time (what the field checks read).
-    ContactDraft entryFields() const;
-    void contactDate(ContactDraft &d) const;
-    void contactDate(ContactDraft &d, const QDateTime &utc) const;
+    void afterDupePrompt(std::function<void()> step) { m_commit.afterDupePrompt(std::move(step)); }
+    // A field's navigation prompt (held while "Dupe" is spoken).
+    void speak(const QString &prompt) { m_commit.speak(prompt); }
     // The rates as they stand at `utc`.
-    void showRates(const QDateTime &utc);
-    // Shows a write's outcome: the score, lists and counts of a contact
-    // written, or why it was not; false when it was not.
-    bool showWritten(const CommitOutcome &out);
-    // A failed field check: a beep, its message and the focus to its field.
-    void showCheckFailure(const CommitOutcome &out);
+    void showRates(const QDateTime &utc) override;
     // What the desk signals: the log read, counted anew, a contact counted,
     // the band, mode or county sent changed.
     void showLogLoaded(const LogStore::Result &loaded);
@@ -462,7 +442,6 @@ private:
     void showBand();
     void showModeChange();
     void showCountySent();
-    bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || dupeFound(); }
     void showCountyLists();
     void showMode(const QString &mode);
     void AfterBandChange();
@@ -479,9 +458,6 @@ private:
     LogWindowServices *m_services;
     std::unique_ptr<ContestDesk> m_ownDesk;
     ContestDesk *m_desk;
-    // check flags of the commit (1 = the check failed for the entry)
-    quint8 SectionInvalid = 0;
-    quint8 CountyInvalid = 0;
     quint8 PartialDupesOn = 1;
     double EditIndex = 0;    // record being edited
 
@@ -489,21 +465,18 @@ private:
     // fields shown (the commit then takes the contact's date and time from
     // them)
     EntryController m_entry;
+    // the commit on Enter, its checks and the dupe's refusal
+    CommitSequence m_commit;
 
     // operating time
     quint8 LoggedOn = 0;
 
-    // a required field is empty (the commit's check)
-    quint8 FieldMissing = 0;
     // recent-contacts list: 1 = all, 0 = the last 20
     quint8 ListAll = 0;
     // when the running operating time started
     QDateTime TimeOnStart;
-    bool m_committing = false;
     // The dupe index of the log as it is now.
     const DupeIndex &dupeIndex();
-    DupeHold m_dupeHold;
-    DupePromptWait m_dupePromptWait;
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;

@@ -76,4 +76,11 @@ void LogWindowCore::ShowOperTime()
     changed(Clocks);
 }
 
+// A contact starts the operating time.
+void LogWindowCore::logOnIfOff()
+{
+    if (LoggedOn == 0)
+        cmdLogOn_Click();
+}
+
 } // namespace pal

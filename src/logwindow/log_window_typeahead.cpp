@@ -62,7 +62,7 @@ void LogWindowCore::DupCheck2()
     const LogStore &log = session.log;
     const bool listing = showsPreviousContacts();
     if (inState())
-        m_dupeHold.clear();
+        m_commit.clearDupe();
     if (listing) {
         view.contactRows.clear();
         m_recent.forget();

@@ -5,11 +5,13 @@
 // viewChanged() names the part that changed.
 
 #include "contest/contest_desk.h"
+#include "contest/spc_table.h"
 #include "logwindow/commit_sequence.h"
 #include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
+#include "logwindow/window_size_commands.h"
 #include "logwindow/logging_window_ports.h"
 
 #include <QDateTime>
@@ -254,12 +256,9 @@ public:
     void Form_KeyDown(int &KeyCode, int Shift);
 
     // --- window size and post-contest entry ---
-    // "&Form Size": asks for the share of the screen the window covers; the
-    // value is stored for the next start.
-    void mnuFormSize_Click();
-    // "&Taskbar": at 100 % toggles the taskbar option and returns true, so
-    // the window is laid out over the new area; otherwise says why not.
-    bool mnuTaskbar_Click();
+    // "&Form Size" and "&Taskbar" (see window_size_commands.h).
+    void mnuFormSize_Click() { askFormSize(session); }
+    bool mnuTaskbar_Click() { return toggleTaskbarOption(session); }
     // "&Post Contest Mode": shows or hides the date and time fields.
     void mnuPostContest_Click();
     void txtPostConDate_GotFocus();
@@ -342,7 +341,7 @@ public:
     static constexpr int DupePromptLimitMs = CommitSequence::DupePromptLimitMs;
     bool waitingForDupePrompt() const { return m_commit.waitingForDupePrompt(); }
     // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
-    static QString canadianProvince(const QString &call);
+    static QString canadianProvince(const QString &call) { return pal::canadianProvince(call); }
 
     // --- of the partial-call check, the previous-contact check, the county
     // and country fields and the prefix lookup ---

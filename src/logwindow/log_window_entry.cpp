@@ -145,21 +145,6 @@ void LogWindowCore::txtCall_LostFocus()
     }
 }
 
-QString LogWindowCore::canadianProvince(const QString &call)
-{
-    static const std::pair<const char *, const char *> table[] = {
-        {"VE9", "NB"}, {"VE1", "NS"}, {"VE2", "QC"}, {"VE3", "ON"}, {"VE4", "MB"}, {"VE5", "SK"}, {"VE6", "AB"},
-        {"VE7", "BC"}, {"VE8", "NT"}, {"VY1", "YT"}, {"VO1", "NL"}, {"VO2", "NL"}, {"VY2", "PE"}};
-    if (call.size() < 3)
-        return QString();
-    const QString head = call.left(3);
-    for (const auto &[prefix, province] : table) {
-        if (sameText(head, prefix))
-            return QString::fromLatin1(province);
-    }
-    return QString();
-}
-
 // ------------------------------------------------------------ change
 
 void LogWindowCore::txtCall_Change()

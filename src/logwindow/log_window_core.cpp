@@ -48,7 +48,8 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
       m_ownDesk(deskOfItsOwn(s, v, m_services->contestDesk())),
       m_desk(m_ownDesk ? m_ownDesk.get() : m_services->contestDesk()),
       m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
-      m_commit(s, v, *m_desk, m_entry, *m_services, *this)
+      m_commit(s, v, *m_desk, m_entry, *m_services, *this),
+      m_keys(s, *m_services)
 {
     connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
     connect(m_desk, &ContestDesk::recounted, this, &LogWindowCore::showRecount);

@@ -11,6 +11,7 @@
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/recent_contact_rows.h"
+#include "logwindow/window_keys.h"
 #include "logwindow/window_size_commands.h"
 #include "logwindow/logging_window_ports.h"
 
@@ -241,18 +242,8 @@ public:
     void ModeSelection(QString &strMode) override { m_desk->ModeSelection(strMode); }
 
     // --- keyboard commands ---
-    // Key codes of the window's keys.
-    enum KeyCodes : int {
-        KeyUp = 38,
-        KeyDown = 40,
-        KeyF1 = 112,
-        KeyF9 = 120,
-        KeyF10 = 121,
-        KeyF12 = 123,
-        KeyF10ToKeyer = 124, // F10 as the CW keyer knows it
-    };
-    // Shift: 1 Shift, 2 Ctrl, 4 Alt, added. Sets KeyCode to 0 when the key is
-    // consumed here.
+    // The window's own keys (see WindowKeys); KeyCode is 0 when consumed.
+    using enum WindowKeys::KeyCodes;
     void Form_KeyDown(int &KeyCode, int Shift);
 
     // --- window size and post-contest entry ---
@@ -448,7 +439,7 @@ private:
     // the band and mode now in use.
     void recheckCountryField();
     void selectMode(const QString &mode);
-    void toggleKeyboardCw();
+    void showKeyboardCw();
     void showDxList();
     void rebuildGrid();
     void saveRunningOperTime();
@@ -466,6 +457,7 @@ private:
     EntryController m_entry;
     // the commit on Enter, its checks and the dupe's refusal
     CommitSequence m_commit;
+    WindowKeys m_keys;
 
     // operating time
     quint8 LoggedOn = 0;

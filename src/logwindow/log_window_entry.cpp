@@ -4,12 +4,9 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "keying/keyer_keys.h"
 #include "platform/dialogs.h"
-#include "shell/key_ascii.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
-#include "shell/tables.h"
 
 namespace pal {
 
@@ -157,31 +154,6 @@ void LogWindowCore::txtCall_Change()
 void LogWindowCore::txtRSTS_Change() {}
 
 // ------------------------------------------------------------------ keys
-
-int LogWindowCore::Form_KeyPress(int KeyAscii)
-{
-    if (m_entry.skipNextKey) {
-        m_entry.skipNextKey = 0;
-        return 0;
-    }
-    CwKeyerPort &keyer = cwKeyer();
-    VoiceKeyerPort &voice = voiceKeyer();
-    const QString &mode = session.station().CurrentMode;
-    if (KeyAscii == keyascii::Esc && sameText(mode, "PH") && voice.voicePlaying()) {
-        voice.stopVoice();
-        return 0;
-    }
-    if (KeyAscii == keyascii::Quote || KeyAscii == keyascii::DoubleQuote)
-        return 0;
-    if (KeyAscii == keyascii::Esc) {
-        if (!cwKeyerTakesEscape(keyer))
-            ClearEntry();
-        return 0;
-    }
-    if (cwKeyerTakesKey(keyer, KeyAscii, sameText(mode, "CW")))
-        return 0;
-    return KeyAscii;
-}
 
 void LogWindowCore::callKeyBefore(int callLength, bool enter)
 {

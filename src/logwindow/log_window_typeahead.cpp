@@ -7,7 +7,6 @@
 
 #include "logwindow/call_warnings.h"
 #include "platform/dialogs.h"
-#include "shell/key_ascii.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
 

@@ -49,7 +49,8 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
       m_desk(m_ownDesk ? m_ownDesk.get() : m_services->contestDesk()),
       m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
       m_commit(s, v, *m_desk, m_entry, *m_services, *this),
-      m_keys(s, *m_services)
+      m_keys(s, *m_services),
+      m_operTime(s)
 {
     connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
     connect(m_desk, &ContestDesk::recounted, this, &LogWindowCore::showRecount);
@@ -182,12 +183,10 @@ void LogWindowCore::mnuNew_Click()
 
 void LogWindowCore::saveRunningOperTime()
 {
-    if (LoggedOn != 1)
+    if (m_operTime.loggedOn() != 1)
         return;
-    refreshOperTimeTotal(session.clock.localNow());
-    session.prefs.OperTimeSaved = float(session.OperTimeTotal);
-    session.SaveQsoPrefs();
-    LoggedOn = 0;
+    m_operTime.logOff(session.clock.localNow());
+    view.lblttrack = m_operTime.caption();
 }
 
 void LogWindowCore::mnuExit_Click()

@@ -10,6 +10,7 @@
 #include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
+#include "logwindow/operating_time.h"
 #include "logwindow/recent_contact_rows.h"
 #include "logwindow/window_keys.h"
 #include "logwindow/window_size_commands.h"
@@ -161,7 +162,7 @@ public:
     // reaches no field.
     quint8 skipNextKeyPress() const { return m_entry.skipNextKey; }
     void setSkipNextKeyPress(bool skip) { m_entry.skipNextKey = skip ? 1 : 0; }
-    quint8 loggedOn() const { return LoggedOn; }
+    quint8 loggedOn() const { return m_operTime.loggedOn(); }
 
     // --- the load, in the window's order ---
     // Captions, menu state and the start text from the station record.
@@ -443,7 +444,6 @@ private:
     void showDxList();
     void rebuildGrid();
     void saveRunningOperTime();
-    void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
     std::unique_ptr<ContestDesk> m_ownDesk;
@@ -459,13 +459,10 @@ private:
     CommitSequence m_commit;
     WindowKeys m_keys;
 
-    // operating time
-    quint8 LoggedOn = 0;
+    OperatingTime m_operTime;
 
     // recent-contacts list: 1 = all, 0 = the last 20
     quint8 ListAll = 0;
-    // when the running operating time started
-    QDateTime TimeOnStart;
     // The dupe index of the log as it is now.
     const DupeIndex &dupeIndex();
     bool m_logFailed = false;

@@ -161,9 +161,9 @@ void LogWindowCore::callKeyBefore(int callLength, bool enter)
         setText(EntryField::txtCntry, QString());
         clearEntryCaptions();
     }
-    if (callLength < 3 && LoggedOn == 1 && (inState() || !enter))
+    if (callLength < 3 && loggedOn() == 1 && (inState() || !enter))
         setDialogCaption(QStringLiteral(" "));
-    if (LoggedOn == 0) {
+    if (loggedOn() == 0) {
         setDialogCaption(QStringLiteral("Click Log \"Time On\"!"));
         session.dialogs.beep();
     }

@@ -33,7 +33,7 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
     changed(DupeLine);
 
     const PartialCallCaption caption =
-        partialCallCaption(text(EntryField::txtCall), KeyAscii, !list.isEmpty(), LoggedOn == 1);
+        partialCallCaption(text(EntryField::txtCall), KeyAscii, !list.isEmpty(), loggedOn() == 1);
     if (caption.beep)
         session.dialogs.beep();
     if (caption.text != PartialCallCaption::Keep)

@@ -26,7 +26,7 @@ void LogWindowCore::ListRecentContacts()
 }
 
 // An earlier contact of the call typed, listed by the previous-contact check.
-void LogWindowCore::addListedContact(int i)
+void LogWindowCore::listContact(int i)
 {
     m_recent.forget();
     view.contactRows.push_back(contactRow(i));

@@ -49,6 +49,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
       m_desk(m_ownDesk ? m_ownDesk.get() : m_services->contestDesk()),
       m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
       m_commit(s, v, *m_desk, m_entry, *m_services, *this),
+      m_previousCheck(s, v, *m_desk, m_entry, m_commit, *this),
       m_keys(s, *m_services),
       m_operTime(s)
 {

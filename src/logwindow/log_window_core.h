@@ -11,6 +11,7 @@
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/operating_time.h"
+#include "logwindow/previous_contact_check.h"
 #include "logwindow/recent_contact_rows.h"
 #include "logwindow/window_keys.h"
 #include "logwindow/window_size_commands.h"
@@ -93,7 +94,8 @@ struct LogWindowView {
     QString cmdDup = QStringLiteral("On");
 };
 
-class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers, private CommitWindow {
+class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers, private CommitWindow,
+                      private PreviousContactView {
     Q_OBJECT
 public:
     enum Part : unsigned {
@@ -415,7 +417,10 @@ private:
     void emptyEntryFields();
     void clearEntryCaptions();
     void clearDupeLine() override;
-    void addListedContact(int i);
+    // What the previous-contact check asks of the window.
+    void startListing() override;
+    void listContact(int record) override;
+    void warnPrevious(const ContactRecord &r, int record) override;
     RecentContactRows::Columns listColumns() const;
     bool showsPreviousContacts() const { return view.listPreviousChecked; }
     void resetEntryLine() override;
@@ -457,6 +462,7 @@ private:
     EntryController m_entry;
     // the commit on Enter, its checks and the dupe's refusal
     CommitSequence m_commit;
+    PreviousContactCheck m_previousCheck;
     WindowKeys m_keys;
 
     OperatingTime m_operTime;

@@ -7,7 +7,6 @@
 
 #include "logwindow/call_warnings.h"
 #include "platform/dialogs.h"
-#include "shell/same_text.h"
 #include "shell/session.h"
 
 namespace pal {
@@ -55,59 +54,24 @@ void LogWindowCore::cmdDup_Click()
     moveFocus(EntryField::txtCall);
 }
 
-void LogWindowCore::DupCheck2()
+void LogWindowCore::DupCheck2() { m_previousCheck.run(showsPreviousContacts()); }
+
+void LogWindowCore::startListing()
 {
-    const StationRecord &st = session.station();
-    const LogStore &log = session.log;
-    const bool listing = showsPreviousContacts();
-    if (inState())
-        m_commit.clearDupe();
-    if (listing) {
-        view.contactRows.clear();
-        m_recent.forget();
-        m_selectedRecord = 0;
-        changed(RecentContacts);
-    }
-    // The call as typed; a dupe found on the way empties the field. Only the
-    // contacts with the call take part (a copy of their numbers: a commit
-    // check on the way may change the log's index).
-    const QString call = text(EntryField::txtCall);
-    const std::vector<int> withCall = dupeIndex().withCall(log.records(), call);
-    for (int i : withCall) {
-        const ContactRecord &r = log.record(i);
-        if (listing)
-            addListedContact(i);
-        // Empty fields are offered the values of the earliest contact.
-        if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty());
-            selectAll(EntryField::txtSec);
-        }
-        const bool slot = sameSlot(r, st.CurrentBand, st.CurrentMode, st.OwnCounty, variant);
-        if (inState()) {
-            if (text(EntryField::txtCntry).isEmpty()) {
-                setText(EntryField::txtCntry, r.LogSpc());
-                selectAll(EntryField::txtCntry);
-            }
-            // Outside the party state the county plays no part: the
-            // binding dupe test can run now.
-            if (!sameText(r.LogSpc(), st.PartyState) && slot)
-                DupCheck();
-            if (dupeFound() != 0)
-                return;
-        }
-        if (!slot)
-            continue;
-        if (inState()) {
-            setDialog(previousContactMessage(r, i, variant), true);
-            clearDupeLine();
-        } else {
-            setDialog(previousContactMessage(r, i, variant), true);
-            view.dupeLineTeal = false;
-            changed(DupeLine);
-        }
-        session.dialogs.beep();
-        if (!listing)
-            return;
+    view.contactRows.clear();
+    m_recent.forget();
+    m_selectedRecord = 0;
+    changed(RecentContacts);
+}
+
+void LogWindowCore::warnPrevious(const ContactRecord &r, int record)
+{
+    setDialog(previousContactMessage(r, record, variant), true);
+    if (inState()) {
+        clearDupeLine();
+    } else {
+        view.dupeLineTeal = false;
+        changed(DupeLine);
     }
 }
 

@@ -50,6 +50,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
       m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
       m_commit(s, v, *m_desk, m_entry, *m_services, *this),
       m_previousCheck(s, v, *m_desk, m_entry, m_commit, *this),
+      m_records(s, v, *m_desk, *m_services),
       m_keys(s, *m_services),
       m_operTime(s)
 {

@@ -13,6 +13,7 @@
 #include "logwindow/operating_time.h"
 #include "logwindow/previous_contact_check.h"
 #include "logwindow/recent_contact_rows.h"
+#include "logwindow/record_commands.h"
 #include "logwindow/window_keys.h"
 #include "logwindow/window_size_commands.h"
 #include "logwindow/logging_window_ports.h"
@@ -153,7 +154,7 @@ public:
     quint8 partialDupesOn() const { return PartialDupesOn; }
     bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
-    double editIndex() const { return EditIndex; }
+    double editIndex() const { return m_records.editIndex(); }
     // The entry line's controller: focus, key forwarding and the chains a
     // key, an edit or a focus change runs through.
     EntryController &entryLine() { return m_entry; }
@@ -454,7 +455,6 @@ private:
     std::unique_ptr<ContestDesk> m_ownDesk;
     ContestDesk *m_desk;
     quint8 PartialDupesOn = 1;
-    double EditIndex = 0;    // record being edited
 
     // the entry line's focus, key forwarding and chains; the post-contest
     // fields shown (the commit then takes the contact's date and time from
@@ -463,6 +463,7 @@ private:
     // the commit on Enter, its checks and the dupe's refusal
     CommitSequence m_commit;
     PreviousContactCheck m_previousCheck;
+    RecordCommands m_records;
     WindowKeys m_keys;
 
     OperatingTime m_operTime;

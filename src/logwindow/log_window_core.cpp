@@ -52,6 +52,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
       m_previousCheck(s, v, *m_desk, m_entry, m_commit, *this),
       m_records(s, v, *m_desk, *m_services),
       m_keys(s, *m_services),
+      m_partialLine(s, v, *m_desk),
       m_operTime(s)
 {
     connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
@@ -95,7 +96,7 @@ void LogWindowCore::beginLoad()
     view.dialogDupe = false;
     view.roverColumn = inState() && prefs.IsRover == 1;
     view.changeCountyEnabled = inState() && prefs.IsRover == 1;
-    PartialDupesOn = 1;
+    m_partialLine.setOn(true);
     view.listPreviousChecked = prefs.ListPrevious == 1;
 
     showMode(st.CurrentMode);

@@ -11,6 +11,7 @@
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
 #include "logwindow/operating_time.h"
+#include "logwindow/partial_call_line.h"
 #include "logwindow/previous_contact_check.h"
 #include "logwindow/recent_contact_rows.h"
 #include "logwindow/record_commands.h"
@@ -151,7 +152,7 @@ public:
     // The rig frequency for the next contact (the desk's).
     const QString &pendingFreq() const { return m_desk->pendingFreq(); }
     void setPendingFreq(const QString &freq) { m_desk->setPendingFreq(freq); }
-    quint8 partialDupesOn() const { return PartialDupesOn; }
+    quint8 partialDupesOn() const { return m_partialLine.on(); }
     bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
     double editIndex() const { return m_records.editIndex(); }
@@ -454,7 +455,6 @@ private:
     LogWindowServices *m_services;
     std::unique_ptr<ContestDesk> m_ownDesk;
     ContestDesk *m_desk;
-    quint8 PartialDupesOn = 1;
 
     // the entry line's focus, key forwarding and chains; the post-contest
     // fields shown (the commit then takes the contact's date and time from
@@ -465,13 +465,12 @@ private:
     PreviousContactCheck m_previousCheck;
     RecordCommands m_records;
     WindowKeys m_keys;
+    PartialCallLine m_partialLine;
 
     OperatingTime m_operTime;
 
     // recent-contacts list: 1 = all, 0 = the last 20
     quint8 ListAll = 0;
-    // The dupe index of the log as it is now.
-    const DupeIndex &dupeIndex();
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;

@@ -55,8 +55,6 @@ void LogWindowCore::showContactAdded(int record, const ScoreChange &change)
     ShowScore();
 }
 
-const DupeIndex &LogWindowCore::dupeIndex() { return m_desk->dupeIndex(); }
-
 void LogWindowCore::ShowScore()
 {
     const ScoreState &score = scoreboard().score;

@@ -15,18 +15,7 @@ void LogWindowCore::PartialDupCheck(int KeyAscii)
 {
     view.dialogDupe = false;
     changed(Dialog);
-    QString list;
-    QString typed;
-    typed.reserve(text(EntryField::txtCall).size() + 1);
-    typed.append(text(EntryField::txtCall));
-    if (KeyAscii > 0)
-        typed.append(QChar(char16_t(KeyAscii)));
-    if (PartialDupesOn == 1 && isCallKey(KeyAscii)) {
-        const StationRecord &st = session.station();
-        // Each match goes to the front; the scan stops once the line is full.
-        list = dupeIndex().partialCalls(session.log.records(), typed, st.CurrentBand, st.CurrentMode, st.OwnCounty,
-                                        variant);
-    }
+    const QString list = m_partialLine.calls(text(EntryField::txtCall), KeyAscii);
     view.lblDupe = list;
     view.dupeLineTeal = !list.isEmpty();
     changed(DupeLine);
@@ -43,13 +32,8 @@ void LogWindowCore::cmdDup_Click()
 {
     view.dupeLineTeal = false;
     changed(DupeLine);
-    if (PartialDupesOn == 1) {
-        PartialDupesOn = 0;
-        view.cmdDup = QStringLiteral("Off");
-    } else {
-        PartialDupesOn = 1;
-        view.cmdDup = QStringLiteral("On");
-    }
+    m_partialLine.setOn(m_partialLine.on() != 1);
+    view.cmdDup = m_partialLine.on() == 1 ? QStringLiteral("On") : QStringLiteral("Off");
     changed(Buttons);
     moveFocus(EntryField::txtCall);
 }

@@ -400,7 +400,6 @@ signals:
 private:
     void changed(Parts parts) { emit viewChanged(parts); }
     EntryText &edit(EntryField f) { return m_entry.edit(f); }
-    void entryTouched() { m_entry.touched(); }
     // The field handlers the entry controller runs.
     int previewKey(int key) override { return Form_KeyPress(key); }
     bool completeName(EntryField field, EntryText &text, int key) override;
@@ -426,8 +425,6 @@ private:
     RecentContactRows::Columns listColumns() const;
     bool showsPreviousContacts() const { return view.listPreviousChecked; }
     void resetEntryLine() override;
-    // Runs `step` now, or when the wait for the spoken "Dupe" ends.
-    void afterDupePrompt(std::function<void()> step) { m_commit.afterDupePrompt(std::move(step)); }
     // A field's navigation prompt (held while "Dupe" is spoken).
     void speak(const QString &prompt) { m_commit.speak(prompt); }
     // The rates as they stand at `utc`.

@@ -1,5 +1,7 @@
 #include "contest/spc_table.h"
 
+#include "shell/same_text.h"
+
 #include <QHash>
 #include <array>
 
@@ -71,6 +73,21 @@ int findSpcRow(const QString &text)
     if (text.size() != 2)
         return 0;
     return index().value(text.toUpper(), 0);
+}
+
+QString canadianProvince(const QString &call)
+{
+    static const std::pair<const char *, const char *> table[] = {
+        {"VE9", "NB"}, {"VE1", "NS"}, {"VE2", "QC"}, {"VE3", "ON"}, {"VE4", "MB"}, {"VE5", "SK"}, {"VE6", "AB"},
+        {"VE7", "BC"}, {"VE8", "NT"}, {"VY1", "YT"}, {"VO1", "NL"}, {"VO2", "NL"}, {"VY2", "PE"}};
+    if (call.size() < 3)
+        return QString();
+    const QString head = call.left(3);
+    for (const auto &[prefix, province] : table) {
+        if (sameText(head, prefix))
+            return QString::fromLatin1(province);
+    }
+    return QString();
 }
 
 } // namespace pal

@@ -24,4 +24,7 @@ QString SpcName(int r);
 // The first row whose abbreviation equals `text` (any letter case), else 0.
 int findSpcRow(const QString &text);
 
+// The province of a Canadian call ("VE3..." is "ON"), else an empty text.
+QString canadianProvince(const QString &call);
+
 } // namespace pal

@@ -1,5 +1,5 @@
-// The logging window's band and mode: the menus and the caption clicks hand
-// them to the desk, and the window shows what the desk has in use.
+// The logging window's band, mode and county sent: the menus and the caption
+// clicks hand them to the desk, and the window shows what the desk has in use.
 
 #include "logwindow/log_window_core.h"
 
@@ -76,6 +76,13 @@ void LogWindowCore::Label30_Click()
         mnuSSB_Click();
     else
         mnu160_Click();
+}
+
+void LogWindowCore::showCountySent()
+{
+    view.Label25 = session.station().OwnCounty;
+    Label25_Change();
+    changed(Captions);
 }
 
 } // namespace pal

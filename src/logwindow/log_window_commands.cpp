@@ -1,5 +1,5 @@
-// The logging window's keyboard commands and the menu commands that do more
-// than open a window.
+// The logging window's keyboard commands (see WindowKeys) and the menu
+// commands that do more than open a window.
 
 #include "logwindow/log_window_core.h"
 
@@ -7,86 +7,32 @@
 #include "shell/archive.h"
 #include "shell/session.h"
 
-#include <optional>
-
 namespace pal {
-
-namespace {
-
-constexpr int ShiftCtrl = 2;
-
-// The Ctrl shortcuts and the windows they open.
-std::optional<ToolWindow> shortcutWindow(int keyCode)
-{
-    switch (keyCode) {
-    case 'B': return ToolWindow::SpectrumMap;
-    case 'C':
-    case 'S': return ToolWindow::CWFrm;
-    case 'D': return ToolWindow::PacketSpotfrm;
-    case 'F': return ToolWindow::frmBandPlan;
-    case 'G': return ToolWindow::frmRigTune;
-    case 'P': return ToolWindow::PhoneFrm;
-    case 'R': return ToolWindow::RigControlfrm;
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
 
 void LogWindowCore::Form_KeyDown(int &KeyCode, int Shift)
 {
-    CwKeyerPort &keyer = cwKeyer();
-    VoiceKeyerPort &voice = voiceKeyer();
-    if (Shift == ShiftCtrl) {
-        // The character a Ctrl combination makes never reaches a field.
-        m_entry.skipNextKey = 1;
-        if (const auto window = shortcutWindow(KeyCode)) {
-            KeyCode = 0;
-            services().showFromShortcut(*window);
-            return;
-        }
-    }
-
-    // Any other key stops a repeating F1 message.
-    if (keyer.cwRepeatOn()) {
-        if (keyer.wkVersion() != 0)
-            keyer.wkClearBuf();
-        keyer.clearCwBuffer();
-        keyer.endCwRepeat();
-    }
-    if (voice.phoneRepeatOn())
-        voice.endPhoneRepeat();
-
-    const QString &mode = session.station().CurrentMode;
-    if (mode.compare(QLatin1String("PH"), Qt::CaseInsensitive) == 0) {
-        if (KeyCode == KeyF10)
-            KeyCode = 0;
-        else if (KeyCode >= KeyF1 && KeyCode <= KeyF9)
-            voice.fKeyPhone(KeyCode);
-    } else if (mode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0 && keyer.cwKeyingOption() != 0) {
-        if (KeyCode == KeyDown || KeyCode == KeyUp) {
-            if (KeyCode == KeyDown)
-                keyer.cwSpeedDown();
-            else
-                keyer.cwSpeedUp();
-            view.lblDialog = keyer.cwSpeedText() + QStringLiteral(" WPM");
-            changed(Dialog);
-            KeyCode = 0;
-        } else if (KeyCode >= KeyF1 && KeyCode <= KeyF12) {
-            if (KeyCode == KeyF10)
-                KeyCode = KeyF10ToKeyer;
-            if (KeyCode == KeyF12)
-                toggleKeyboardCw();
-            else
-                keyer.fKeyCw(KeyCode);
-        }
+    switch (m_keys.keyDown(KeyCode, Shift, m_entry.skipNextKey)) {
+    case WindowKeys::Shown::Nothing: break;
+    case WindowKeys::Shown::CwSpeed:
+        view.lblDialog = cwKeyer().cwSpeedText() + QStringLiteral(" WPM");
+        changed(Dialog);
+        break;
+    case WindowKeys::Shown::KeyboardCw: showKeyboardCw(); break;
     }
 }
 
-void LogWindowCore::toggleKeyboardCw()
+int LogWindowCore::Form_KeyPress(int KeyAscii)
 {
-    const bool on = !cwKeyer().keyboardCwMode();
-    cwKeyer().setKeyboardCwMode(on);
+    const int key = m_keys.preview(KeyAscii, m_entry.skipNextKey);
+    if (key != WindowKeys::ClearEntry)
+        return key;
+    ClearEntry();
+    return 0;
+}
+
+void LogWindowCore::showKeyboardCw()
+{
+    const bool on = cwKeyer().keyboardCwMode();
     if (on) {
         view.lblDialog = inState() ? QStringLiteral("Press F12 to exit keyboard CW mode.")
                                    : QStringLiteral("Keyboard CW mode is ON!  Press F12 to exit.");

@@ -4,7 +4,6 @@
 #include "logwindow/log_window_core.h"
 
 #include "logwindow/recent_contact_rows.h"
-#include "platform/dialogs.h"
 #include "shell/session.h"
 
 #include <algorithm>
@@ -26,7 +25,7 @@ void LogWindowCore::ListRecentContacts()
 }
 
 // An earlier contact of the call typed, listed by the previous-contact check.
-void LogWindowCore::addListedContact(int i)
+void LogWindowCore::listContact(int i)
 {
     m_recent.forget();
     view.contactRows.push_back(contactRow(i));
@@ -78,43 +77,26 @@ void LogWindowCore::ListView1_MouseUp(Qt::MouseButton button, int record)
 void LogWindowCore::cmdEdit_Click()
 {
     // A list without a selected row names no contact: nothing to edit.
-    if (refuseUnlessReady() || m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount())
-        return;
-    EditIndex = m_selectedRecord;
-    services().show(inState() ? ToolWindow::DEEditInfrm : ToolWindow::DEEditOut);
-    afterContactEdit();
+    if (!refuseUnlessReady() && m_records.edit(m_selectedRecord))
+        afterContactEdit();
 }
 
 void LogWindowCore::afterContactEdit()
 {
     view.editButtonsVisible = false;
     changed(Buttons);
-    if (logReady()) {
-        const LogStore::Result written = session.log.RewriteLog();
-        if (!written)
-            session.dialogs.message(written.message + QStringLiteral("\r\n\r\nThe change was not saved."),
-                                    QStringLiteral("File Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-    }
-    // The window shows log.txt as it now is.
-    ReloadAndRecount();
+    m_records.afterEdit();
 }
 
 void LogWindowCore::cmdDelete_Click()
 {
     if (refuseUnlessReady())
         return;
-    const Dialogs::Answer answer = session.dialogs.message(QStringLiteral("Are you sure?"), QStringLiteral("Are you sure?"),
-                                                           Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+    const bool yes = m_records.confirmDelete();
     view.editButtonsVisible = false;
     changed(Buttons);
-    // Only Yes deletes; a closed box is no Yes.
-    if (answer != Dialogs::Answer::Yes || m_selectedRecord < 1 || m_selectedRecord > session.log.LogCount())
-        return;
-    const LogStore::Result deleted = session.log.DeleteLogRecord(m_selectedRecord);
-    if (!deleted)
-        session.dialogs.message(deleted.message + QStringLiteral("\r\n\r\nThe contact was not deleted."),
-                                QStringLiteral("File Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-    ReloadAndRecount();
+    if (yes)
+        m_records.remove(m_selectedRecord);
 }
 
 } // namespace pal

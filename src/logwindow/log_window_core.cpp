@@ -16,6 +16,15 @@ LogWindowServices &noServices()
     static LogWindowServices none;
     return none;
 }
+
+// A desk of the other kind (a test's window beside the program's) is not
+// this window's: the window then runs a desk of its own.
+std::unique_ptr<ContestDesk> deskOfItsOwn(Session &s, LogWindowVariant v, const ContestDesk *given)
+{
+    if (given && given->kind() == v)
+        return nullptr;
+    return std::make_unique<ContestDesk>(s, v);
+}
 } // namespace
 
 const QString LogWindowCore::TimeOnCaption = QStringLiteral("&Log \"Time On\"");
@@ -36,14 +45,16 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     : session(s),
       variant(v),
       m_services(services ? services : &noServices()),
-      m_desk(m_services->contestDesk()),
-      m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState)
+      m_ownDesk(deskOfItsOwn(s, v, m_services->contestDesk())),
+      m_desk(m_ownDesk ? m_ownDesk.get() : m_services->contestDesk()),
+      m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
+      m_commit(s, v, *m_desk, m_entry, *m_services, *this),
+      m_previousCheck(s, v, *m_desk, m_entry, m_commit, *this),
+      m_records(s, v, *m_desk, *m_services),
+      m_keys(s, *m_services),
+      m_partialLine(s, v, *m_desk),
+      m_operTime(s)
 {
-    // A desk of the other kind (a test's window beside the program's) is not this window's.
-    if (!m_desk || m_desk->kind() != v) {
-        m_ownDesk = std::make_unique<ContestDesk>(s, v);
-        m_desk = m_ownDesk.get();
-    }
     connect(m_desk, &ContestDesk::logLoaded, this, &LogWindowCore::showLogLoaded);
     connect(m_desk, &ContestDesk::recounted, this, &LogWindowCore::showRecount);
     connect(m_desk, &ContestDesk::contactAdded, this, &LogWindowCore::showContactAdded);
@@ -61,15 +72,7 @@ LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *
     view.gridWorked.assign(size_t(SpcCount + 1), false);
 }
 
-LogWindowCore::~LogWindowCore()
-{
-    // Nothing of a window that is gone may run later.
-    if (m_dupePromptWait)
-        voiceKeyer().whenPromptEnds(nullptr);
-    if (m_dupePromptTimer != 0)
-        services().scheduler().cancel(m_dupePromptTimer);
-    stopDupeHold();
-}
+LogWindowCore::~LogWindowCore() = default;
 
 void LogWindowCore::setDialog(const QString &text, bool dupe)
 {
@@ -93,7 +96,7 @@ void LogWindowCore::beginLoad()
     view.dialogDupe = false;
     view.roverColumn = inState() && prefs.IsRover == 1;
     view.changeCountyEnabled = inState() && prefs.IsRover == 1;
-    PartialDupesOn = 1;
+    m_partialLine.setOn(true);
     view.listPreviousChecked = prefs.ListPrevious == 1;
 
     showMode(st.CurrentMode);
@@ -183,12 +186,10 @@ void LogWindowCore::mnuNew_Click()
 
 void LogWindowCore::saveRunningOperTime()
 {
-    if (LoggedOn != 1)
+    if (m_operTime.loggedOn() != 1)
         return;
-    refreshOperTimeTotal(session.clock.localNow());
-    session.prefs.OperTimeSaved = float(session.OperTimeTotal);
-    session.SaveQsoPrefs();
-    LoggedOn = 0;
+    m_operTime.logOff(session.clock.localNow());
+    view.lblttrack = m_operTime.caption();
 }
 
 void LogWindowCore::mnuExit_Click()

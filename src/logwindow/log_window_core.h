@@ -5,10 +5,18 @@
 // viewChanged() names the part that changed.
 
 #include "contest/contest_desk.h"
+#include "contest/spc_table.h"
+#include "logwindow/commit_sequence.h"
 #include "logwindow/entry_controller.h"
 #include "logwindow/log_window_services.h"
 #include "logwindow/oper_time.h"
+#include "logwindow/operating_time.h"
+#include "logwindow/partial_call_line.h"
+#include "logwindow/previous_contact_check.h"
 #include "logwindow/recent_contact_rows.h"
+#include "logwindow/record_commands.h"
+#include "logwindow/window_keys.h"
+#include "logwindow/window_size_commands.h"
 #include "logwindow/logging_window_ports.h"
 
 #include <QDateTime>
@@ -88,7 +96,8 @@ struct LogWindowView {
     QString cmdDup = QStringLiteral("On");
 };
 
-class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers {
+class LogWindowCore : public QObject, public LoggingWindowPorts, private EntryHandlers, private CommitWindow,
+                      private PreviousContactView {
     Q_OBJECT
 public:
     enum Part : unsigned {
@@ -136,17 +145,17 @@ public:
 
     // --- state the windows, the program and the tests read ---
     // In-state: 1 while a dupe is held, and when it was found.
-    quint8 dupeFound() const { return DupeFound; }
-    const QDateTime &dupeTime() const { return DupeTime; }
+    quint8 dupeFound() const { return m_commit.dupeFound(); }
+    const QDateTime &dupeTime() const { return m_commit.dupeTime(); }
     // 1 when the last state or province check failed.
-    quint8 sectionInvalid() const { return SectionInvalid; }
+    quint8 sectionInvalid() const { return m_commit.sectionInvalid(); }
     // The rig frequency for the next contact (the desk's).
     const QString &pendingFreq() const { return m_desk->pendingFreq(); }
     void setPendingFreq(const QString &freq) { m_desk->setPendingFreq(freq); }
-    quint8 partialDupesOn() const { return PartialDupesOn; }
+    quint8 partialDupesOn() const { return m_partialLine.on(); }
     bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
-    double editIndex() const { return EditIndex; }
+    double editIndex() const { return m_records.editIndex(); }
     // The entry line's controller: focus, key forwarding and the chains a
     // key, an edit or a focus change runs through.
     EntryController &entryLine() { return m_entry; }
@@ -157,7 +166,7 @@ public:
     // reaches no field.
     quint8 skipNextKeyPress() const { return m_entry.skipNextKey; }
     void setSkipNextKeyPress(bool skip) { m_entry.skipNextKey = skip ? 1 : 0; }
-    quint8 loggedOn() const { return LoggedOn; }
+    quint8 loggedOn() const { return m_operTime.loggedOn(); }
 
     // --- the load, in the window's order ---
     // Captions, menu state and the start text from the station record.
@@ -174,7 +183,7 @@ public:
     bool logReady() const;
     // When the log is not ready: says why on the message line, beeps and
     // returns true. Commands that change the log call it first.
-    bool refuseUnlessReady();
+    bool refuseUnlessReady() override;
 
     // --- points, multipliers and score ---
     // log.txt read again and counted anew by the desk; the window shows it.
@@ -238,27 +247,14 @@ public:
     void ModeSelection(QString &strMode) override { m_desk->ModeSelection(strMode); }
 
     // --- keyboard commands ---
-    // Key codes of the window's keys.
-    enum KeyCodes : int {
-        KeyUp = 38,
-        KeyDown = 40,
-        KeyF1 = 112,
-        KeyF9 = 120,
-        KeyF10 = 121,
-        KeyF12 = 123,
-        KeyF10ToKeyer = 124, // F10 as the CW keyer knows it
-    };
-    // Shift: 1 Shift, 2 Ctrl, 4 Alt, added. Sets KeyCode to 0 when the key is
-    // consumed here.
+    // The window's own keys (see WindowKeys); KeyCode is 0 when consumed.
+    using enum WindowKeys::KeyCodes;
     void Form_KeyDown(int &KeyCode, int Shift);
 
     // --- window size and post-contest entry ---
-    // "&Form Size": asks for the share of the screen the window covers; the
-    // value is stored for the next start.
-    void mnuFormSize_Click();
-    // "&Taskbar": at 100 % toggles the taskbar option and returns true, so
-    // the window is laid out over the new area; otherwise says why not.
-    bool mnuTaskbar_Click();
+    // "&Form Size" and "&Taskbar" (see window_size_commands.h).
+    void mnuFormSize_Click() { askFormSize(session); }
+    bool mnuTaskbar_Click() { return toggleTaskbarOption(session); }
     // "&Post Contest Mode": shows or hides the date and time fields.
     void mnuPostContest_Click();
     void txtPostConDate_GotFocus();
@@ -322,27 +318,26 @@ public:
     void mnuClear_Click() { ClearEntry(); }
     void mnuRecall_Click();
 
-    // --- the commit ---
-    void Mains();
-    void CheckRequiredFields();
-    void CheckSection();  // in-state
-    void CheckCounty();
-    void DupCheck();
+    // --- the commit (see CommitSequence) ---
+    void Mains() { m_commit.commit(); }
+    void CheckRequiredFields() { m_commit.CheckRequiredFields(); }
+    void CheckSection() { m_commit.CheckSection(); } // in-state
+    void CheckCounty() { m_commit.CheckCounty(); }
+    void DupCheck() { m_commit.DupCheck(); }
     // In-state: keeps DupeFound for three seconds after the dupe, then
     // clears it; never holds the window.
-    void HoldDupeFlag();
+    void HoldDupeFlag() { m_commit.HoldDupeFlag(); }
     // Whether the hold is running, and the time it was last set to (ms).
-    bool dupeHoldActive() const { return m_dupeHoldTimer != 0; }
-    int dupeHoldInterval() const { return m_dupeHoldMs; }
+    bool dupeHoldActive() const { return m_commit.dupeHoldActive(); }
+    int dupeHoldInterval() const { return m_commit.dupeHoldInterval(); }
     // With voice navigation on, a refused duplicate's spoken "Dupe" is heard
-    // whole: the rest of the dupe path (the entry line emptied, the focus
-    // and its prompt back in the call field, the end of the commit) runs
-    // when the prompt has ended, or after this long at most (ms). The window
-    // goes on meanwhile and holds the operator's keys until then.
-    static constexpr int DupePromptLimitMs = 5000;
-    bool waitingForDupePrompt() const { return m_dupePromptWait; }
+    // whole: the rest of the dupe path runs when the prompt has ended, or
+    // after this long at most (ms). The window goes on meanwhile and holds
+    // the operator's keys until then.
+    static constexpr int DupePromptLimitMs = CommitSequence::DupePromptLimitMs;
+    bool waitingForDupePrompt() const { return m_commit.waitingForDupePrompt(); }
     // The province of a Canadian call ("VE3..." is "ON"), else an empty text.
-    static QString canadianProvince(const QString &call);
+    static QString canadianProvince(const QString &call) { return pal::canadianProvince(call); }
 
     // --- of the partial-call check, the previous-contact check, the county
     // and country fields and the prefix lookup ---
@@ -360,7 +355,7 @@ public:
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.
-    void RelogRoverCounties();
+    void RelogRoverCounties() { m_commit.RelogRoverCounties(); }
     int roverRelogIndex() const { return m_desk->roverRelogIndex(); }
 
     // --- lists and grid (clicks fill the entry line) ---
@@ -390,10 +385,10 @@ public:
     void commitFromKeyer() override;
     void keyerEcho(const QString &text) override;
 
-    void setDialog(const QString &text, bool dupe = false);
+    void setDialog(const QString &text, bool dupe = false) override;
     // Changes the message text and leaves its background as it is.
     void setDialogCaption(const QString &text);
-    QDateTime utcNow() const;
+    QDateTime utcNow() const override;
 
 signals:
     void viewChanged(pal::LogWindowCore::Parts parts);
@@ -405,11 +400,14 @@ signals:
 private:
     void changed(Parts parts) { emit viewChanged(parts); }
     EntryText &edit(EntryField f) { return m_entry.edit(f); }
-    void entryTouched() { m_entry.touched(); }
     // The field handlers the entry controller runs.
     int previewKey(int key) override { return Form_KeyPress(key); }
     bool completeName(EntryField field, EntryText &text, int key) override;
     void commit() override { Mains(); }
+    // What the commit asks of the window.
+    void logOnIfOff() override;
+    void showStateChecked() override;
+    void promptWaitEnded() override { emit dupePromptWaitEnded(); }
     void callKeyBefore(int callLength, bool enter) override;
     void callKeyAfter(int key, bool committed) override;
     void fieldChanged(EntryField f) override;
@@ -419,40 +417,18 @@ private:
     void showFocus(EntryField f) override { emit focusRequested(f); }
     void emptyEntryFields();
     void clearEntryCaptions();
-    void clearDupeLine();
-    void addListedContact(int i);
+    void clearDupeLine() override;
+    // What the previous-contact check asks of the window.
+    void startListing() override;
+    void listContact(int record) override;
+    void warnPrevious(const ContactRecord &r, int record) override;
     RecentContactRows::Columns listColumns() const;
     bool showsPreviousContacts() const { return view.listPreviousChecked; }
-    void resetEntryLine();
-    bool postContestCheck();
-    void replaceCountyAbbreviation();
-    void reportDupe(int record);
-    // The commit after its checks: the write, the entry line, the rates.
-    void finishCommit();
-    // Runs `step` now, or when the wait for the spoken "Dupe" ends.
-    void afterDupePrompt(std::function<void()> step);
-    void waitForDupePrompt();
-    void endDupePromptWait();
-    // A field's navigation prompt; while "Dupe" is waited for, the last one
-    // asked for is kept and spoken after it, unless a newer one comes first.
-    void speak(const QString &prompt);
-    bool commitContact(const QDateTime &utc);
-    // A relogged contact's outcome (the rover's relogging).
-    void showRelogged(const ContactDraft &d, const CommitOutcome &out);
-    // The entry line as a contact draft, dated `utc` (or as the
-    // post-contest fields say).
-    ContactDraft entryDraft(const QDateTime &utc) const;
-    // The same without the date and time (what the field checks read).
-    ContactDraft entryFields() const;
-    void contactDate(ContactDraft &d) const;
-    void contactDate(ContactDraft &d, const QDateTime &utc) const;
+    void resetEntryLine() override;
+    // A field's navigation prompt (held while "Dupe" is spoken).
+    void speak(const QString &prompt) { m_commit.speak(prompt); }
     // The rates as they stand at `utc`.
-    void showRates(const QDateTime &utc);
-    // Shows a write's outcome: the score, lists and counts of a contact
-    // written, or why it was not; false when it was not.
-    bool showWritten(const CommitOutcome &out);
-    // A failed field check: a beep, its message and the focus to its field.
-    void showCheckFailure(const CommitOutcome &out);
+    void showRates(const QDateTime &utc) override;
     // What the desk signals: the log read, counted anew, a contact counted,
     // the band, mode or county sent changed.
     void showLogLoaded(const LogStore::Result &loaded);
@@ -461,7 +437,6 @@ private:
     void showBand();
     void showModeChange();
     void showCountySent();
-    bool commitChecksFailed() const { return FieldMissing || SectionInvalid || CountyInvalid || DupeFound; }
     void showCountyLists();
     void showMode(const QString &mode);
     void AfterBandChange();
@@ -469,47 +444,30 @@ private:
     // the band and mode now in use.
     void recheckCountryField();
     void selectMode(const QString &mode);
-    void toggleKeyboardCw();
+    void showKeyboardCw();
     void showDxList();
     void rebuildGrid();
     void saveRunningOperTime();
-    void refreshOperTimeTotal(const QDateTime &localNow);
 
     LogWindowServices *m_services;
     std::unique_ptr<ContestDesk> m_ownDesk;
     ContestDesk *m_desk;
-    // check flags of the commit (1 = the check failed for the entry)
-    quint8 SectionInvalid = 0;
-    quint8 CountyInvalid = 0;
-    quint8 DupeFound = 0;
-    QDateTime DupeTime;
-    quint8 PartialDupesOn = 1;
-    double EditIndex = 0;    // record being edited
 
     // the entry line's focus, key forwarding and chains; the post-contest
     // fields shown (the commit then takes the contact's date and time from
     // them)
     EntryController m_entry;
+    // the commit on Enter, its checks and the dupe's refusal
+    CommitSequence m_commit;
+    PreviousContactCheck m_previousCheck;
+    RecordCommands m_records;
+    WindowKeys m_keys;
+    PartialCallLine m_partialLine;
 
-    // operating time
-    quint8 LoggedOn = 0;
+    OperatingTime m_operTime;
 
-    // a required field is empty (the commit's check)
-    quint8 FieldMissing = 0;
     // recent-contacts list: 1 = all, 0 = the last 20
     quint8 ListAll = 0;
-    // when the running operating time started
-    QDateTime TimeOnStart;
-    bool m_committing = false;
-    void stopDupeHold();
-    // The dupe index of the log as it is now.
-    const DupeIndex &dupeIndex();
-    Scheduler::TimerId m_dupeHoldTimer = 0;
-    int m_dupeHoldMs = 0;
-    bool m_dupePromptWait = false;
-    Scheduler::TimerId m_dupePromptTimer = 0;
-    std::vector<std::function<void()>> m_afterDupePrompt;
-    QString m_heldPrompt;
     bool m_logFailed = false;
     QString m_notReadyText;
     int m_selectedRecord = 0;

@@ -4,12 +4,9 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "keying/keyer_keys.h"
 #include "platform/dialogs.h"
-#include "shell/key_ascii.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
-#include "shell/tables.h"
 
 namespace pal {
 
@@ -145,21 +142,6 @@ void LogWindowCore::txtCall_LostFocus()
     }
 }
 
-QString LogWindowCore::canadianProvince(const QString &call)
-{
-    static const std::pair<const char *, const char *> table[] = {
-        {"VE9", "NB"}, {"VE1", "NS"}, {"VE2", "QC"}, {"VE3", "ON"}, {"VE4", "MB"}, {"VE5", "SK"}, {"VE6", "AB"},
-        {"VE7", "BC"}, {"VE8", "NT"}, {"VY1", "YT"}, {"VO1", "NL"}, {"VO2", "NL"}, {"VY2", "PE"}};
-    if (call.size() < 3)
-        return QString();
-    const QString head = call.left(3);
-    for (const auto &[prefix, province] : table) {
-        if (sameText(head, prefix))
-            return QString::fromLatin1(province);
-    }
-    return QString();
-}
-
 // ------------------------------------------------------------ change
 
 void LogWindowCore::txtCall_Change()
@@ -173,40 +155,15 @@ void LogWindowCore::txtRSTS_Change() {}
 
 // ------------------------------------------------------------------ keys
 
-int LogWindowCore::Form_KeyPress(int KeyAscii)
-{
-    if (m_entry.skipNextKey) {
-        m_entry.skipNextKey = 0;
-        return 0;
-    }
-    CwKeyerPort &keyer = cwKeyer();
-    VoiceKeyerPort &voice = voiceKeyer();
-    const QString &mode = session.station().CurrentMode;
-    if (KeyAscii == keyascii::Esc && sameText(mode, "PH") && voice.voicePlaying()) {
-        voice.stopVoice();
-        return 0;
-    }
-    if (KeyAscii == keyascii::Quote || KeyAscii == keyascii::DoubleQuote)
-        return 0;
-    if (KeyAscii == keyascii::Esc) {
-        if (!cwKeyerTakesEscape(keyer))
-            ClearEntry();
-        return 0;
-    }
-    if (cwKeyerTakesKey(keyer, KeyAscii, sameText(mode, "CW")))
-        return 0;
-    return KeyAscii;
-}
-
 void LogWindowCore::callKeyBefore(int callLength, bool enter)
 {
     if (callLength < 2 && (inState() || !enter)) {
         setText(EntryField::txtCntry, QString());
         clearEntryCaptions();
     }
-    if (callLength < 3 && LoggedOn == 1 && (inState() || !enter))
+    if (callLength < 3 && loggedOn() == 1 && (inState() || !enter))
         setDialogCaption(QStringLiteral(" "));
-    if (LoggedOn == 0) {
+    if (loggedOn() == 0) {
         setDialogCaption(QStringLiteral("Click Log \"Time On\"!"));
         session.dialogs.beep();
     }
@@ -218,7 +175,7 @@ void LogWindowCore::callKeyAfter(int key, bool committed)
     // would reset the message line.
     if (!committed)
         PartialDupCheck(key);
-    if (inState() && DupeFound == 1)
+    if (inState() && dupeFound() == 1)
         HoldDupeFlag();
 }
 

@@ -4,40 +4,19 @@
 
 #include "logwindow/log_window_core.h"
 
-#include "shell/key_ascii.h"
+#include "logwindow/name_completion.h"
 #include "shell/same_text.h"
 #include "shell/session.h"
 #include "shell/tables.h"
 
 namespace pal {
 
-// Completes the text left of the caret plus the typed key with the
-// highest-numbered name that begins with it; the completed tail is selected.
-// Returns the row (0-based) of the name used, or -1 when none fits.
-template <typename Rows, typename Name>
-static int completeWithName(EntryText &field, int key, const Rows &rows, Name name)
-{
-    const QString typed = field.text.left(field.selStart) + keyascii::text(key);
-    for (int i = int(rows.size()) - 1; i >= 0; --i) {
-        const QString &candidate = name(rows[size_t(i)]);
-        if (candidate.size() >= typed.size() && candidate.startsWith(typed, Qt::CaseInsensitive)) {
-            field.text = typed + candidate.mid(typed.size());
-            field.selStart = int(typed.size());
-            field.selLength = int(candidate.size() - typed.size());
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool LogWindowCore::completeName(EntryField field, EntryText &f, int key)
 {
-    if (field == EntryField::txtSec) {
-        const auto &rows = session.counties.rows;
-        return completeWithName(f, key, rows, [](const CountyRow &r) -> const QString & { return r.CountyName; }) >= 0;
-    }
+    if (field == EntryField::txtSec)
+        return completeCountyName(f, key, session.counties.rows);
     const auto &rows = session.countries.rows;
-    const int row = completeWithName(f, key, rows, [](const CountryRow &r) -> const QString & { return r.CountryName; });
+    const int row = completeCountryName(f, key, rows);
     if (row < 0)
         return false;
     view.Label19 = rows[size_t(row)].CountryContinent;

@@ -72,4 +72,12 @@ void LogWindowCore::ShowDistanceBearing(double latitude, double longitude)
     changed(EntryCaptions);
 }
 
+void LogWindowCore::showStateChecked()
+{
+    if (view.Label19.isEmpty()) {
+        view.Label19 = QStringLiteral("NA");
+        changed(EntryCaptions);
+    }
+}
+
 } // namespace pal

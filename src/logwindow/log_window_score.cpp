@@ -3,9 +3,9 @@
 #include "logwindow/log_window_core.h"
 
 #include "contest/spc_table.h"
+#include "contest/state_counts.h"
 #include "platform/dialogs.h"
 #include "shell/session.h"
-#include "shell/utf8_text.h"
 
 namespace pal {
 
@@ -55,8 +55,6 @@ void LogWindowCore::showContactAdded(int record, const ScoreChange &change)
     ShowScore();
 }
 
-const DupeIndex &LogWindowCore::dupeIndex() { return m_desk->dupeIndex(); }
-
 void LogWindowCore::ShowScore()
 {
     const ScoreState &score = scoreboard().score;
@@ -89,21 +87,15 @@ void LogWindowCore::rebuildGrid()
 {
     if (!inState())
         return;
-    view.gridWorked.assign(size_t(SpcCount + 1), false);
     view.workedColor = quint32(session.prefs.WorkedColor);
     view.remainingColor = quint32(session.prefs.RemainingColor);
     if (!currentModeView()) {
+        view.gridWorked.assign(size_t(SpcCount + 1), false);
         for (int r = 1; r <= SpcCount; ++r)
             view.gridWorked[size_t(r)] = scoreboard().score.worked.states[size_t(r)] != 0;
     } else {
         // The grid shows the states and provinces worked in the current mode.
-        const QString mode = session.station().CurrentMode;
-        for (const ContactRecord &rec : session.log.records()) {
-            if (sameTextUtf8(rec.utf8(LogField::Mode), mode)) {
-                if (const int r = findSpcRow(rec.LogSpc()))
-                    view.gridWorked[size_t(r)] = true;
-            }
-        }
+        view.gridWorked = statesWorkedInMode(session.log.records(), session.station().CurrentMode);
     }
     changed(Grid);
 }
@@ -148,12 +140,7 @@ LogWindowCore::FieldFill LogWindowCore::gridClicked(int row) const
 
 QString LogWindowCore::gridMouseOverText(int row) const
 {
-    const QString code = SpcAbbrev(row);
-    int n = 0;
-    for (const ContactRecord &r : session.log.records()) {
-        if (sameTextUtf8(r.utf8(LogField::Spc), code))
-            ++n;
-    }
+    const int n = contactsWithSpc(session.log.records(), SpcAbbrev(row));
     return QStringLiteral("  ") + SpcName(row) + QStringLiteral("    Total = ") + QString::number(n);
 }
 

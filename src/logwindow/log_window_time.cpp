@@ -7,7 +7,6 @@
 #include "shell/session.h"
 
 #include <QLocale>
-#include <cmath>
 
 namespace pal {
 
@@ -16,27 +15,18 @@ QDateTime LogWindowCore::utcNow() const
     return shiftByUtcOffset(session.clock.localNow(), session.station().UtcOffset);
 }
 
-void LogWindowCore::refreshOperTimeTotal(const QDateTime &localNow)
-{
-    session.OperTimeTotal = std::fabs(double(session.prefs.OperTimeSaved) + double(TimeOnStart.secsTo(localNow)));
-    view.lblttrack = formatOperTime(session.OperTimeTotal);
-}
-
 void LogWindowCore::cmdLogOn_Click()
 {
     const QDateTime local = session.clock.localNow();
-    if (LoggedOn != 0) {
-        refreshOperTimeTotal(local);
-        LoggedOn = 0;
+    if (m_operTime.loggedOn() != 0) {
+        m_operTime.logOff(local);
+        view.lblttrack = m_operTime.caption();
         view.cmdLogOn = TimeOnCaption;
-        session.prefs.OperTimeSaved = float(session.OperTimeTotal);
         const QDateTime utc = shiftByUtcOffset(local, session.station().UtcOffset);
         setDialog(QStringLiteral("Logged Off at ") + QLocale::system().toString(utc.date(), QLocale::ShortFormat)
                   + QLatin1Char(' ') + utc.toString(QStringLiteral("hh:mm:ss")));
-        session.SaveQsoPrefs();
     } else {
-        TimeOnStart = local;
-        LoggedOn = 1;
+        m_operTime.logOn(local);
         view.cmdLogOn = TimeOffCaption;
         setDialog(QStringLiteral(" "));
     }
@@ -52,8 +42,10 @@ void LogWindowCore::Timer2_Timer()
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     view.lblCurTime = QString::number(h12) + t.toString(QStringLiteral(":mm:ss"));
     view.Label16 = t.hour() < 12 ? QLocale::system().amText() : QLocale::system().pmText();
-    if (LoggedOn == 1)
-        refreshOperTimeTotal(local);
+    if (m_operTime.loggedOn() == 1) {
+        m_operTime.refresh(local);
+        view.lblttrack = m_operTime.caption();
+    }
     changed(Clocks);
 }
 
@@ -71,9 +63,16 @@ void LogWindowCore::showRates(const QDateTime &utc)
 
 void LogWindowCore::ShowOperTime()
 {
-    session.OperTimeTotal = session.prefs.OperTimeSaved;
-    view.lblttrack = formatOperTime(session.OperTimeTotal);
+    m_operTime.showKept();
+    view.lblttrack = m_operTime.caption();
     changed(Clocks);
+}
+
+// A contact starts the operating time.
+void LogWindowCore::logOnIfOff()
+{
+    if (m_operTime.loggedOn() == 0)
+        cmdLogOn_Click();
 }
 
 } // namespace pal

@@ -5,137 +5,57 @@
 
 #include "logwindow/log_window_core.h"
 
+#include "logwindow/call_warnings.h"
 #include "platform/dialogs.h"
-#include "shell/key_ascii.h"
-#include "shell/same_text.h"
 #include "shell/session.h"
 
 namespace pal {
-
-namespace {
-
-// Keys from "." to "Z": digits, capitals, "." and "/" and the signs between.
-bool callKey(int key) { return key >= 46 && key <= 90; }
-bool digitOrSlash(QChar c) { return c.unicode() >= 47 && c.unicode() <= 57; }
-
-// The record number as the warnings write it: a blank for the sign, then the digits.
-QString recordNumber(int i) { return QStringLiteral(" ") + QString::number(i); }
-
-QString monthDay(const QString &logDate)
-{
-    const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd")) : logDate;
-}
-} // namespace
 
 void LogWindowCore::PartialDupCheck(int KeyAscii)
 {
     view.dialogDupe = false;
     changed(Dialog);
-    QString list;
-    QString typed;
-    typed.reserve(text(EntryField::txtCall).size() + 1);
-    typed.append(text(EntryField::txtCall));
-    if (KeyAscii > 0)
-        typed.append(QChar(char16_t(KeyAscii)));
-    if (PartialDupesOn == 1 && callKey(KeyAscii)) {
-        const StationRecord &st = session.station();
-        // Each match goes to the front; the scan stops once the line is full.
-        list = dupeIndex().partialCalls(session.log.records(), typed, st.CurrentBand, st.CurrentMode, st.OwnCounty,
-                                        variant);
-    }
+    const QString list = m_partialLine.calls(text(EntryField::txtCall), KeyAscii);
     view.lblDupe = list;
     view.dupeLineTeal = !list.isEmpty();
     changed(DupeLine);
 
-    if (text(EntryField::txtCall).size() > 2 && !list.isEmpty())
-        setDialogCaption(QStringLiteral("Possible Duplicate!"));
-    else if (LoggedOn == 1)
-        setDialogCaption(QStringLiteral(" "));
-
-    if (typed.size() == 3 && callKey(KeyAscii)) {
-        if (digitOrSlash(typed[2]) || digitOrSlash(typed[1])) {
-            setDialogCaption(QStringLiteral(" "));
-        } else {
-            session.dialogs.beep();
-            setDialogCaption(QStringLiteral("The second or third character is not numeric!"));
-        }
-    }
+    const PartialCallCaption caption =
+        partialCallCaption(text(EntryField::txtCall), KeyAscii, !list.isEmpty(), loggedOn() == 1);
+    if (caption.beep)
+        session.dialogs.beep();
+    if (caption.text != PartialCallCaption::Keep)
+        setDialogCaption(caption.caption());
 }
 
 void LogWindowCore::cmdDup_Click()
 {
     view.dupeLineTeal = false;
     changed(DupeLine);
-    if (PartialDupesOn == 1) {
-        PartialDupesOn = 0;
-        view.cmdDup = QStringLiteral("Off");
-    } else {
-        PartialDupesOn = 1;
-        view.cmdDup = QStringLiteral("On");
-    }
+    m_partialLine.setOn(m_partialLine.on() != 1);
+    view.cmdDup = m_partialLine.on() == 1 ? QStringLiteral("On") : QStringLiteral("Off");
     changed(Buttons);
     moveFocus(EntryField::txtCall);
 }
 
-void LogWindowCore::DupCheck2()
+void LogWindowCore::DupCheck2() { m_previousCheck.run(showsPreviousContacts()); }
+
+void LogWindowCore::startListing()
 {
-    const StationRecord &st = session.station();
-    const LogStore &log = session.log;
-    const bool listing = showsPreviousContacts();
-    if (inState())
-        DupeFound = 0;
-    if (listing) {
-        view.contactRows.clear();
-        m_recent.forget();
-        m_selectedRecord = 0;
-        changed(RecentContacts);
-    }
-    // The call as typed; a dupe found on the way empties the field. Only the
-    // contacts with the call take part (a copy of their numbers: a commit
-    // check on the way may change the log's index).
-    const QString call = text(EntryField::txtCall);
-    const std::vector<int> withCall = dupeIndex().withCall(log.records(), call);
-    for (int i : withCall) {
-        const ContactRecord &r = log.record(i);
-        if (listing)
-            addListedContact(i);
-        // Empty fields are offered the values of the earliest contact.
-        if (text(EntryField::txtSec).isEmpty()) {
-            setText(EntryField::txtSec, r.LogCounty());
-            selectAll(EntryField::txtSec);
-        }
-        const bool slot = sameSlot(r, st.CurrentBand, st.CurrentMode, st.OwnCounty, variant);
-        if (inState()) {
-            if (text(EntryField::txtCntry).isEmpty()) {
-                setText(EntryField::txtCntry, r.LogSpc());
-                selectAll(EntryField::txtCntry);
-            }
-            // Outside the party state the county plays no part: the
-            // binding dupe test can run now.
-            if (!sameText(r.LogSpc(), st.PartyState) && slot)
-                DupCheck();
-            if (DupeFound != 0)
-                return;
-        }
-        if (!slot)
-            continue;
-        if (inState()) {
-            setDialog(QStringLiteral("Dupe if not rover!  ") + r.LogCall() + QStringLiteral("  ")
-                          + monthDay(r.LogDate()) + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ")
-                          + recordNumber(i),
-                      true);
-            clearDupeLine();
-        } else {
-            setDialog(QStringLiteral("Duplicate Unless Rover!  ") + r.LogCall() + QStringLiteral("  ") + r.LogDate()
-                          + QStringLiteral("  ") + r.LogTime() + QStringLiteral("   Rec# ") + recordNumber(i),
-                      true);
-            view.dupeLineTeal = false;
-            changed(DupeLine);
-        }
-        session.dialogs.beep();
-        if (!listing)
-            return;
+    view.contactRows.clear();
+    m_recent.forget();
+    m_selectedRecord = 0;
+    changed(RecentContacts);
+}
+
+void LogWindowCore::warnPrevious(const ContactRecord &r, int record)
+{
+    setDialog(previousContactMessage(r, record, variant), true);
+    if (inState()) {
+        clearDupeLine();
+    } else {
+        view.dupeLineTeal = false;
+        changed(DupeLine);
     }
 }
 

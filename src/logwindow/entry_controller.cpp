@@ -135,18 +135,25 @@ void EntryController::reportReceivedKey(int &KeyAscii)
     }
     if (forward.field == 4)
         KeyAscii = forward.key;
+    reportKey(KeyAscii, m_inState ? EntryField::txtCntry : EntryField::txtSec);
+    if (forward.field == 4) {
+        setText(EntryField::txtRSTR, keyascii::text(KeyAscii));
+        forward.field = 0;
+        KeyAscii = 0;
+    }
+}
+
+// In a report field Enter commits the contact, Space moves on to `next`, and
+// only digits are typed.
+void EntryController::reportKey(int &KeyAscii, EntryField next)
+{
     if (KeyAscii == keyascii::Enter) {
         KeyAscii = 0;
         m_handlers.commit();
     } else {
         if (KeyAscii == keyascii::Space)
-            moveFocus(m_inState ? EntryField::txtCntry : EntryField::txtSec);
+            moveFocus(next);
         KeyToDigits(KeyAscii);
-    }
-    if (forward.field == 4) {
-        setText(EntryField::txtRSTR, keyascii::text(KeyAscii));
-        forward.field = 0;
-        KeyAscii = 0;
     }
 }
 
@@ -164,14 +171,7 @@ void EntryController::reportSentKey(int &KeyAscii)
     }
     if (forward.field == 1)
         KeyAscii = forward.key;
-    if (KeyAscii == keyascii::Enter) {
-        KeyAscii = 0;
-        m_handlers.commit();
-    } else {
-        if (KeyAscii == keyascii::Space)
-            moveFocus(nextTabStop(EntryField::txtRSTS));
-        KeyToDigits(KeyAscii);
-    }
+    reportKey(KeyAscii, nextTabStop(EntryField::txtRSTS));
     if (forward.field == 1) {
         if (KeyAscii != 0)
             setText(EntryField::txtRSTS, keyascii::text(KeyAscii));

@@ -84,6 +84,7 @@ public:
     void callKey(int &key);
     void reportReceivedKey(int &key);
     void reportSentKey(int &key);
+    void reportKey(int &key, EntryField next);
     void countyKey(int &key);
     void stateKey(int &key); // the state/province/country field (in-state)
     void postContestKey(EntryField field, int &key);

@@ -28,6 +28,19 @@ Result<QByteArray> hzCommand(const CommandContext &ctx, float mhz, const QByteAr
     return prefix + digits->toLatin1() + ';';
 }
 
+// `width` digits in Hz after the first two characters of the frequency poll,
+// and the closing ";".
+Result<QByteArray> polledHzCommand(const CommandContext &ctx, float mhz, int width)
+{
+    const auto digits = digitField(mhz, 6, width);
+    if (!digits)
+        return doesNotFit(ctx, mhz);
+    const auto head = pollPrefix(ctx.freqPollText, 2, "frequency");
+    if (!head)
+        return head.status();
+    return *head + digits->toLatin1() + ';';
+}
+
 } // namespace
 
 void DecodeKenwoodFrequency(const QByteArray &frame, const DecodeContext &context, RigReading &reading)
@@ -109,13 +122,7 @@ Result<QByteArray> Ftdx9000ModeCommand(const CommandContext &ctx, const QString 
 
 Result<QByteArray> KenwoodFrequencyCommand(const CommandContext &ctx, float mhz)
 {
-    const auto digits = digitField(mhz, 6, 11);
-    if (!digits)
-        return doesNotFit(ctx, mhz);
-    const auto head = pollPrefix(ctx.freqPollText, 2, "frequency");
-    if (!head)
-        return head.status();
-    return *head + digits->toLatin1() + ';';
+    return polledHzCommand(ctx, mhz, 11);
 }
 
 Result<QByteArray> Kenwood2FrequencyCommand(const CommandContext &ctx, float mhz)
@@ -130,13 +137,7 @@ Result<QByteArray> ElecraftFrequencyCommand(const CommandContext &ctx, float mhz
 
 Result<QByteArray> Ftdx9000FrequencyCommand(const CommandContext &ctx, float mhz)
 {
-    const auto digits = digitField(mhz, 6, 8);
-    if (!digits)
-        return doesNotFit(ctx, mhz);
-    const auto head = pollPrefix(ctx.freqPollText, 2, "frequency");
-    if (!head)
-        return head.status();
-    return *head + digits->toLatin1() + ';';
+    return polledHzCommand(ctx, mhz, 8);
 }
 
 } // namespace pal::rig

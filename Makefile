@@ -1,7 +1,8 @@
 # Set-up, build, run and test on a Debian machine (run as root for the installs).
-#   make run    installs what is missing, builds, prepares the working folder and starts the program
-#   make test   installs what is missing, builds and runs every test
-#   make bench  builds and runs the benchmark program
+#   make run    installs what is missing, builds the program only, prepares the working folder and starts it
+#   make test   installs what is missing, builds everything and runs every test
+#   make bench  builds and runs the benchmark programs
+# All three share one build folder: what one of them built, the others reuse.
 
 BUILD    ?= $(CURDIR)/build
 WORKDIR  ?= $(CURDIR)/work
@@ -15,7 +16,7 @@ TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio 
 # submission file and an ADIF parser for the ADIF export.
 NPM_TEST_PACKAGES := cabrillo@0.1.0 adif-parser-ts@0.7.7
 
-.PHONY: all deps test-deps npm-test-deps configure build workdir run test bench clean
+.PHONY: all deps test-deps npm-test-deps configure build program workdir run test bench clean
 
 all: build
 
@@ -48,8 +49,15 @@ $(BUILD)/CMakeCache.txt:
 
 configure: deps $(BUILD)/CMakeCache.txt
 
+# Everything: the program, the tests and the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, what `make run` starts.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pallistor
+
+BENCH_TARGETS := pallistor_bench pallistor_bench_maps pallistor_bench_cw pallistor_bench_spots pallistor_bench_rig
 
 # Copy the shipped data files into the working folder, never overwriting the operator's own.
 workdir:
@@ -59,13 +67,14 @@ workdir:
 	  if ! ls "$(WORKDIR)" | grep -qixF -- "$$name"; then cp "$$f" "$(WORKDIR)/$$name"; fi; \
 	done
 
-run: build workdir
+run: program workdir
 	cd "$(WORKDIR)" && "$(BUILD)/pallistor"
 
 test: test-deps npm-test-deps build workdir
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
 	"$(BUILD)/bench/pallistor_bench"
 	"$(BUILD)/bench/maps/pallistor_bench_maps"
 	"$(BUILD)/bench/pallistor_bench_cw"

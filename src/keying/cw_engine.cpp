@@ -3,6 +3,7 @@
 #include "keying/winkeyer_link.h"
 #include "platform/dialogs.h"
 #include "platform/port_map.h"
+#include "platform/stop_signal.h"
 #include "shell/valuecodec.h"
 
 #include <QMetaObject>
@@ -95,6 +96,9 @@ private:
     void run()
     {
         raiseKeyingPriority();
+        // A stop signal is the window thread's to handle; here it only shows
+        // as pending, which stops the keying even before that thread runs.
+        stopsignal::blockInThisThread();
         // The end of the character before, while characters follow one
         // another; 0 after a pause (an empty buffer, a commit).
         qint64 nextStart = 0;
@@ -105,6 +109,8 @@ private:
             cv.wait(lock, [this] { return stop || running; });
             if (stop)
                 return;
+            if (stopsignal::stopRequested())
+                buffer.clear(); // the program is being stopped: nothing more goes out
             if (buffer.isEmpty()) {
                 running = false;
                 QMetaObject::invokeMethod(&m_owner, [o = &m_owner] { o->onWorkerIdle(); }, Qt::QueuedConnection);
@@ -157,7 +163,16 @@ private:
         std::lock_guard lock(lineMutex);
         if (!line)
             return {StatusCode::NotOpen, QString()};
-        return line->setDown(down);
+        if (!down)
+            return line->setDown(false);
+        // Checked and written under one pass, so that a stop signal's
+        // handler either stops this key-down or drops the line after it.
+        const stopsignal::KeyDownPass pass;
+        if (!pass.granted()) {
+            line->setDown(false);
+            return {StatusCode::NotOpen, QStringLiteral("the program is ending: the key stays up")};
+        }
+        return line->setDown(true);
     }
 
     // Keys one character; returns the end of its last unit.
@@ -177,7 +192,8 @@ private:
         qint64 deadline = start;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             if (!write(elements.at(i) == QLatin1Char('1')).ok()) {
-                // A refused change abandons the character with the key up;
+                // A refused change (a key-down too, once the program is
+                // being stopped) abandons the character with the key up;
                 // a line that will not go up is closed, which drops it.
                 if (!write(false).ok())
                     closeLine();
@@ -185,7 +201,7 @@ private:
             }
             deadline = start + (i + 1) * unit;
             while (m_clock->nowNs() < deadline) {
-                if (stopping()) {
+                if (stopping() || stopsignal::stopRequested()) {
                     write(false);
                     return deadline;
                 }

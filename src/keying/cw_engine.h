@@ -24,7 +24,11 @@
 //
 // Threads: every public call is for the window thread (the engine's thread).
 // The key goes up on every way out: Esc, a failed line, closeLine(), the
-// engine's destruction; the devices library also drops it on SIGINT/SIGTERM.
+// engine's destruction; the devices library also drops it on SIGINT, SIGTERM
+// and SIGHUP. From the moment such a signal arrives the keying thread puts no
+// element down and drops the rest of the text, whether or not the window
+// thread has yet run its handler (the thread blocks these signals and sees
+// them pending).
 
 #include "platform/key_line.h"
 #include "keying/keyer_ports.h"

@@ -7,6 +7,7 @@
 #include "platform/devices/key_lines.h"
 #include "platform/devices/key_up_guard.h"
 #include "platform/port_map.h"
+#include "platform/stop_signal.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
 
@@ -17,6 +18,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <utility>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -90,14 +93,72 @@ struct Pty {
     }
 };
 
-// For the child of the signal test: each modem call goes down a pipe.
+// For the children of the signal tests: each modem call goes down a pipe as
+// (1 set / 0 clear, bits); a mark goes down as (Mark..., 0).
 int g_pipe = -1;
+enum Mark { StopMark = 2, SettledMark = 3, SleepMark = 4 };
+void mark(Mark m)
+{
+    const int rec[2] = {m, 0};
+    (void)!write(g_pipe, rec, sizeof rec);
+}
+bool g_keyedDown = false; // the keying thread has put the key down once
+bool g_keyedUp = false;   // ... and up once
 int pipeModem(int, unsigned long request, int *bits)
 {
     const int rec[2] = {request == TIOCMBIS ? 1 : 0, *bits};
     (void)!write(g_pipe, rec, sizeof rec);
+    if (*bits == TIOCM_RTS)
+        (request == TIOCMBIS ? g_keyedDown : g_keyedUp) = true;
     return 0;
 }
+
+// Where in the keying the stop comes.
+enum class StopAt {
+    // as the unit after the first key-up ends, right before a key-down: with
+    // a unit shorter than the keying thread's sleep slice, its one sleep runs
+    // to the unit's end, past the thread's last look at the stop
+    BeforeKeyDown,
+    // one sleep slice into the first key-down, of a unit many slices long
+    WithinKeyDown,
+};
+StopAt g_stopAt = StopAt::BeforeKeyDown;
+// The stop, run once by the keying thread's clock, followed by StopMark.
+void (*g_stop)() = nullptr;
+int g_stopSignal = 0;
+bool g_stopped = false;
+// The real clock, bringing the stop at the end of a sleep; every sleep after
+// it is marked (a stopped keying thread waits out no unit).
+class StoppingClock : public MonotonicKeyingClock {
+public:
+    void sleepUntilNs(qint64 deadlineNs) override
+    {
+        if (g_stopped)
+            mark(SleepMark);
+        MonotonicKeyingClock::sleepUntilNs(deadlineNs);
+        if (g_stop && (g_stopAt == StopAt::BeforeKeyDown ? g_keyedUp : g_keyedDown)) {
+            std::exchange(g_stop, nullptr)();
+            mark(StopMark);
+            g_stopped = true;
+        }
+    }
+};
+
+sigset_t stopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, sig);
+    return set;
+}
+
+// How the window thread stands when the stop comes.
+enum class WindowThread {
+    HeldBack,          // cannot take the signal from the start (blocked in it)
+    HeldBackOnceMade,  // takes signals while the engine is made, not once keying starts
+    HandlerBegun,      // has begun its handler (the guard's first step)
+};
 
 } // namespace
 
@@ -281,6 +342,112 @@ private slots:
         QCOMPARE(int(recs.size()), 3); // idle at open, key down, dropped by the handler
         QCOMPARE(recs[1], std::make_pair(1, int(TIOCM_RTS)));
         QCOMPARE(recs[2], std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS)));
+    }
+
+    // The keying thread keys a message on the real serial line while the
+    // stop comes; the window thread does not act on it until keying has
+    // settled. From the stop on no element may go down, and the key is up
+    // when the window thread's handler finally drops the lines.
+    void noElementIsKeyedAfterAStopSignal_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("SIGTERM, window thread held back, before a key-down")
+            << int(SIGTERM) << int(WindowThread::HeldBack) << int(StopAt::BeforeKeyDown);
+        QTest::newRow("SIGTERM, window thread held back, within a key-down")
+            << int(SIGTERM) << int(WindowThread::HeldBack) << int(StopAt::WithinKeyDown);
+        QTest::newRow("SIGINT, held back once keying, before a key-down")
+            << int(SIGINT) << int(WindowThread::HeldBackOnceMade) << int(StopAt::BeforeKeyDown);
+        QTest::newRow("SIGHUP, handler under way, before a key-down")
+            << int(SIGHUP) << int(WindowThread::HandlerBegun) << int(StopAt::BeforeKeyDown);
+        QTest::newRow("SIGHUP, handler under way, within a key-down")
+            << int(SIGHUP) << int(WindowThread::HandlerBegun) << int(StopAt::WithinKeyDown);
+    }
+    void noElementIsKeyedAfterAStopSignal()
+    {
+        QFETCH(int, sig);
+        QFETCH(int, window);
+        QFETCH(int, stopAt);
+        Pty pty;
+        QTemporaryDir dir;
+        Registry registry(dir.path());
+        PortMap ports(registry);
+        QVERIFY(ports.setSerialDevice(4, pty.slave));
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            g_pipe = fds[1];
+            g_stopSignal = sig;
+            g_stopAt = StopAt(stopAt);
+            const sigset_t stops = stopSignals();
+            if (WindowThread(window) == WindowThread::HeldBack)
+                pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+            KeyerSettings keyer;
+            keyer.CwKeyingOption = 1;
+            keyer.cw.KeyingPort = "4";
+            // units of 12 ms and of 240 ms; the sleep slice lies between
+            keyer.cw.Speed = g_stopAt == StopAt::BeforeKeyDown ? "100" : "5";
+            FakeScheduler scheduler;
+            FakeDialogs dialogs;
+            RealKeyLineFactory lines(&pipeModem);
+            CwEngine engine(keyer, lines, ports, scheduler, dialogs, std::make_unique<StoppingClock>());
+            if (WindowThread(window) == WindowThread::HeldBackOnceMade)
+                pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+            if (WindowThread(window) == WindowThread::HandlerBegun)
+                g_stop = [] { stopsignal::beginStop(); };
+            else
+                g_stop = [] { kill(getpid(), g_stopSignal); };
+            QSignalSpy ended(&engine, &CwEngine::drainEnded);
+            engine.appendText("PARIS PARIS");
+            engine.LoopThroughCWBuffer();
+            if (!ended.wait(30000))
+                _exit(3);
+            mark(SettledMark);
+            // the window thread gets to the signal: its handler ends the child
+            if (WindowThread(window) == WindowThread::HandlerBegun)
+                kill(getpid(), sig);
+            pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+            _exit(4); // not reached
+        }
+        ::close(fds[1]);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        std::vector<std::pair<int, int>> recs;
+        int rec[2];
+        while (read(fds[0], rec, sizeof rec) == sizeof rec)
+            recs.push_back({rec[0], rec[1]});
+        ::close(fds[0]);
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QString("exit status %1").arg(WEXITSTATUS(status))));
+        QCOMPARE(WTERMSIG(status), sig);
+
+        const auto at = [&recs](int kind) {
+            return int(std::find_if(recs.begin(), recs.end(), [kind](auto r) { return r.first == kind; }) -
+                       recs.begin());
+        };
+        const int stopMarkAt = at(StopMark);
+        const int settledAt = at(SettledMark);
+        QVERIFY2(stopMarkAt < int(recs.size()), "the child ended at the stop: the keying thread took the signal itself");
+        QVERIFY2(settledAt < int(recs.size()), "keying did not settle before the window thread took the signal");
+        QVERIFY(stopMarkAt < settledAt);
+        int downsAfter = 0;
+        int sleepsAfter = 0;
+        for (int i = stopMarkAt + 1; i < settledAt; ++i) {
+            if (recs[i].first == 1)
+                ++downsAfter;
+            else if (recs[i].first == SleepMark)
+                ++sleepsAfter;
+            else
+                QCOMPARE(recs[i], std::make_pair(0, int(TIOCM_RTS)));
+        }
+        QCOMPARE(downsAfter, 0);
+        QCOMPARE(sleepsAfter, 0);
+        QCOMPARE(recs[settledAt - 1], std::make_pair(0, int(TIOCM_RTS))); // the key is up
+        // then only the handler's drop of both lines
+        QCOMPARE(int(recs.size()), settledAt + 2);
+        QCOMPARE(recs.back(), std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS)));
     }
 };
 

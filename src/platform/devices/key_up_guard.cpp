@@ -1,5 +1,7 @@
 #include "platform/devices/key_up_guard.h"
 
+#include "platform/stop_signal.h"
+
 #include <atomic>
 #include <csignal>
 #include <linux/ppdev.h>
@@ -34,6 +36,9 @@ void dropLine(int fd, int type, ModemIoctl modemIoctl)
 
 void onSignal(int sig)
 {
+    // No keying thread puts a key down from here on; one under way ends
+    // before the drop.
+    stopsignal::beginStop();
     dropAll();
     // Then the signal does what it would have done.
     struct sigaction dfl {};
@@ -61,7 +66,7 @@ void installSignalHandlers()
 {
     if (g_installed.exchange(true))
         return;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : stopsignal::Signals) {
         struct sigaction old {};
         sigaction(sig, nullptr, &old);
         if (old.sa_handler == SIG_IGN)

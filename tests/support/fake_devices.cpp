@@ -64,6 +64,8 @@ Status FakeSerialPort::setDtr(bool on)
 {
     if (!opened)
         return {StatusCode::NotOpen, QStringLiteral("The port is not open.")};
+    if (lineStatus.code() != StatusCode::Ok)
+        return lineStatus;
     dtr = on;
     lineLog << QStringLiteral("DTR %1").arg(on ? 1 : 0);
     return Status::success();
@@ -73,6 +75,8 @@ Status FakeSerialPort::setRts(bool on)
 {
     if (!opened)
         return {StatusCode::NotOpen, QStringLiteral("The port is not open.")};
+    if (lineStatus.code() != StatusCode::Ok)
+        return lineStatus;
     rts = on;
     lineLog << QStringLiteral("RTS %1").arg(on ? 1 : 0);
     return Status::success();

@@ -43,6 +43,9 @@ class FakeSerialPort : public SerialPort {
 public:
     // What open() returns; a warning still opens the port.
     Status openStatus;
+    // What setDtr() and setRts() return; any other than plain success leaves
+    // the line as it was.
+    Status lineStatus;
     SerialSettings settings;
     bool opened = false;
     int openCount = 0;

@@ -34,6 +34,8 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
+    // Switch a line in any flow control mode. A device without modem lines
+    // gives a warning; a device that fails to take the change, a failure.
     virtual Status setDtr(bool on) = 0;
     virtual Status setRts(bool on) = 0;
 

@@ -83,6 +83,7 @@ void TelnetSource::close()
         m_drain = 0;
     }
     m_queue.clear();
+    m_hungUp = false;
     if (m_stream) {
         m_stream->disconnect(this);
         m_stream->close();
@@ -143,6 +144,12 @@ void TelnetSource::onData()
 {
     if (!m_stream)
         return;
+    takeIn();
+    drain();
+}
+
+void TelnetSource::takeIn()
+{
     const QString text = bytesToText(m_telnet.filter(m_stream->readAll()));
     // The first line completed now begins with what is shown of it already.
     qsizetype shown = m_lines.shown();
@@ -150,7 +157,6 @@ void TelnetSource::onData()
         m_queue.push_back({line, shown});
         shown = 0;
     }
-    drain();
 }
 
 void TelnetSource::drain()
@@ -184,7 +190,10 @@ void TelnetSource::drain()
             });
         return;
     }
-    showPending();
+    if (m_hungUp)
+        closeAfterHangUp();
+    else
+        showPending();
 }
 
 // Text without a line end yet (a login prompt) is shown at once, unless it
@@ -213,13 +222,23 @@ void TelnetSource::onFailed(const Status &status)
     failWith(number ? telnetErrorText(number) : QStringLiteral("ERROR: ") + status.message());
 }
 
+// Lines still waiting for their turn are handled before the closing line,
+// a slice per turn as while connected: a large backlog never holds the
+// window. The source counts as open until they are all in.
 void TelnetSource::onHangUp()
 {
-    // Lines still waiting for their turn are handled before the closing line.
-    while (!m_queue.empty() && m_stream)
-        drain();
-    if (!m_stream)
+    if (!m_stream || m_hungUp)
         return;
+    m_hungUp = true;
+    takeIn();
+    if (m_queue.empty())
+        closeAfterHangUp();
+    else if (!m_drain)
+        drain();
+}
+
+void TelnetSource::closeAfterHangUp()
+{
     // What the cluster sent last, even without a line end, is kept.
     QString rest = m_lines.pending().mid(m_lines.shown());
     QString text;

@@ -40,9 +40,11 @@ public:
 
 private:
     void onData();
+    void takeIn();
     void drain();
     void onFailed(const Status &status);
     void onHangUp();
+    void closeAfterHangUp();
     void showPending();
     void failWith(const QString &text);
 
@@ -56,6 +58,7 @@ private:
     };
     std::deque<Queued> m_queue;
     Scheduler::TimerId m_drain = 0;
+    bool m_hungUp = false; // the far end has closed; the queue still drains
     Scheduler::TimerId m_connectLimit = 0;
 };
 

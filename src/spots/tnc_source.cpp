@@ -51,7 +51,6 @@ bool TncSource::isOpen() const { return m_port && m_port->isOpen(); }
 void TncSource::open(SpotSourceSettings &settings)
 {
     close();
-    m_warnings.clear();
     // The ticked serial options become the port's settings.
     settings.collectSerialSettings();
     const auto serial = tncSerialSettings(settings.commSettings(), settings.SpotHandshaking,
@@ -68,28 +67,40 @@ void TncSource::open(SpotSourceSettings &settings)
         }
         connect(m_port.get(), &SerialPort::failed, this, &TncSource::onPortFailed);
     }
-    // The port opens with DTR and RTS down.
+    // The port opens with DTR and RTS down; then RTS goes on for the RTS/CTS
+    // handshake and the power letter's line on. A device without modem lines
+    // is named in the log after the open marker; a line the device fails to
+    // take fails the open.
+    QStringList notes;
+    auto line = [&notes](const Status &s) {
+        if (s.isWarning() && !notes.contains(s.message()))
+            notes << s.message();
+        return s.ok();
+    };
     const Status opened = m_port->open(*serial);
     if (!opened.ok()) {
         fail();
         return;
     }
-    auto line = [this](const Status &s) {
-        if (s.isWarning())
-            m_warnings << s.message();
-    };
-    if (opened.isWarning())
-        line(opened);
-    if (serial->hardwareFlow)
-        line(m_port->setRts(true));
-    if (sameText(settings.SpotPower, "R"))
-        line(m_port->setRts(true));
-    else if (sameText(settings.SpotPower, "D"))
-        line(m_port->setDtr(true));
+    line(opened);
+    bool linesSet = !serial->hardwareFlow || line(m_port->setRts(true));
+    if (linesSet && sameText(settings.SpotPower, "R"))
+        linesSet = line(m_port->setRts(true));
+    else if (linesSet && sameText(settings.SpotPower, "D"))
+        linesSet = line(m_port->setDtr(true));
+    if (!linesSet) {
+        fail();
+        return;
+    }
     // A half line from an earlier connection is not glued to this one.
     m_lines.reset();
     host().setPolling(true);
     host().appendLog(OpenMarker);
+    for (QString note : notes) {
+        if (note.endsWith(QLatin1Char('.')))
+            note.chop(1);
+        host().appendLog(QStringLiteral("** %1 **\r\n\r\n").arg(note));
+    }
 }
 
 void TncSource::fail()

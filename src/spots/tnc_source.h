@@ -50,9 +50,6 @@ public:
     // when the port is closed or the text is no hexadecimal number.
     bool sendCommandCharacter(const QString &hex);
 
-    // Line warnings of the last open (a pseudo-terminal has no modem lines).
-    const QStringList &warnings() const { return m_warnings; }
-
 private:
     void fail();
     void onPortFailed(const Status &status);
@@ -63,7 +60,6 @@ private:
     std::function<void()> m_showWindow;
     std::unique_ptr<SerialPort> m_port;
     TncLineCutter m_lines;
-    QStringList m_warnings;
 };
 
 } // namespace pal

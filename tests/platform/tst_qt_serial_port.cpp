@@ -1,10 +1,15 @@
 // The serial port on QSerialPort against a socat pseudo-terminal pair: it
 // opens with a warning (no modem lines), moves bytes both ways, and reports
-// a missing device and a lost peer.
+// a missing device and a lost peer. With modem lines emulated on a
+// pseudo-terminal: DTR and RTS go where they are set, under every flow
+// control.
 
 #include "../rig/peers.h"
 #include "platform/devices/qt_serial_port.h"
+#include "support/modem_lines.h"
+#include "support/raw_pty.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -133,6 +138,53 @@ private slots:
         QCOMPARE((t.c_cflag & CRTSCTS) != 0, hardware);
         QCOMPARE((t.c_iflag & IXON) != 0, software);
         QCOMPARE((t.c_iflag & IXOFF) != 0, software);
+    }
+
+    void linesFollowEveryFlowControl_data()
+    {
+        QTest::addColumn<bool>("hardware");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("none") << false << false;
+        QTest::newRow("XON/XOFF") << false << true;
+        QTest::newRow("RTS/CTS") << true << false;
+        QTest::newRow("RTS/CTS and XON/XOFF") << true << true;
+    }
+    void linesFollowEveryFlowControl()
+    {
+        QFETCH(bool, hardware);
+        QFETCH(bool, software);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        QString device;
+        const int master = openRawPty(device);
+        QVERIFY(master >= 0);
+        auto closeMaster = qScopeGuard([&] { ::close(master); });
+        QtSerialPort port;
+        SerialSettings s;
+        s.device = device;
+        // Each row first opens with the opposite flow control, so that what
+        // the port keeps from an earlier open shows.
+        s.hardwareFlow = !hardware;
+        s.softwareFlow = !software;
+        QVERIFY(port.open(s).ok());
+        port.close();
+        lines.forget(device);
+        s.hardwareFlow = hardware;
+        s.softwareFlow = software;
+        const Status opened = port.open(s);
+        QVERIFY2(opened.code() == StatusCode::Ok, qPrintable(opened.message()));
+        // Both lines idle right after the open.
+        QCOMPARE(lines.state(device), 0);
+        const Status rtsOn = port.setRts(true);
+        QVERIFY2(rtsOn.code() == StatusCode::Ok, qPrintable(rtsOn.message()));
+        QVERIFY(lines.rts(device));
+        QVERIFY(!lines.dtr(device));
+        QCOMPARE(port.setDtr(true).code(), StatusCode::Ok);
+        QVERIFY(lines.dtr(device));
+        QCOMPARE(port.setRts(false).code(), StatusCode::Ok);
+        QVERIFY(!lines.rts(device));
+        QVERIFY(lines.dtr(device));
+        QCOMPARE(lines.log(device).mid(lines.log(device).size() - 3), QStringList({"RTS 1", "DTR 1", "RTS 0"}));
     }
 
     void aMissingDeviceFails()

@@ -312,14 +312,34 @@ void TstSpotService::hangUpHandlesWaitingLinesFirst()
 {
     Rig rig;
     rig.connect();
+    const int total = TelnetSource::LinesPerTurn * 5 + 37;
     QByteArray burst;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < total; ++i)
         burst += spotLine(QStringLiteral("K1AA"), QString::number(14000 + i), QStringLiteral("JA%1A").arg(i)).toLatin1() +
                  "\r\n";
+    burst += "73 de the cluster";
     rig.stream().receive(burst);
+    QCOMPARE(rig.display.calls.size(), TelnetSource::LinesPerTurn);
+    // The backlog left at the hang-up goes on a slice per turn, as while
+    // connected, so that the window's own events get their turns.
     rig.stream().hangUp();
-    QCOMPARE(rig.display.calls.size(), 300);
-    QVERIFY(rig.service.receiveLog().endsWith(QStringLiteral("** Connection closed by the cluster **\r\n\r\n** Port Closed **")));
+    QVERIFY(rig.display.calls.size() <= 2 * TelnetSource::LinesPerTurn);
+    int turns = 0;
+    for (qsizetype before = rig.display.calls.size(); rig.devices.clock.turn() > 0; before = rig.display.calls.size()) {
+        ++turns;
+        QVERIFY(rig.display.calls.size() - before <= TelnetSource::LinesPerTurn);
+        // Closed only once all of it is in.
+        QCOMPARE(rig.service.listening(), rig.display.calls.size() < total);
+    }
+    QVERIFY(turns >= 5);
+    QCOMPARE(rig.display.calls.size(), total);
+    QCOMPARE(rig.display.calls.front(), QStringLiteral("JA%1A").arg(total - 1));
+    // The last words, then the closing lines.
+    const QString &log = rig.service.receiveLog();
+    QVERIFY(log.mid(log.lastIndexOf(QStringLiteral("JA%1A").arg(total - 1))).contains(QStringLiteral("73 de the cluster\r\n")));
+    QVERIFY2(log.endsWith(QStringLiteral("** Connection closed by the cluster **\r\n\r\n** Port Closed **")),
+             qPrintable(log.right(200)));
+    QVERIFY(!rig.service.listening());
     QCOMPARE(rig.devices.clock.pending(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The TNC source on a real serial device: one end of a socat pseudo-terminal
 // pair is the TNC's port, the test writes the TNC's text into the other end,
-// cut at random places.
+// cut at random places. With modem lines emulated on a pseudo-terminal, the
+// handshaking and power settings leave DTR and RTS where they belong.
 
 #include "platform/devices/qt_devices.h"
 #include "rig/peers.h"
@@ -9,10 +10,14 @@
 #include "spots/spot_service.h"
 #include "spots/tnc_source.h"
 #include "support/fakes.h"
+#include "support/modem_lines.h"
+#include "support/raw_pty.h"
 
 #include <QFile>
 #include <QScopeGuard>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <QRandomGenerator>
@@ -66,8 +71,14 @@ private slots:
         QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
         QVERIFY(service.polling());
         QVERIFY(dialogs.shown.empty());
-        // A pseudo-terminal has no modem lines: a warning, not a failure.
-        QVERIFY(service.receiveLog().endsWith(TncSource::OpenMarker));
+        // A pseudo-terminal has no modem lines: a warning, not a failure,
+        // and the log says which lines stay as they are.
+        QVERIFY2(service.receiveLog().endsWith(
+                     TncSource::OpenMarker
+                     + QStringLiteral("** %1: the DTR and RTS lines cannot be switched off (%2) **\r\n\r\n"
+                                      "** %1: the DTR line cannot be switched on (%2) **\r\n\r\n")
+                           .arg(ourEnd, QString::fromLocal8Bit(strerror(ENOTTY)))),
+                 qPrintable(service.receiveLog()));
 
         const int tncPort = ::open(QFile::encodeName(tncEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         QVERIFY(tncPort >= 0);
@@ -111,6 +122,61 @@ private slots:
 
         service.closePort();
         QVERIFY(!tnc->isOpen());
+    }
+
+    void handshakingAndPowerSetTheLines_data()
+    {
+        QTest::addColumn<int>("handshaking");
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<bool>("rts");
+        QTest::addColumn<bool>("dtr");
+        QTest::newRow("None") << 1 << "N" << false << false;
+        QTest::newRow("Xon Xoff") << 2 << "N" << false << false;
+        QTest::newRow("RTS handshake, no power") << 3 << "N" << true << false;
+        QTest::newRow("RTS handshake, RTS power") << 3 << "R" << true << false;
+        QTest::newRow("RTS OnOff") << 4 << "N" << true << false;
+        QTest::newRow("None, DTR power") << 1 << "D" << false << true;
+        QTest::newRow("None, RTS power") << 1 << "r" << true << false;
+    }
+    void handshakingAndPowerSetTheLines()
+    {
+        QFETCH(int, handshaking);
+        QFETCH(QString, power);
+        QFETCH(bool, rts);
+        QFETCH(bool, dtr);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        QString device;
+        const int master = openRawPty(device);
+        QVERIFY(master >= 0);
+        auto closeMaster = qScopeGuard([&] { ::close(master); });
+        lines.forget(device);
+
+        QtDevices devices;
+        FakeDialogs dialogs;
+        FakeClock clock;
+        TempTree tree;
+        Registry registry(tree.root);
+        PortMap ports(registry);
+        QVERIFY(ports.setSerialDevice(2, device));
+        Rows rows;
+        SpotBoard board(clock, [&]() -> SpotListDisplay * { return &rows; }, [](const QString &) { return QString(); });
+        SpotService service(devices.scheduler(), board, tree.work());
+        auto source = std::make_unique<TncSource>(service, devices, ports, dialogs, [] {});
+        TncSource *tnc = source.get();
+        service.addSource(std::move(source));
+        service.chooseSource(QStringLiteral("TNC"));
+        SpotSourceSettings &s = service.settings();
+        s.serial.port = 2;
+        s.serial.power = power;
+        s.serial.handshaking = handshaking;
+        service.openPort();
+        QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
+        QCOMPARE(service.receiveLog(), QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::OpenMarker);
+        QCOMPARE(lines.log(device).mid(0, 2), QStringList({"DTR 0", "RTS 0"})); // idle first
+        QCOMPARE(lines.rts(device), rts);
+        QCOMPARE(lines.dtr(device), dtr);
+        service.closePort();
     }
 };
 

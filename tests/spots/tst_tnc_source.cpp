@@ -122,6 +122,36 @@ private slots:
         QVERIFY(!f.tnc->isOpen());
     }
 
+    void aLineTheDeviceDoesNotTake_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no modem lines: open, and said in the log") << int(StatusCode::LineUnsupported) << true;
+        QTest::newRow("the device fails: the open fails") << int(StatusCode::IoError) << false;
+    }
+    void aLineTheDeviceDoesNotTake()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, opens);
+        TncFixture f;
+        f.service.settings().serial.handshaking = 3;
+        f.service.openPort(); // makes the port
+        f.service.closePort();
+        f.port()->lineStatus = Status(StatusCode(code), QStringLiteral("/dev/ttyS1: the RTS line cannot be switched on (why)."));
+        f.service.openPort();
+        QVERIFY(!f.port()->rts);
+        QCOMPARE(f.tnc->isOpen(), opens);
+        QCOMPARE(f.service.listening(), opens);
+        if (opens) {
+            QCOMPARE(f.log(), QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::OpenMarker
+                                  + QStringLiteral("** /dev/ttyS1: the RTS line cannot be switched on (why) **\r\n\r\n"));
+            QVERIFY(f.dialogs.shown.empty());
+        } else {
+            QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker));
+            QCOMPARE(f.dialogs.titles(), QStringList{TncSource::FailTitle});
+        }
+    }
+
     void linesAreCutAcrossReadsAndRepeatsDropped()
     {
         TncFixture f;

@@ -46,6 +46,28 @@ void FakeScheduler::advance(qint64 ms)
     m_now = end;
 }
 
+int FakeScheduler::turn()
+{
+    std::vector<TimerId> due;
+    for (const auto &[id, timer] : m_timers)
+        if (timer.due <= m_now)
+            due.push_back(id);
+    int fired = 0;
+    for (TimerId id : due) {
+        auto it = m_timers.find(id);
+        if (it == m_timers.end()) // cancelled by an earlier one
+            continue;
+        std::function<void()> fn = it->second.fn;
+        if (it->second.interval > 0)
+            it->second.due += it->second.interval;
+        else
+            m_timers.erase(it);
+        fn();
+        ++fired;
+    }
+    return fired;
+}
+
 // --- serial port ---
 
 Status FakeSerialPort::open(const SerialSettings &s)
@@ -64,6 +86,8 @@ Status FakeSerialPort::setDtr(bool on)
 {
     if (!opened)
         return {StatusCode::NotOpen, QStringLiteral("The port is not open.")};
+    if (lineStatus.code() != StatusCode::Ok)
+        return lineStatus;
     dtr = on;
     lineLog << QStringLiteral("DTR %1").arg(on ? 1 : 0);
     return Status::success();
@@ -73,6 +97,8 @@ Status FakeSerialPort::setRts(bool on)
 {
     if (!opened)
         return {StatusCode::NotOpen, QStringLiteral("The port is not open.")};
+    if (lineStatus.code() != StatusCode::Ok)
+        return lineStatus;
     rts = on;
     lineLog << QStringLiteral("RTS %1").arg(on ? 1 : 0);
     return Status::success();

@@ -22,6 +22,10 @@ public:
 
     // Moves time on by `ms`, firing every timer that falls due, in time order.
     void advance(qint64 ms);
+    // One turn of an event loop without moving time: fires the timers due
+    // now that were pending when it began; timers they start wait for the
+    // next turn. Returns how many fired.
+    int turn();
     // Timers still pending.
     int pending() const { return int(m_timers.size()); }
     bool isPending(TimerId id) const { return m_timers.count(id) != 0; }
@@ -43,6 +47,9 @@ class FakeSerialPort : public SerialPort {
 public:
     // What open() returns; a warning still opens the port.
     Status openStatus;
+    // What setDtr() and setRts() return; any other than plain success leaves
+    // the line as it was.
+    Status lineStatus;
     SerialSettings settings;
     bool opened = false;
     int openCount = 0;

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/ioctl.h>
 #include <termios.h>
 
@@ -119,12 +122,10 @@ Status QtSerialPort::open(const SerialSettings &s)
         return lastError(QStringLiteral("Cannot open"));
 
     // First the lines: the open raised them.
-    Status lines = Status::success();
-    const bool dtr = m_port->setDataTerminalReady(false);
-    const bool rts = m_port->setRequestToSend(false);
-    if (!dtr || !rts) {
-        lines = Status::warning(QStringLiteral("%1 has no modem lines to set (%2).").arg(s.device, m_port->errorString()));
-        m_port->clearError();
+    const Status lines = modemLines(TIOCM_DTR | TIOCM_RTS, false);
+    if (!lines.ok()) {
+        m_port->close();
+        return lines;
     }
 
     QSerialPort::DataBits bits = QSerialPort::Data8;
@@ -187,26 +188,31 @@ bool QtSerialPort::waitForWritten(int ms)
 
 bool QtSerialPort::isOpen() const { return m_port->isOpen(); }
 
-Status QtSerialPort::setDtr(bool on)
-{
-    if (!m_port->isOpen())
-        return Status(StatusCode::NotOpen, QStringLiteral("The port is not open."));
-    if (m_port->setDataTerminalReady(on))
-        return Status::success();
-    const Status s = Status::warning(QStringLiteral("Cannot set DTR on %1: %2").arg(m_device, m_port->errorString()));
-    m_port->clearError();
-    return s;
-}
+Status QtSerialPort::setDtr(bool on) { return modemLines(TIOCM_DTR, on); }
 
-Status QtSerialPort::setRts(bool on)
+Status QtSerialPort::setRts(bool on) { return modemLines(TIOCM_RTS, on); }
+
+// The lines are set on the descriptor itself: QSerialPort refuses RTS while
+// RTS/CTS flow control is on, but the driver takes it then too, and a UART
+// that drives RTS by itself needs it on to receive at all.
+Status QtSerialPort::modemLines(int bits, bool on)
 {
     if (!m_port->isOpen())
         return Status(StatusCode::NotOpen, QStringLiteral("The port is not open."));
-    if (m_port->setRequestToSend(on))
+    int mask = bits;
+    if (::ioctl(int(m_port->handle()), on ? TIOCMBIS : TIOCMBIC, &mask) == 0)
         return Status::success();
-    const Status s = Status::warning(QStringLiteral("Cannot set RTS on %1: %2").arg(m_device, m_port->errorString()));
-    m_port->clearError();
-    return s;
+    const int error = errno;
+    const QString names = bits == (TIOCM_DTR | TIOCM_RTS) ? QStringLiteral("DTR and RTS lines")
+        : bits == TIOCM_DTR                               ? QStringLiteral("DTR line")
+                                                          : QStringLiteral("RTS line");
+    const QString text = QStringLiteral("%1: the %2 cannot be switched %3 (%4).")
+                             .arg(m_device, names, on ? QStringLiteral("on") : QStringLiteral("off"),
+                                  QString::fromLocal8Bit(::strerror(error)));
+    // A device without modem lines (a pseudo-terminal) is still a port.
+    if (error == ENOTTY || error == EINVAL)
+        return Status::warning(text);
+    return Status(StatusCode::IoError, text);
 }
 
 qint64 QtSerialPort::write(const QByteArray &data)

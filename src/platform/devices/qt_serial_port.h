@@ -1,7 +1,8 @@
 #pragma once
 // The serial port on QSerialPort. DTR and RTS go low in the same call that
-// opens the port (Linux raises them on open); a device without modem lines
-// (a pseudo-terminal) gives a warning, not a failure. Flow control is RTS/CTS,
+// opens the port (Linux raises them on open) and are set in every flow
+// control mode, RTS/CTS included; a device without modem lines (a
+// pseudo-terminal) gives a warning, not a failure. Flow control is RTS/CTS,
 // XON/XOFF or both (the last set on the terminal interface directly).
 // Closing drops what is still queued, so that a port held up by its
 // handshake never blocks.
@@ -37,6 +38,8 @@ public:
 
 private:
     Status lastError(const QString &what) const;
+    // Switches the lines in `bits` (TIOCM_DTR, TIOCM_RTS) on or off.
+    Status modemLines(int bits, bool on);
     QSerialPort *m_port;
     QString m_device;
 };

@@ -1,0 +1,76 @@
+#pragma once
+// The test's side of the modem-line emulation (preload/modem_lines.cpp,
+// loaded into the test program with LD_PRELOAD by the test setup): switches
+// it on and reads a pseudo-terminal's emulated DTR and RTS lines back.
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QtTest>
+
+#include <dlfcn.h>
+#include <sys/ioctl.h>
+
+namespace pal::test {
+
+class ModemLines {
+public:
+    ModemLines()
+    {
+        m_emulate = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_emulate"));
+        m_forget = reinterpret_cast<void (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_forget"));
+        m_state = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_state"));
+        m_log = reinterpret_cast<int (*)(const char *, char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_log"));
+        if (loaded())
+            m_emulate(1);
+    }
+    ~ModemLines()
+    {
+        if (loaded())
+            m_emulate(0);
+    }
+    ModemLines(const ModemLines &) = delete;
+    ModemLines &operator=(const ModemLines &) = delete;
+
+    bool loaded() const { return m_emulate && m_forget && m_state && m_log; }
+
+    // As the device is before a port opens it: no record, no log.
+    void forget(const QString &device) { m_forget(key(device).constData()); }
+    // -1 while nothing has set the device's lines.
+    int state(const QString &device) const { return m_state(key(device).constData()); }
+    bool rts(const QString &device) const { return state(device) >= 0 && (state(device) & TIOCM_RTS); }
+    bool dtr(const QString &device) const { return state(device) >= 0 && (state(device) & TIOCM_DTR); }
+    // Every line set on the device, in order: "DTR 0", "RTS 1", ...
+    QStringList log(const QString &device) const
+    {
+        const QByteArray k = key(device);
+        QByteArray text(m_log(k.constData(), nullptr, 0) + 1, '\0');
+        m_log(k.constData(), text.data(), int(text.size()));
+        text.chop(1);
+        return QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    static QByteArray key(const QString &device)
+    {
+        const QString real = QFileInfo(device).canonicalFilePath();
+        return QFile::encodeName(real.isEmpty() ? device : real);
+    }
+
+    void (*m_emulate)(int) = nullptr;
+    void (*m_forget)(const char *) = nullptr;
+    int (*m_state)(const char *) = nullptr;
+    int (*m_log)(const char *, char *, int) = nullptr;
+};
+
+// The emulation is loaded by the test setup (ctest); run by hand without it,
+// the test skips, and under CI it fails.
+#define PAL_REQUIRE_MODEM_LINES(lines)                                                               \
+    do {                                                                                             \
+        if (!(lines).loaded()) {                                                                     \
+            if (qEnvironmentVariableIsSet("CI"))                                                     \
+                QFAIL("the modem-line emulation is not loaded (LD_PRELOAD)");                        \
+            QSKIP("the modem-line emulation is not loaded (LD_PRELOAD)");                            \
+        }                                                                                            \
+    } while (0)
+
+} // namespace pal::test

@@ -101,17 +101,10 @@ bool RigController::setPortDevice(const QString &device, QString *error)
 void RigController::Command1_Click()
 {
     ensureLoaded();
-    bool none = isRigControlOff(m_settings.RigType);
-    // A radio polled with nothing would never answer while the window shows
-    // it polled: without a string to send there is no polling.
-    if (!none && rigTypeRow(radioType()).scheme != PollScheme::Nothing && m_settings.FreqPollText.isEmpty()
-        && m_settings.ModePollText.isEmpty()) {
-        Command2_Click();
-        m_dialogs.message(QStringLiteral("The rig is not polled: the strings to read the frequency and the mode "
-                                         "are both empty.  Choose the radio type again, or type the strings."),
-                          QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        none = true;
-    }
+    // Every type but "None" polls, even with both poll strings empty: an
+    // empty string is simply not sent, and the port stays open for the
+    // commands an operator tries by hand on a radio of type "Other".
+    const bool none = isRigControlOff(m_settings.RigType);
     if (!none) {
         m_reading.RigModeText.clear();
         emit pollingStarted();

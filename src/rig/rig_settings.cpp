@@ -91,8 +91,7 @@ void presetFrom(int firstItem, RigSettingsRecord &record)
         record.ModePollText = p.modePoll;
     if (from(6))
         record.FreqPollText = p.freqPoll;
-    // Strings of the file that came to nothing give way to the preset's, so
-    // that a radio is never polled with nothing.
+    // Strings of a cut file that came to nothing give way to the preset's.
     if (record.FreqPollText.isEmpty() && record.ModePollText.isEmpty()) {
         record.FreqPollText = p.freqPoll;
         record.ModePollText = p.modePoll;

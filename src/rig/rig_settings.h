@@ -65,8 +65,8 @@ RigSettingsLoad ReadRigSettings(const QString &workDir, RigSettingsRecord &recor
 // type that is not one of the list becomes "None"): the serial values the
 // preset names, the poll strings, the settings text and "Convert to Hex";
 // port, power, poll rate, "Use Frequency" and "Mode by" keep their values.
-// When both poll strings end up empty the preset's are taken, so a radio is
-// never polled with nothing.
+// When both poll strings end up empty the preset's are taken, so that a cut
+// file does not leave a listed radio without its strings.
 void presetFrom(int firstItem, RigSettingsRecord &record);
 bool WriteRigSettings(const QString &workDir, const RigSettingsRecord &record);
 

@@ -432,25 +432,32 @@ private slots:
         QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
     }
 
-    // A radio with nothing to send is not polled, and the window does not
-    // claim it is.
-    void emptyPollStringsPollNothing()
+    // Empty poll strings are not sent, but the radio is polled all the same:
+    // "Other" starts with both empty, and its operator needs the open port
+    // to try commands and read the answers.
+    void emptyPollStringsStillPoll()
     {
-        Rig r("None");
-        r.choose("Kenwood");
-        r.rig.settings().FreqPollText.clear();
-        r.rig.settings().ModePollText.clear();
-        QSignalSpy started(&r.rig, &RigController::pollingStarted);
-        r.rig.Command1_Click();
-        QVERIFY(!r.rig.isPolling());
-        QCOMPARE(started.size(), 0);
-        QVERIFY(!r.port() || r.port()->written.isEmpty());
-        QCOMPARE(r.dialogs.titles(), QStringList({"Rig Interface Setup"}));
-        // One string is enough.
-        r.rig.settings().FreqPollText = "FA;";
-        r.rig.Command1_Click();
-        QVERIFY(r.rig.isPolling());
-        QCOMPARE(r.port()->written, QByteArray("FA;"));
+        for (const char *type : {"Other", "Kenwood"}) {
+            Rig r("None");
+            r.choose(type);
+            r.rig.settings().FreqPollText.clear();
+            r.rig.settings().ModePollText.clear();
+            QSignalSpy started(&r.rig, &RigController::pollingStarted);
+            QSignalSpy replies(&r.rig, &RigController::replyReceived);
+            r.rig.Command1_Click();
+            QVERIFY2(r.rig.isPolling(), type);
+            QCOMPARE(started.size(), 1);
+            QVERIFY(r.dialogs.shown.empty());
+            QVERIFY(r.port()->opened);
+            QVERIFY(r.port()->written.isEmpty());
+            QVERIFY(r.rig.sendRawCommand("FA;").ok());
+            r.devices.clock.advance(2000);
+            QCOMPARE(r.port()->written, QByteArray("FA;"));
+            r.port()->receive("FA00014025000;");
+            r.devices.clock.advance(2 * r.rig.pollIntervalMs());
+            QCOMPARE(replies.size(), 1);
+            QCOMPARE(replies.at(0).at(0).toByteArray(), QByteArray("FA00014025000;"));
+        }
     }
 
     void commandsPausePollingAndArePaced()

@@ -219,6 +219,25 @@ private slots:
         QCOMPARE(opened, 1);
     }
 
+    // "Other" starts with no poll strings; Test still polls it, so that
+    // "Change Frequency" opens the command test window for trying commands.
+    void otherReachesTheCommandTestWindow()
+    {
+        Fixture f;
+        int opened = 0;
+        f.window.openFrequencyTest = [&] { ++opened; };
+        f.choose("Other");
+        QCOMPARE(f.window.txtFreq->text(), QString());
+        QCOMPARE(f.window.txtMode->text(), QString());
+        f.window.Command1->click();
+        QVERIFY(f.rig.isPolling());
+        QVERIFY(f.window.Command2->isEnabled());
+        QVERIFY(f.dialogs.shown.empty());
+        f.window.Command3->click();
+        QCOMPARE(opened, 1);
+        QVERIFY(f.dialogs.shown.empty());
+    }
+
     void doneHidesAndKeepsPolling()
     {
         Fixture f;

@@ -71,10 +71,10 @@ void RigController::ensureLoaded()
     // radio type's preset.
     const QString stored = m_settings.RigType;
     const RigSettingsLoad load = ReadRigSettings(m_workDir, m_settings);
-    m_fileRead = load.outcome == RigSettingsLoad::Read;
+    m_fileRead = load.outcome == RigSettingsLoad::Read || load.outcome == RigSettingsLoad::Corrected;
     if (m_settings.RigType != stored && m_links.setStoredRigType)
         m_links.setStoredRigType(m_settings.RigType);
-    if (load.outcome == RigSettingsLoad::Invalid)
+    if (load.outcome == RigSettingsLoad::Invalid || load.outcome == RigSettingsLoad::Corrected)
         m_dialogs.message(load.message, QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok,
                           Dialogs::Icon::Warning);
     m_reading.RigVfoCode = 10;

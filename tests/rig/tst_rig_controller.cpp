@@ -416,19 +416,43 @@ private slots:
         QCOMPARE(r.dialogs.shown.size(), std::size_t(0));
     }
 
-    void aBadFileIsReportedOnceAndWhatCameBeforeStands()
+    void aBadValueIsReportedOnce()
     {
         Rig r("Kenwood", QByteArray(KenwoodFile).replace("\r\n1\r\n\"N\"", "\r\n12\r\n\"N\""));
         r.rig.ensureLoaded();
         r.rig.ensureLoaded();
         QCOMPARE(r.dialogs.shown.size(), std::size_t(1));
-        QVERIFY(r.dialogs.shown.front().text.startsWith("RigCntrl.txt, line 8: the port number \"12\" is not 1 to 10."));
-        // Items 1 to 7 from the file, the rest the Kenwood preset and the
-        // window's defaults: here the file's own values.
+        QVERIFY(r.dialogs.shown.front().text.startsWith(
+            "RigCntrl.txt, line 8: the port number \"12\" is not 1 to 10; 1 is used instead."));
+        // Port 1 in place of 12, the rest the file's own values.
         RigSettingsRecord kenwood;
         QCOMPARE(parseRigSettings(KenwoodFile, kenwood).outcome, RigSettingsLoad::Read);
         QCOMPARE(r.rig.settings(), kenwood);
         r.rig.Command1_Click();
+        QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
+    }
+
+    // A baud rate the window does not offer takes the default; the port,
+    // the polling rate and the mode choice after it are the file's.
+    void aValueOutsideItsSetDoesNotLoseTheLinesAfterIt()
+    {
+        Rig r("Kenwood", QByteArray(KenwoodFile)
+                             .replace("\"4800 \"", "\"300  \"")
+                             .replace("\r\n1\r\n\"N\"\r\n\"M\"", "\r\n3\r\n\"N\"\r\n\"S\"")
+                             .replace("\r\n1\r\n1\r\n", "\r\n1\r\n3\r\n"));
+        r.rig.Command1_Click();
+        QCOMPARE(r.dialogs.shown.size(), std::size_t(1));
+        const QString told = r.dialogs.shown.front().text;
+        QVERIFY2(told.startsWith("RigCntrl.txt, line 1: the baud rate \"300  \" is not one the window offers; "
+                                 "\"56000\" is used instead."),
+                 qPrintable(told));
+        QVERIFY(r.rig.settingsFileRead());
+        QVERIFY(r.rig.isPolling());
+        QCOMPARE(r.port()->settings.device, QStringLiteral("/dev/ttyS2"));
+        QCOMPARE(r.port()->settings.baud, 56000);
+        QCOMPARE(r.port()->settings.stopBits, 2);
+        QCOMPARE(r.rig.pollIntervalMs(), 1000);
+        QCOMPARE(r.rig.settings().ModeBy, qint16(3));
         QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
     }
 

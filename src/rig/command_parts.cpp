@@ -6,21 +6,11 @@ namespace pal::rig {
 
 QByteArray HexDigitsToBytes(QStringView text)
 {
-    auto digit = [](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        if (u >= 'A' && u <= 'F')
-            return u - 'A' + 10;
-        if (u >= 'a' && u <= 'f')
-            return u - 'a' + 10;
-        return -1;
-    };
     QByteArray out;
     for (qsizetype i = 0; i < text.size(); i += 2) {
         int value = 0;
         for (qsizetype j = i; j < qMin(i + 2, text.size()); ++j) {
-            const int d = digit(text[j]);
+            const int d = hexDigitValue(text[j]);
             if (d < 0)
                 return {};
             value = value * 16 + d;

@@ -1,22 +1,8 @@
 #include "rig/frequency_test.h"
 
+#include "rig/rig_numbers.h"
+
 namespace pal::rig {
-
-namespace {
-
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<QByteArray> HexPairsToBytes(const QString &text)
 {
@@ -25,7 +11,7 @@ std::optional<QByteArray> HexPairsToBytes(const QString &text)
         const QString pair = text.mid(i, 2);
         int value = 0;
         for (QChar c : pair) {
-            const int d = hexDigit(c);
+            const int d = hexDigitValue(c);
             if (d < 0)
                 return std::nullopt;
             value = value * 16 + d;

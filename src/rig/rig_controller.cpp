@@ -71,10 +71,10 @@ void RigController::ensureLoaded()
     // radio type's preset.
     const QString stored = m_settings.RigType;
     const RigSettingsLoad load = ReadRigSettings(m_workDir, m_settings);
-    m_fileRead = load.outcome == RigSettingsLoad::Read;
+    m_fileRead = load.outcome == RigSettingsLoad::Read || load.outcome == RigSettingsLoad::Corrected;
     if (m_settings.RigType != stored && m_links.setStoredRigType)
         m_links.setStoredRigType(m_settings.RigType);
-    if (load.outcome == RigSettingsLoad::Invalid)
+    if (load.outcome == RigSettingsLoad::Invalid || load.outcome == RigSettingsLoad::Corrected)
         m_dialogs.message(load.message, QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok,
                           Dialogs::Icon::Warning);
     m_reading.RigVfoCode = 10;
@@ -101,17 +101,10 @@ bool RigController::setPortDevice(const QString &device, QString *error)
 void RigController::Command1_Click()
 {
     ensureLoaded();
-    bool none = isRigControlOff(m_settings.RigType);
-    // A radio polled with nothing would never answer while the window shows
-    // it polled: without a string to send there is no polling.
-    if (!none && rigTypeRow(radioType()).scheme != PollScheme::Nothing && m_settings.FreqPollText.isEmpty()
-        && m_settings.ModePollText.isEmpty()) {
-        Command2_Click();
-        m_dialogs.message(QStringLiteral("The rig is not polled: the strings to read the frequency and the mode "
-                                         "are both empty.  Choose the radio type again, or type the strings."),
-                          QStringLiteral("Rig Interface Setup"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        none = true;
-    }
+    // Every type but "None" polls, even with both poll strings empty: an
+    // empty string is simply not sent, and the port stays open for the
+    // commands an operator tries by hand on a radio of type "Other".
+    const bool none = isRigControlOff(m_settings.RigType);
     if (!none) {
         m_reading.RigModeText.clear();
         emit pollingStarted();

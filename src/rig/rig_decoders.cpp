@@ -1,6 +1,7 @@
 #include "rig/rig_decoders.h"
 
 #include "rig/fixed_replies.h"
+#include "rig/rig_numbers.h"
 
 #include <cmath>
 
@@ -10,18 +11,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // One pair (or a lone digit cut short by the end) as a byte.
 std::optional<quint8> pairAt(const QString &text, qsizetype pos)
 {
@@ -30,7 +19,7 @@ std::optional<quint8> pairAt(const QString &text, qsizetype pos)
     int value = 0;
     const qsizetype end = std::min(pos + 2, text.size());
     for (qsizetype i = pos; i < end; ++i) {
-        const int d = hexValue(text.at(i));
+        const int d = hexDigitValue(text.at(i));
         if (d < 0)
             return std::nullopt;
         value = value * 16 + d;

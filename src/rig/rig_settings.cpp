@@ -91,8 +91,7 @@ void presetFrom(int firstItem, RigSettingsRecord &record)
         record.ModePollText = p.modePoll;
     if (from(6))
         record.FreqPollText = p.freqPoll;
-    // Strings of the file that came to nothing give way to the preset's, so
-    // that a radio is never polled with nothing.
+    // Strings of a cut file that came to nothing give way to the preset's.
     if (record.FreqPollText.isEmpty() && record.ModePollText.isEmpty()) {
         record.FreqPollText = p.freqPoll;
         record.ModePollText = p.modePoll;
@@ -107,9 +106,16 @@ RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &reco
 {
     ValueReader reader(data, SettingsFileReading);
     RigSettingsRecord &r = record;
+    const RigSettingsRecord defaults;
+    // A radio type not in the list gives way to the one stored with the
+    // program's settings, or to "None" when that is not in the list either.
+    const QString defaultType = radioTypeFromName(r.RigType) ? r.RigType : QStringLiteral("None");
+    const QString name = QLatin1String(RigSettingsRecord::FileName);
     int item = 0; // the item being read, which is also its line
     QString fault;
     bool ended = false;
+    QStringList notes; // one for each value outside its set
+    QList<int> replaced;
     // The next item as text; false (with the fault) at a damaged line or
     // the end of the file.
     auto text = [&](QString &out) {
@@ -126,28 +132,43 @@ RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &reco
         out = *v;
         return true;
     };
-    auto letter = [&](QString &out, std::initializer_list<const char *> allowed, const char *what) {
+    // A value outside its set: the default takes its place, the reading goes
+    // on, and the operator is told which line was replaced and by what.
+    auto replace = [&](const QString &why, const QString &used) {
+        replaced << item;
+        notes << QStringLiteral("%1, line %2: ").arg(name).arg(item)
+                     + QStringLiteral("%1; %2 is used instead.").arg(why, used);
+    };
+    auto quoted = [](const QString &v) { return QLatin1Char('"') + v + QLatin1Char('"'); };
+    auto letter = [&](QString &out, std::initializer_list<const char *> allowed, const char *what,
+                      const QString &fallback) {
         QString v;
         if (!text(v))
             return false;
-        if (!oneOf(oneChar(v), allowed)) {
-            fault = QStringLiteral("the %1 \"%2\" is not one of %3").arg(QLatin1String(what), v,
-                                                                      QStringList(allowed.begin(), allowed.end()).join(QLatin1String(", ")));
-            return false;
+        if (oneOf(oneChar(v), allowed)) {
+            out = oneChar(v);
+        } else {
+            out = fallback;
+            replace(QStringLiteral("the %1 \"%2\" is not one of %3")
+                        .arg(QLatin1String(what), v,
+                             QStringList(allowed.begin(), allowed.end()).join(QLatin1String(", "))),
+                    quoted(fallback));
         }
-        out = oneChar(v);
         return true;
     };
-    auto integer = [&](qint16 &out, int low, int high, const char *what) {
+    auto integer = [&](qint16 &out, int low, int high, const char *what, qint16 fallback) {
         QString v;
         if (!text(v))
             return false;
         const auto n = parseNumber(v);
-        if (!n || *n != std::trunc(*n) || *n < low || *n > high) {
-            fault = QStringLiteral("the %1 \"%2\" is not %3 to %4").arg(QLatin1String(what), v).arg(low).arg(high);
-            return false;
+        if (n && *n == std::trunc(*n) && *n >= low && *n <= high) {
+            out = qint16(*n);
+        } else {
+            out = fallback;
+            replace(QStringLiteral("the %1 \"%2\" is not %3 to %4")
+                        .arg(QLatin1String(what), v, QString::number(low), QString::number(high)),
+                    QString::number(fallback));
         }
-        out = qint16(*n);
         return true;
     };
     const std::function<bool()> items[RigSettingsRecord::ValueCount] = {
@@ -155,72 +176,93 @@ RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &reco
             QString baud;
             if (!text(baud))
                 return false;
-            if (!baudValues().contains(fixedBaud(baud).trimmed())) {
-                fault = QStringLiteral("the baud rate \"%1\" is not one the window offers").arg(baud);
-                return false;
+            if (baudValues().contains(fixedBaud(baud).trimmed())) {
+                r.BaudText = fixedBaud(baud).trimmed();
+            } else {
+                r.BaudText = defaults.BaudText;
+                replace(QStringLiteral("the baud rate \"%1\" is not one the window offers").arg(baud),
+                        quoted(defaults.BaudText));
             }
-            r.BaudText = fixedBaud(baud).trimmed();
             return true;
         },
-        [&] { return letter(r.ParityLetter, {"O", "N", "E"}, "parity"); },
-        [&] { return letter(r.DataBitsText, {"7", "8"}, "data bits"); },
-        [&] { return letter(r.StopBitsText, {"1", "2"}, "stop bits"); },
+        [&] { return letter(r.ParityLetter, {"O", "N", "E"}, "parity", defaults.ParityLetter); },
+        [&] { return letter(r.DataBitsText, {"7", "8"}, "data bits", defaults.DataBitsText); },
+        [&] { return letter(r.StopBitsText, {"1", "2"}, "stop bits", defaults.StopBitsText); },
         [&] { return text(r.ModePollText); },
         [&] { return text(r.FreqPollText); },
         [&] { return text(r.PortSettings); },
         [&] {
             qint16 port = 0;
-            if (!integer(port, 1, CommPortCount, "port number"))
+            if (!integer(port, 1, CommPortCount, "port number", defaults.CommPortNumber))
                 return false;
             r.CommPortNumber = quint8(port);
             return true;
         },
-        [&] { return letter(r.PortPower, {"N", "R", "D"}, "connection power"); },
-        [&] { return letter(r.PollRate, {"F", "M", "S", "R"}, "polling rate"); },
+        [&] { return letter(r.PortPower, {"N", "R", "D"}, "connection power", defaults.PortPower); },
+        [&] { return letter(r.PollRate, {"F", "M", "S", "R"}, "polling rate", defaults.PollRate); },
         [&] {
             QString type;
             if (!text(type))
                 return false;
-            if (!radioTypeFromName(type)) {
-                fault = QStringLiteral("the radio type \"%1\" is not one of the list (letter case counts)").arg(type);
-                return false;
+            if (radioTypeFromName(type)) {
+                r.RigType = type;
+            } else {
+                r.RigType = defaultType;
+                replace(QStringLiteral("the radio type \"%1\" is not one of the list (letter case counts)").arg(type),
+                        quoted(defaultType));
             }
-            r.RigType = type;
             return true;
         },
-        [&] { return integer(r.ConvertToHex, 0, 1, "\"Convert to Hex\" value"); },
-        [&] { return integer(r.UseFrequency, 0, 1, "\"Use Frequency\" value"); },
-        [&] { return integer(r.ModeBy, 1, 3, "\"Mode by\" choice"); },
+        [&] {
+            return integer(r.ConvertToHex, 0, 1, "\"Convert to Hex\" value", defaults.ConvertToHex);
+        },
+        [&] {
+            return integer(r.UseFrequency, 0, 1, "\"Use Frequency\" value", defaults.UseFrequency);
+        },
+        [&] { return integer(r.ModeBy, 1, 3, "\"Mode by\" choice", defaults.ModeBy); },
+    };
+    // The settings text follows serial values that were replaced.
+    auto settingsText = [&] {
+        if (!replaced.isEmpty() && replaced.front() <= 4)
+            r.PortSettings = r.buildPortSettings();
     };
     for (const auto &next : items) {
         if (!next()) {
             // What was read stands; the rest is the radio type's preset.
             presetFrom(item, r);
-            const QString name = QLatin1String(RigSettingsRecord::FileName);
-            QString message = !ended      ? QStringLiteral("%1, line %2: %3.").arg(name).arg(item).arg(fault)
+            settingsText();
+            QString message = !ended      ? QStringLiteral("%1, line %2: ").arg(name).arg(item) + fault + u'.'
                               : item == 1 ? QStringLiteral("%1 is empty.").arg(name)
                                           : QStringLiteral("%1 ends after line %2.").arg(name).arg(item - 1);
+            if (!notes.isEmpty())
+                message.prepend(notes.join(u'\n') + u'\n');
             message += item > 1 ? QStringLiteral("\n\nLines 1 to %1 are used; the rest are the settings of the radio "
                                                  "type \"%2\".").arg(item - 1).arg(r.RigType)
                                 : QStringLiteral("\n\nThe settings are those of the radio type \"%1\".").arg(r.RigType);
-            return {RigSettingsLoad::Invalid, message, item - 1};
+            return {RigSettingsLoad::Invalid, message, item - 1, replaced};
         }
     }
-    return {RigSettingsLoad::Read, {}, RigSettingsRecord::ValueCount};
+    if (!replaced.isEmpty()) {
+        settingsText();
+        return {RigSettingsLoad::Corrected,
+                notes.join(u'\n') + QStringLiteral("\n\nThe other lines are used as they stand."),
+                RigSettingsRecord::ValueCount, replaced};
+    }
+    return {RigSettingsLoad::Read, {}, RigSettingsRecord::ValueCount, {}};
 }
 
 RigSettingsLoad ReadRigSettings(const QString &workDir, RigSettingsRecord &record)
 {
     if (!fileExistsNoCase(workDir, QLatin1String(RigSettingsRecord::FileName))) {
         presetFrom(1, record);
-        return {RigSettingsLoad::Missing, {}, 0};
+        return {RigSettingsLoad::Missing, {}, 0, {}};
     }
     QByteArray data;
     QString error;
     if (!readWholeFile(resolveFile(workDir, QLatin1String(RigSettingsRecord::FileName)), data, &error)) {
         presetFrom(1, record);
         return {RigSettingsLoad::Invalid,
-                QStringLiteral("%1: %2").arg(QLatin1String(RigSettingsRecord::FileName), error), 0};
+                QStringLiteral("%1: %2").arg(QLatin1String(RigSettingsRecord::FileName), error), 0, {}};
     }
     return parseRigSettings(data, record);
 }

@@ -4,6 +4,7 @@
 #include "rig/rig_decoders.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -45,18 +46,23 @@ inline constexpr int CommPortCount = 10;
 std::optional<int> pollIntervalMs(const QString &pollRate);
 
 struct RigSettingsLoad {
-    enum Outcome { Read, Missing, Invalid } outcome = Missing;
-    QString message;   // for Invalid: the line and what is wrong with it, for the operator
-    int itemsRead = 0; // items of the file that stand
+    // Corrected: read to the end, with values outside their set replaced;
+    // Invalid: the reading stopped at a line that could not be read.
+    enum Outcome { Read, Missing, Invalid, Corrected } outcome = Missing;
+    QString message;   // for Invalid and Corrected: each line and what was done with it, for the operator
+    int itemsRead = 0; // items read before the reading stopped (all of them when it did not)
+    QList<int> replacedLines; // lines whose value was outside its set and took the default
 };
 
 // The file's bytes as the program writes them.
 QByteArray formatRigSettings(const RigSettingsRecord &record);
-// Reads the 14 items, each from its own line and within its set, over
-// `record`, whose RigType is the type stored with the program's settings.
-// At the first item that is damaged, missing or outside its set the reading
-// stops: the items before it stand, and the rest are those of the radio
-// type's preset (presetFrom), the stored type's when item 11 was not read.
+// Reads the 14 items, each from its own line, over `record`, whose RigType
+// is the type stored with the program's settings. A value outside its set
+// takes the window's default (a radio type not in the list the stored type,
+// or "None") and the reading goes on. At the first line that is damaged or
+// missing the reading stops: the items before it stand, and the rest are
+// those of the radio type's preset (presetFrom), the stored type's when
+// item 11 was not read.
 RigSettingsLoad parseRigSettings(const QByteArray &data, RigSettingsRecord &record);
 // The same from the working folder; a missing file leaves every item to the
 // stored type's preset.
@@ -65,8 +71,8 @@ RigSettingsLoad ReadRigSettings(const QString &workDir, RigSettingsRecord &recor
 // type that is not one of the list becomes "None"): the serial values the
 // preset names, the poll strings, the settings text and "Convert to Hex";
 // port, power, poll rate, "Use Frequency" and "Mode by" keep their values.
-// When both poll strings end up empty the preset's are taken, so a radio is
-// never polled with nothing.
+// When both poll strings end up empty the preset's are taken, so that a cut
+// file does not leave a listed radio without its strings.
 void presetFrom(int firstItem, RigSettingsRecord &record);
 bool WriteRigSettings(const QString &workDir, const RigSettingsRecord &record);
 

@@ -127,9 +127,18 @@ private slots:
         r.program->services.startRigPolling();
         QVERIFY(!r.program->rig.isPolling());
         QVERIFY(r.s.dialogs.titles().contains(QStringLiteral("Invalid Comm Settings.")));
-        QVERIFY(r.program->services.rigWindow()->isVisible());
-        QVERIFY(!r.program->services.rigWindow()->Command2->isEnabled());
-        r.program->services.rigWindow()->hide();
+        RigControlfrm *w = r.program->services.rigWindow();
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->Command2->isEnabled());
+        // Modal over the logging window: nothing is logged until it closes.
+        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), w);
+        w->hide();
+        // The menu item shows it modeless again.
+        r.window->mnuRigInterface->trigger();
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isModal());
+        w->hide();
     }
 
     // Ctrl+G: the tuning panel, modal; its band button tunes the radio.

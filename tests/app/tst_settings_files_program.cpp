@@ -372,10 +372,11 @@ private slots:
         }
     }
 
-    // A damaged RigCntrl.txt at start-up: what was read before the damage
-    // stands, the rest is the stored type's preset, so the radio is polled
-    // with its strings (or not at all), and the box names the line and the
-    // fault.
+    // A damaged RigCntrl.txt at start-up: a value outside its set takes the
+    // default and the reading goes on; at a line that cannot be read, what
+    // came before stands and the rest is the stored type's preset. The radio
+    // is polled with its strings (or not at all), and the box names the line
+    // and the fault.
     void aDamagedRigFileStillPollsTheStoredRadio_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -390,8 +391,9 @@ private slots:
                                             << "RigCntrl.txt, line 11: the radio type \"kenwood\" is not one of the list"
                                             << "Kenwood" << QByteArray("FA;MD;") << 4800;
         QTest::newRow("baud 300") << QByteArray(KenwoodFile).replace("\"4800 \"", "\"300\"")
-                                  << "RigCntrl.txt, line 1: the baud rate \"300\" is not one the window offers"
-                                  << "Kenwood" << QByteArray("FA;MD;") << 4800;
+                                  << "RigCntrl.txt, line 1: the baud rate \"300\" is not one the window offers; "
+                                     "\"56000\" is used instead."
+                                  << "Kenwood" << QByteArray("FA;MD;") << 56000;
         QTest::newRow("random bytes") << QByteArray("\x8f\"\x01zq\"\"\r\n\xff\xfe,,\r\n", 14)
                                       << "RigCntrl.txt, line 1: the line is damaged" << "Kenwood"
                                       << QByteArray("FA;MD;") << 4800;

@@ -416,15 +416,15 @@ private slots:
         QCOMPARE(r.dialogs.shown.size(), std::size_t(0));
     }
 
-    void aBadFileIsReportedOnceAndWhatCameBeforeStands()
+    void aBadValueIsReportedOnce()
     {
         Rig r("Kenwood", QByteArray(KenwoodFile).replace("\r\n1\r\n\"N\"", "\r\n12\r\n\"N\""));
         r.rig.ensureLoaded();
         r.rig.ensureLoaded();
         QCOMPARE(r.dialogs.shown.size(), std::size_t(1));
-        QVERIFY(r.dialogs.shown.front().text.startsWith("RigCntrl.txt, line 8: the port number \"12\" is not 1 to 10."));
-        // Items 1 to 7 from the file, the rest the Kenwood preset and the
-        // window's defaults: here the file's own values.
+        QVERIFY(r.dialogs.shown.front().text.startsWith(
+            "RigCntrl.txt, line 8: the port number \"12\" is not 1 to 10; 1 is used instead."));
+        // Port 1 in place of 12, the rest the file's own values.
         RigSettingsRecord kenwood;
         QCOMPARE(parseRigSettings(KenwoodFile, kenwood).outcome, RigSettingsLoad::Read);
         QCOMPARE(r.rig.settings(), kenwood);
@@ -432,25 +432,56 @@ private slots:
         QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
     }
 
-    // A radio with nothing to send is not polled, and the window does not
-    // claim it is.
-    void emptyPollStringsPollNothing()
+    // A baud rate the window does not offer takes the default; the port,
+    // the polling rate and the mode choice after it are the file's.
+    void aValueOutsideItsSetDoesNotLoseTheLinesAfterIt()
     {
-        Rig r("None");
-        r.choose("Kenwood");
-        r.rig.settings().FreqPollText.clear();
-        r.rig.settings().ModePollText.clear();
-        QSignalSpy started(&r.rig, &RigController::pollingStarted);
+        Rig r("Kenwood", QByteArray(KenwoodFile)
+                             .replace("\"4800 \"", "\"300  \"")
+                             .replace("\r\n1\r\n\"N\"\r\n\"M\"", "\r\n3\r\n\"N\"\r\n\"S\"")
+                             .replace("\r\n1\r\n1\r\n", "\r\n1\r\n3\r\n"));
         r.rig.Command1_Click();
-        QVERIFY(!r.rig.isPolling());
-        QCOMPARE(started.size(), 0);
-        QVERIFY(!r.port() || r.port()->written.isEmpty());
-        QCOMPARE(r.dialogs.titles(), QStringList({"Rig Interface Setup"}));
-        // One string is enough.
-        r.rig.settings().FreqPollText = "FA;";
-        r.rig.Command1_Click();
+        QCOMPARE(r.dialogs.shown.size(), std::size_t(1));
+        const QString told = r.dialogs.shown.front().text;
+        QVERIFY2(told.startsWith("RigCntrl.txt, line 1: the baud rate \"300  \" is not one the window offers; "
+                                 "\"56000\" is used instead."),
+                 qPrintable(told));
+        QVERIFY(r.rig.settingsFileRead());
         QVERIFY(r.rig.isPolling());
-        QCOMPARE(r.port()->written, QByteArray("FA;"));
+        QCOMPARE(r.port()->settings.device, QStringLiteral("/dev/ttyS2"));
+        QCOMPARE(r.port()->settings.baud, 56000);
+        QCOMPARE(r.port()->settings.stopBits, 2);
+        QCOMPARE(r.rig.pollIntervalMs(), 1000);
+        QCOMPARE(r.rig.settings().ModeBy, qint16(3));
+        QCOMPARE(r.port()->written, QByteArray("FA;MD;"));
+    }
+
+    // Empty poll strings are not sent, but the radio is polled all the same:
+    // "Other" starts with both empty, and its operator needs the open port
+    // to try commands and read the answers.
+    void emptyPollStringsStillPoll()
+    {
+        for (const char *type : {"Other", "Kenwood"}) {
+            Rig r("None");
+            r.choose(type);
+            r.rig.settings().FreqPollText.clear();
+            r.rig.settings().ModePollText.clear();
+            QSignalSpy started(&r.rig, &RigController::pollingStarted);
+            QSignalSpy replies(&r.rig, &RigController::replyReceived);
+            r.rig.Command1_Click();
+            QVERIFY2(r.rig.isPolling(), type);
+            QCOMPARE(started.size(), 1);
+            QVERIFY(r.dialogs.shown.empty());
+            QVERIFY(r.port()->opened);
+            QVERIFY(r.port()->written.isEmpty());
+            QVERIFY(r.rig.sendRawCommand("FA;").ok());
+            r.devices.clock.advance(2000);
+            QCOMPARE(r.port()->written, QByteArray("FA;"));
+            r.port()->receive("FA00014025000;");
+            r.devices.clock.advance(2 * r.rig.pollIntervalMs());
+            QCOMPARE(replies.size(), 1);
+            QCOMPARE(replies.at(0).at(0).toByteArray(), QByteArray("FA00014025000;"));
+        }
     }
 
     void commandsPausePollingAndArePaced()

@@ -34,6 +34,10 @@ RigSettingsRecord kenwood()
 const QByteArray KenwoodFile = "\"4800 \"\r\n\"N\"\r\n\"8\"\r\n\"2\"\r\n\"MD;\"\r\n\"FA;\"\r\n\"4800,N,8,2\"\r\n1\r\n"
                                "\"N\"\r\n\"M\"\r\n\"Kenwood\"\r\n0\r\n1\r\n1\r\n";
 
+// A file in which no value is the window's default.
+const QByteArray YaesuFile = "\"9600 \"\r\n\"E\"\r\n\"7\"\r\n\"2\"\r\n\"\"\r\n\"00 00 00 00 10\"\r\n\"9600,E,7,2\"\r\n4\r\n"
+                             "\"R\"\r\n\"S\"\r\n\"Yaesu 757 GX II\"\r\n1\r\n0\r\n2\r\n";
+
 } // namespace
 
 class TestRigSettings : public QObject {
@@ -105,10 +109,114 @@ private slots:
         QCOMPARE(r.BaudText, baud);
     }
 
-    // At the first item that is damaged, missing or outside its set the
-    // reading stops: the items before it stand, and the rest are the preset
-    // of the radio type (the stored one when item 11 was not reached, "None"
-    // for a type that is not in the list).
+    // A value outside its set takes the window's default (a radio type not
+    // in the list the stored type, else "None"), the line is named with the
+    // value that replaced it, and the lines after it are read as they stand.
+    // Every value of the file differs from its default, so a replaced line
+    // shows in the record written back.
+    void aValueOutsideItsSetTakesTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("expected"); // the record, as it would be written
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QStringList>("told");
+        using Edits = std::initializer_list<std::pair<const char *, const char *>>;
+        auto edit = [](Edits edits) {
+            QByteArray file = YaesuFile;
+            for (const auto &[from, to] : edits) {
+                const qsizetype at = file.indexOf(from);
+                Q_ASSERT(at >= 0);
+                file.replace(at, qsizetype(qstrlen(from)), to);
+            }
+            return file;
+        };
+        const QString Stored = "Yaesu 757 GX II";
+        QTest::newRow("baud 300, the port and rate after it")
+            << edit({{"\"9600 \"", "\"300  \""}}) << Stored
+            << edit({{"\"9600 \"", "\"56000\""}, {"\"9600,E,7,2\"", "\"56000,E,7,2\""}}) << QList<int>{1}
+            << QStringList{"RigCntrl.txt, line 1: the baud rate \"300  \" is not one the window offers; \"56000\" is "
+                           "used instead."};
+        QTest::newRow("parity X") << edit({{"\"E\"", "\"X\""}}) << Stored
+                                  << edit({{"\"E\"", "\"N\""}, {"9600,E,7,2", "9600,N,7,2"}}) << QList<int>{2}
+                                  << QStringList{"line 2: the parity \"X\" is not one of O, N, E; \"N\" is used"};
+        QTest::newRow("data bits 9") << edit({{"\"7\"", "\"9\""}}) << Stored
+                                     << edit({{"\"7\"", "\"8\""}, {"9600,E,7,2", "9600,E,8,2"}}) << QList<int>{3}
+                                     << QStringList{"line 3: the data bits \"9\" is not one of 7, 8; \"8\" is used"};
+        QTest::newRow("stop bits 3") << edit({{"\"2\"", "\"3\""}}) << Stored
+                                     << edit({{"\"2\"", "\"1\""}, {"9600,E,7,2", "9600,E,7,1"}}) << QList<int>{4}
+            << QStringList{"RigCntrl.txt, line 4: "};
+        QTest::newRow("port 0") << edit({{"\r\n4\r\n", "\r\n0\r\n"}}) << Stored << edit({{"\r\n4\r\n", "\r\n1\r\n"}})
+                                << QList<int>{8}
+                                << QStringList{"line 8: the port number \"0\" is not 1 to 10; 1 is used instead."};
+        QTest::newRow("port 11") << edit({{"\r\n4\r\n", "\r\n11\r\n"}}) << Stored
+                                 << edit({{"\r\n4\r\n", "\r\n1\r\n"}}) << QList<int>{8}
+            << QStringList{"RigCntrl.txt, line 8: "};
+        QTest::newRow("port in words") << edit({{"\r\n4\r\n", "\r\n\"four\"\r\n"}}) << Stored
+                                       << edit({{"\r\n4\r\n", "\r\n1\r\n"}}) << QList<int>{8}
+            << QStringList{"RigCntrl.txt, line 8: "};
+        QTest::newRow("port 2.5") << edit({{"\r\n4\r\n", "\r\n2.5\r\n"}}) << Stored
+                                  << edit({{"\r\n4\r\n", "\r\n1\r\n"}}) << QList<int>{8}
+            << QStringList{"RigCntrl.txt, line 8: "};
+        QTest::newRow("power X") << edit({{"\"R\"", "\"X\""}}) << Stored << edit({{"\"R\"", "\"N\""}})
+                                 << QList<int>{9}
+            << QStringList{"RigCntrl.txt, line 9: "};
+        QTest::newRow("rate X") << edit({{"\"S\"", "\"X\""}}) << Stored << edit({{"\"S\"", "\"M\""}})
+                                << QList<int>{10}
+            << QStringList{"RigCntrl.txt, line 10: "};
+        QTest::newRow("type in lower case, the stored type stands")
+            << edit({{"\"Yaesu 757 GX II\"", "\"yaesu 757 gx ii\""}}) << "Yaesu 990"
+            << edit({{"\"Yaesu 757 GX II\"", "\"Yaesu 990\""}}) << QList<int>{11}
+            << QStringList{"line 11: the radio type \"yaesu 757 gx ii\" is not one of the list (letter case counts); "
+                           "\"Yaesu 990\" is used instead."};
+        QTest::newRow("stored type unknown too") << edit({{"\"Yaesu 757 GX II\"", "\"yaesu\""}}) << "yaesu"
+                                                 << edit({{"\"Yaesu 757 GX II\"", "\"None\""}}) << QList<int>{11}
+            << QStringList{"RigCntrl.txt, line 11: "};
+        QTest::newRow("hex box 2") << edit({{"\r\n1\r\n0\r\n2", "\r\n2\r\n0\r\n2"}}) << Stored
+                                   << edit({{"\r\n1\r\n0\r\n2", "\r\n0\r\n0\r\n2"}}) << QList<int>{12}
+            << QStringList{"RigCntrl.txt, line 12: "};
+        QTest::newRow("use frequency 7") << edit({{"\r\n1\r\n0\r\n2", "\r\n1\r\n7\r\n2"}}) << Stored
+                                         << edit({{"\r\n1\r\n0\r\n2", "\r\n1\r\n1\r\n2"}}) << QList<int>{13}
+            << QStringList{"RigCntrl.txt, line 13: "};
+        QTest::newRow("mode by 4") << edit({{"\r\n1\r\n0\r\n2", "\r\n1\r\n0\r\n4"}}) << Stored
+                                   << edit({{"\r\n1\r\n0\r\n2", "\r\n1\r\n0\r\n1"}}) << QList<int>{14}
+                                   << QStringList{"line 14: the \"Mode by\" choice \"4\" is not 1 to 3; 1 is used"};
+        QTest::newRow("three lines, each named")
+            << edit({{"\"9600 \"", "\"300\""}, {"\r\n4\r\n", "\r\n12\r\n"}, {"\"S\"", "\"Q\""}}) << Stored
+            << edit({{"\"9600 \"", "\"56000\""}, {"9600,E,7,2", "56000,E,7,2"}, {"\r\n4\r\n", "\r\n1\r\n"},
+                     {"\"S\"", "\"M\""}})
+            << QList<int>{1, 8, 10}
+            << QStringList{"RigCntrl.txt, line 1: the baud rate \"300\"", "\nRigCntrl.txt, line 8: the port number "
+                           "\"12\"", "\nRigCntrl.txt, line 10: the polling rate \"Q\" is not one of F, M, S, R; \"M\""};
+        QTest::newRow("a percent sign in the value") << edit({{"\"E\"", "\"%1%2\""}}) << Stored
+                                                     << edit({{"\"E\"", "\"N\""}, {"9600,E,7,2", "9600,N,7,2"}})
+                                                     << QList<int>{2}
+                                                     << QStringList{"the parity \"%1%2\" is not one of O, N, E;"};
+    }
+
+    void aValueOutsideItsSetTakesTheDefault()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, expected);
+        QFETCH(QList<int>, lines);
+        QFETCH(QStringList, told);
+        RigSettingsRecord r;
+        r.RigType = stored;
+        const RigSettingsLoad load = parseRigSettings(data, r);
+        QCOMPARE(load.outcome, RigSettingsLoad::Corrected);
+        QCOMPARE(formatRigSettings(r), expected);
+        QCOMPARE(load.replacedLines, lines);
+        QCOMPARE(load.itemsRead, RigSettingsRecord::ValueCount);
+        for (const QString &part : told)
+            QVERIFY2(load.message.contains(part), qPrintable(load.message));
+        QVERIFY2(load.message.endsWith("\n\nThe other lines are used as they stand."), qPrintable(load.message));
+    }
+
+    // At the first line that is damaged or missing the reading stops: the
+    // items before it stand, and the rest are the preset of the radio type
+    // (the stored one when item 11 was not reached, "None" for a type that is
+    // not in the list).
     void aBadFileKeepsWhatCameBefore_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -122,34 +230,15 @@ private slots:
         QTest::addColumn<int>("hex");
         QTest::addColumn<int>("port");
         auto edit = [](const char *from, const char *to) { return QByteArray(KenwoodFile).replace(from, to); };
-        const QString icomF = "FE FE 64 E0 03 FD";
-        QTest::newRow("baud 300") << edit("\"4800 \"", "\"300\"") << "Icom"
-                                  << "RigCntrl.txt, line 1: the baud rate \"300\" is not one the window offers." << 0
-                                  << "Icom" << "1200" << "1" << icomF << 1 << 1;
-        QTest::newRow("parity X") << edit("\"N\"\r\n\"8\"", "\"X\"\r\n\"8\"") << "Icom"
-                                  << "RigCntrl.txt, line 2: the parity \"X\" is not one of O, N, E." << 1 << "Icom"
-                                  << "4800" << "1" << icomF << 1 << 1;
-        QTest::newRow("data bits 9") << edit("\"8\"\r\n\"2\"", "\"9\"\r\n\"2\"") << "Kenwood"
-                                     << "RigCntrl.txt, line 3: the data bits \"9\" is not one of 7, 8." << 2
-                                     << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
-        QTest::newRow("port 0") << edit("\r\n1\r\n\"N\"", "\r\n0\r\n\"N\"") << "Kenwood"
-                                << "RigCntrl.txt, line 8: the port number \"0\" is not 1 to 10." << 7 << "Kenwood"
-                                << "4800" << "2" << "FA;" << 0 << 1;
-        QTest::newRow("port 11") << edit("\r\n1\r\n\"N\"", "\r\n11\r\n\"N\"") << "Kenwood"
-                                 << "RigCntrl.txt, line 8: the port number \"11\" is not 1 to 10." << 7 << "Kenwood"
-                                 << "4800" << "2" << "FA;" << 0 << 1;
-        QTest::newRow("type in lower case") << edit("\"Kenwood\"", "\"kenwood\"") << "Kenwood"
-                                            << "RigCntrl.txt, line 11: the radio type \"kenwood\" is not one of the list"
-                                            << 10 << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
-        QTest::newRow("stored type unknown too") << edit("\"Kenwood\"", "\"kenwood\"") << "kenwood"
-                                                 << "RigCntrl.txt, line 11:" << 10 << "None" << "4800" << "2" << "FA;"
-                                                 << 0 << 1;
-        QTest::newRow("hex box 2") << edit("\"Kenwood\"\r\n0", "\"Kenwood\"\r\n2") << "Icom"
-                                   << "RigCntrl.txt, line 12: the \"Convert to Hex\" value \"2\" is not 0 to 1." << 11
-                                   << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;
-        QTest::newRow("ends after item 10") << KenwoodFile.left(KenwoodFile.indexOf("\"Kenwood\"")) << "Yaesu"
-                                            << "RigCntrl.txt ends after line 10." << 10 << "Yaesu" << "4800" << "2"
-                                            << "FA;" << 1 << 1;
+        const QByteArray toItem10 = KenwoodFile.left(KenwoodFile.indexOf("\"Kenwood\""));
+        QTest::newRow("ends after item 10") << toItem10 << "Yaesu" << "RigCntrl.txt ends after line 10." << 10
+                                            << "Yaesu" << "4800" << "2" << "FA;" << 1 << 1;
+        QTest::newRow("port 11, then the end")
+            << QByteArray(toItem10).replace("\r\n1\r\n\"N\"", "\r\n11\r\n\"N\"") << "Icom"
+            << "RigCntrl.txt, line 8: the port number \"11\" is not 1 to 10; 1 is used instead.\n"
+               "RigCntrl.txt ends after line 10.\n\nLines 1 to 10 are used; the rest are the settings of the radio "
+               "type \"Icom\"."
+            << 10 << "Icom" << "4800" << "2" << "FA;" << 1 << 1;
         QTest::newRow("a damaged line") << edit("\"MD;\"", "\"MD;") << "Kenwood"
                                         << "RigCntrl.txt, line 5: the line is damaged (a quoted value is not closed on "
                                            "its line)." << 4 << "Kenwood" << "4800" << "2" << "FA;" << 0 << 1;

@@ -219,6 +219,57 @@ private slots:
         QCOMPARE(opened, 1);
     }
 
+    // "Other" starts with no poll strings; Test still polls it, so that
+    // "Change Frequency" opens the command test window for trying commands.
+    void otherReachesTheCommandTestWindow()
+    {
+        Fixture f;
+        int opened = 0;
+        f.window.openFrequencyTest = [&] { ++opened; };
+        f.choose("Other");
+        QCOMPARE(f.window.txtFreq->text(), QString());
+        QCOMPARE(f.window.txtMode->text(), QString());
+        f.window.Command1->click();
+        QVERIFY(f.rig.isPolling());
+        QVERIFY(f.window.Command2->isEnabled());
+        QVERIFY(f.dialogs.shown.empty());
+        f.window.Command3->click();
+        QCOMPARE(opened, 1);
+        QVERIFY(f.dialogs.shown.empty());
+    }
+
+    // After "Invalid Comm Settings." a hidden window comes up modal over the
+    // whole program; hidden again, it opens modeless as before. A window the
+    // operator already has open is left as it is.
+    void aPortThatCannotOpenBringsTheWindowUpModal()
+    {
+        Fixture f;
+        f.choose("Kenwood");
+        f.window.Command1->click();
+        f.window.Command2->click();
+        f.port()->openStatus = Status(StatusCode::DeviceBusy, QStringLiteral("busy"));
+        QVERIFY(!f.window.isVisible());
+        f.rig.Command1_Click();
+        QCOMPARE(f.dialogs.titles(), QStringList({"Invalid Comm Settings."}));
+        QVERIFY(f.window.isVisible());
+        QCOMPARE(f.window.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), &f.window);
+        QVERIFY(!f.window.Command2->isEnabled());
+
+        f.window.cmdDone->click(); // the port still refuses: a second box
+        QVERIFY(f.window.isHidden());
+        QCOMPARE(f.window.windowModality(), Qt::NonModal);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        f.window.show();
+        QVERIFY(!f.window.isModal());
+        f.window.Command1->click();
+        QCOMPARE(f.dialogs.titles().size(), 3);
+        QVERIFY(f.window.isVisible());
+        QVERIFY(!f.window.isModal());
+        f.window.close();
+    }
+
     void doneHidesAndKeepsPolling()
     {
         Fixture f;

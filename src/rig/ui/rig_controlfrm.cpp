@@ -59,8 +59,13 @@ RigControlfrm::RigControlfrm(RigController &rig, Dialogs &dialogs, QWidget *pare
     connect(&m_rig, &RigController::modeForgotten, this, [this] { lblMode->setText(NoResponse); });
     connect(&m_rig, &RigController::replyReceived, this, &RigControlfrm::showReply);
     connect(&m_rig, &RigController::settingsChanged, this, &RigControlfrm::showSettings);
+    // The port would not open: a hidden window comes up modal over the whole
+    // program, so that the settings are put right before anything is logged.
     connect(&m_rig, &RigController::showWindowRequested, this, [this] {
-        show();
+        if (!isVisible()) {
+            setWindowModality(Qt::ApplicationModal);
+            show();
+        }
         raise();
         activateWindow();
     });
@@ -419,6 +424,15 @@ bool RigControlfrm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && (watched == txtFreq || watched == txtMode))
         m_rig.Command2_Click();
     return QWidget::eventFilter(watched, event);
+}
+
+void RigControlfrm::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Modal only for the one showing after a failed open; the menu shows it
+    // modeless.
+    if (!visible && windowModality() != Qt::NonModal)
+        setWindowModality(Qt::NonModal);
 }
 
 void RigControlfrm::showEvent(QShowEvent *event)

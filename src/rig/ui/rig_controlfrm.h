@@ -66,6 +66,8 @@ public:
     QPushButton *Command4 = nullptr;
     QPushButton *cmdDone = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

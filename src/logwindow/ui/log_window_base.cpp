@@ -974,15 +974,19 @@ int LogWindowBase::textRoom(const QLabel *label) const
     int left = r.left();
     int right = r.right();
     // Buttons laid over a caption (the "On" button, "Last 20") take their
-    // share of it.
+    // share of it; a box beside it on its line (a score value) ends it.
     for (QWidget *c : m_controls) {
         const QRect b = c->geometry();
-        if (c == label || c->isHidden() || !qobject_cast<QPushButton *>(c) || !r.intersects(b))
+        if (c == label || c->isHidden() || !r.intersects(b))
             continue;
-        if (b.center().x() >= r.center().x())
+        if (qobject_cast<QPushButton *>(c)) {
+            if (b.center().x() >= r.center().x())
+                right = qMin(right, b.left() - 6);
+            else
+                left = qMax(left, b.right() + 6);
+        } else if (b.left() > r.left() && b.top() <= r.center().y() && b.bottom() >= r.center().y()) {
             right = qMin(right, b.left() - 6);
-        else
-            left = qMax(left, b.right() + 6);
+        }
     }
     const int frame = 2 * label->frameWidth() + 2 * qMax(0, label->margin());
     if (label->alignment() & Qt::AlignHCenter) {

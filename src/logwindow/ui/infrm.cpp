@@ -167,8 +167,9 @@ void Infrm::placeControls()
     place(lblDialog, 0, 3360, 2895, 735);
     place(lblPostConTime, 0, 3720, 735, 285);
     place(txtPostConTime, 765, 3720, 540, 285);
-    place(lblPostConDate, 1440, 3720, 645, 285);
-    place(txtPostConDate, 2160, 3720, 885, 285);
+    // The date stands on the message line with the time, inside its box.
+    place(lblPostConDate, 1335, 3720, 645, 285);
+    place(txtPostConDate, 2010, 3720, 855, 285);
     place(lblPossDup, 0, 4200, 2895, 375);
     place(cmdDup, 2280, 4295, 495, 210);
     place(lblDupe, 0, 4680, 2895, 615);

@@ -919,10 +919,12 @@ void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)
     int limit = width() - 1;
     for (QWidget *c : m_controls) {
         const QRect b = c->geometry();
-        if (c == e || c == lblDialog || c->isHidden() || b.left() <= g.left() || b.bottom() < g.top()
-            || b.top() > g.bottom())
+        if (c == e || c->isHidden() || b.bottom() < g.top() || b.top() > g.bottom())
             continue;
-        limit = qMin(limit, b.left() - 2);
+        if (b.contains(g.topLeft()))
+            limit = qMin(limit, b.right() - 2); // it stands on the message line and keeps inside it
+        else if (b.left() > g.left())
+            limit = qMin(limit, b.left() - 2);
     }
     g.setWidth(qMin(qMax(g.width(), need), limit - g.left() + 1));
     e->setGeometry(g);

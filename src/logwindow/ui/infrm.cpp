@@ -225,9 +225,11 @@ void Infrm::placeControls()
     place(Label30, 1320, 5540, 615, 315);
     place(Label21, 1320, 5885, 615, 255);
     place(Label24, 1320, 6125, 615, 315);
-    place(Label17, 2160, 5300, 735, 195);
+    // The captions end where their boxes begin, so the boxes do not cover
+    // the foot of their text.
+    place(Label17, 2160, 5300, 735, 165);
     place(Label22, 2160, 5465, 735, 255);
-    place(Label18, 2160, 5735, 720, 195);
+    place(Label18, 2160, 5735, 720, 165);
     place(Label23, 2160, 5900, 735, 255);
     place(Label20, 2160, 6245, 345, 195);
     place(Label19, 2520, 6200, 390, 255);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QStyle>
 #include <QTreeWidget>
@@ -904,6 +905,38 @@ void LogWindowBase::fitTexts()
         fitEntryToSample(e, e == txtPostConDate ? QStringLiteral("2026/12/31") : QStringLiteral("23:59"));
     fitDialogText();
     fitColumnsToText(ListView1);
+    fitCountyLists();
+}
+
+std::vector<QListWidget *> LogWindowBase::countyLists() const { return {List2, List1}; }
+
+void LogWindowBase::fitCountyLists()
+{
+    // Any county of the table can stand in either list, beside the scroll
+    // bar of a long list: in a font that runs wider than the design's the
+    // lists take a smaller one when the longest name would not show whole.
+    QStringList names;
+    for (const CountyRow &row : core.session.counties.rows)
+        names << row.CountyName;
+    auto widest = [&names](const QFont &f) {
+        const QFontMetrics fm(f);
+        int w = 0;
+        for (const QString &n : names)
+            w = qMax(w, fm.horizontalAdvance(n));
+        return w;
+    };
+    for (QListWidget *list : countyLists()) {
+        // The style keeps a margin beside an item's text on either side.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int room = list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width()
+                         - 2 * margin;
+        QFont f = list->font();
+        const double smallest = f.pointSizeF() * 0.6;
+        while (widest(f) > room && f.pointSizeF() - 0.25 >= smallest)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (f != list->font())
+            list->setFont(f);
+    }
 }
 
 void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintDevice>
@@ -13,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextItem>
@@ -124,6 +128,60 @@ private:
     mutable Engine m_engine;
 };
 
+// What a control paints by itself, on a transparent ground.
+QImage painted(const QWidget *w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const_cast<QWidget *>(w)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Whether a control draws anything in `area` (its parent's coordinates):
+// a label where it paints its text, background or frame, any other
+// control all over.
+bool drawsIn(QWidget *w, const QRect &area)
+{
+    const QRect shared = w->geometry().intersected(area).translated(-w->pos());
+    if (shared.isEmpty())
+        return false;
+    if (!qobject_cast<QLabel *>(w))
+        return true;
+    const QImage image = painted(w);
+    for (int y = shared.top(); y <= shared.bottom(); ++y) {
+        for (int x = shared.left(); x <= shared.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a control covers all of `area` (its parent's coordinates) with
+// what it paints.
+bool opaqueIn(const QWidget *w, const QRect &area)
+{
+    const QRect shared = w->geometry().intersected(area).translated(-w->pos());
+    const QImage image = painted(w);
+    for (int y = shared.top(); y <= shared.bottom(); ++y) {
+        for (int x = shared.left(); x <= shared.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// What a line edit hands its style to draw its box.
+struct LineEditOption : QLineEdit {
+    static QStyleOptionFrame of(const QLineEdit *e)
+    {
+        QStyleOptionFrame opt;
+        (e->*(&LineEditOption::initStyleOption))(&opt);
+        return opt;
+    }
+};
+
 } // namespace
 
 QRect labelTextRect(const QLabel *l)
@@ -153,9 +211,16 @@ QStringList clippedTexts(const QWidget *window)
                 out << named(l, l->text());
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
             auto *b = static_cast<const QAbstractButton *>(w);
-            // The indicator, the gap and the text.
-            const QSize need = b->sizeHint();
-            if (!b->text().isEmpty() && (need.width() > b->width() || need.height() > b->height()))
+            if (b->text().isEmpty())
+                continue;
+            // Across: the indicator, the gap and the text. Down: the taller
+            // of the indicator and the text's lines (the style's margins
+            // around them may be cut without cutting the text).
+            const bool option = qobject_cast<const QRadioButton *>(b);
+            const int indicator = b->style()->pixelMetric(
+                option ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, nullptr, b);
+            const int high = qMax(indicator, fm.size(Qt::TextShowMnemonic, b->text()).height());
+            if (b->sizeHint().width() > b->width() || high > b->height())
                 out << named(b, b->text());
         } else if (auto *b = qobject_cast<const QPushButton *>(w)) {
             if (b->text().isEmpty())
@@ -210,13 +275,78 @@ QStringList coveredTexts(const QWidget *window)
         if (!shown(l, window) || !plainText(l))
             continue;
         const QRect text = labelTextRect(l).translated(l->pos());
-        for (const QObject *o : l->parentWidget()->children()) {
-            auto *other = qobject_cast<const QWidget *>(o);
-            if (other && other != l && shown(other, window) && other->geometry().intersects(text)) {
-                out << named(l, l->text()) + QStringLiteral(" under ") + other->objectName();
-                break;
-            }
+        const QObjectList &siblings = l->parentWidget()->children();
+        const qsizetype own = siblings.indexOf(l);
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            auto *other = qobject_cast<QWidget *>(siblings[i]);
+            if (!other || other == l || !shown(other, window) || !drawsIn(other, text))
+                continue;
+            // A label over a control that fills its own background hides it
+            // there, and its text stands clear.
+            if (i < own && opaqueIn(l, other->geometry().intersected(text)))
+                continue;
+            out << named(l, l->text()) + QStringLiteral(" under ") + other->objectName();
+            break;
         }
+    }
+    return out;
+}
+
+QStringList hiddenListItems(const QWidget *window)
+{
+    QStringList out;
+    for (QListView *list : window->findChildren<QListView *>()) {
+        const QAbstractItemModel *model = list->model();
+        if (!shown(list, window) || !model)
+            continue;
+        // As the operator sees it: laid out, with the scroll bars its items need.
+        list->doItemsLayout();
+        const int viewport = list->viewport()->width();
+        // The style keeps a margin beside an item's text on either side.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
+            const QModelIndex i = model->index(r, list->modelColumn(), list->rootIndex());
+            const QString text = i.data(Qt::DisplayRole).toString();
+            if (list->isRowHidden(r) || text.isEmpty())
+                continue;
+            const QVariant font = i.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : list->font());
+            const QRect item = list->visualRect(i);
+            const int room = qMin(item.right(), viewport - 1) - qMax(item.left(), 0) + 1;
+            if (fm.horizontalAdvance(text) + 2 * margin > room)
+                out << named(list, text);
+        }
+    }
+    return out;
+}
+
+QStringList overrunEdits(const QWidget *window)
+{
+    QStringList out;
+    for (const QLineEdit *e : window->findChildren<QLineEdit *>()) {
+        if (!shown(e, window))
+            continue;
+        // The box stands clear of the controls beside it, or wholly on one
+        // (the post-contest boxes on the message line).
+        const QRect box = e->geometry();
+        for (const QObject *o : e->parentWidget()->children()) {
+            auto *other = qobject_cast<const QWidget *>(o);
+            if (other && other != e && shown(other, window) && other->geometry().intersects(box) &&
+                !other->geometry().contains(box))
+                out << named(e, e->displayText()) + QStringLiteral(" reaches into ") + other->objectName();
+        }
+        const QString text = e->displayText();
+        if (text.isEmpty())
+            continue;
+        // The box draws its text inside its contents and text margins, 2
+        // pixels in from either side; what is wider, the cursor after it
+        // included, it scrolls.
+        const QStyleOptionFrame opt = LineEditOption::of(e);
+        const QRect contents =
+            e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+        const int need = QFontMetrics(e->font()).horizontalAdvance(text) + 1;
+        if (need > contents.width() - 2 * 2)
+            out << named(e, text) + QStringLiteral(" runs past its box");
     }
     return out;
 }

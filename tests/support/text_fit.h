@@ -1,9 +1,10 @@
 #pragma once
 // Whether a window can be read whole at the size it has: the texts of its
-// labels, buttons and frames fit their controls, no text runs against the
-// window's sides, its controls lie on its screen, and its menus draw every
-// item uncut. Each check returns what fails, as "name \"text\"", so a
-// failing comparison with an empty list names the culprits.
+// labels, buttons, frames, list items and line edits fit their controls, no
+// text runs against the window's sides or under a neighbouring control, its
+// controls lie on its screen, and its menus draw every item uncut. Each check
+// returns what fails, as "name \"text\"", so a failing comparison with an
+// empty list names the culprits.
 
 #include <QStringList>
 
@@ -35,8 +36,18 @@ QStringList clippedTexts(const QWidget *window);
 // right side of `window`.
 QStringList textsAtTheSides(const QWidget *window, int gap = 2);
 
-// Visible labels whose text another visible control beside them covers.
+// Visible labels whose text shares its place with another visible control
+// beside them: what that control draws there lies over or under the text
+// (a label that fills its own background over a control hides it instead).
 QStringList coveredTexts(const QWidget *window);
+
+// Items of visible lists below `window` that the list does not show whole:
+// wider than the room its viewport leaves them, a scroll bar taking its share.
+QStringList hiddenListItems(const QWidget *window);
+
+// Visible line edits below `window` whose text runs past the room the box
+// leaves it, or whose box reaches partly into a control beside it.
+QStringList overrunEdits(const QWidget *window);
 
 // Visible controls below `window` that do not lie wholly on its screen.
 QStringList offTheScreen(const QWidget *window);

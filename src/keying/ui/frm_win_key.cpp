@@ -61,7 +61,11 @@ frmWinKey::frmWinKey(WinKeySetup &setup, const QString &cwSpeed, Dialogs &dialog
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
         e->installEventFilter(this);
         fields[size_t(i)] = e;
-        label(this, QString::fromLatin1(rows[i].note), 2140, y + 30, 4900);
+        // A note takes a second line when our font runs wider than the
+        // design's, centred on its field as a single line is; the room for
+        // it reaches a little into the rows around, where the single lines
+        // of their notes leave it free.
+        label(this, QString::fromLatin1(rows[i].note), 2140, y - 75, 4900, 450);
     }
 
     auto *pinFrame = new QGroupBox(QStringLiteral("Pin 5 Configuration"), this);

@@ -167,8 +167,9 @@ void Infrm::placeControls()
     place(lblDialog, 0, 3360, 2895, 735);
     place(lblPostConTime, 0, 3720, 735, 285);
     place(txtPostConTime, 765, 3720, 540, 285);
-    place(lblPostConDate, 1440, 3720, 645, 285);
-    place(txtPostConDate, 2160, 3720, 885, 285);
+    // The date stands on the message line with the time, inside its box.
+    place(lblPostConDate, 1335, 3720, 645, 285);
+    place(txtPostConDate, 2010, 3720, 855, 285);
     place(lblPossDup, 0, 4200, 2895, 375);
     place(cmdDup, 2280, 4295, 495, 210);
     place(lblDupe, 0, 4680, 2895, 615);
@@ -224,9 +225,11 @@ void Infrm::placeControls()
     place(Label30, 1320, 5540, 615, 315);
     place(Label21, 1320, 5885, 615, 255);
     place(Label24, 1320, 6125, 615, 315);
-    place(Label17, 2160, 5300, 735, 195);
+    // The captions end where their boxes begin, so the boxes do not cover
+    // the foot of their text.
+    place(Label17, 2160, 5300, 735, 165);
     place(Label22, 2160, 5465, 735, 255);
-    place(Label18, 2160, 5735, 720, 195);
+    place(Label18, 2160, 5735, 720, 165);
     place(Label23, 2160, 5900, 735, 255);
     place(Label20, 2160, 6245, 345, 195);
     place(Label19, 2520, 6200, 390, 255);

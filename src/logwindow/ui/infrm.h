@@ -31,6 +31,7 @@ public:
 protected:
     void placeControls() override;
     std::vector<std::pair<QString, int>> contactColumns() const override;
+    std::vector<QListWidget *> countyLists() const override { return {List2, List3}; }
     void showVariantView(LogWindowCore::Parts parts) override;
 
 private:

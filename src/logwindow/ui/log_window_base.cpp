@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QStyle>
 #include <QTreeWidget>
@@ -904,6 +905,38 @@ void LogWindowBase::fitTexts()
         fitEntryToSample(e, e == txtPostConDate ? QStringLiteral("2026/12/31") : QStringLiteral("23:59"));
     fitDialogText();
     fitColumnsToText(ListView1);
+    fitCountyLists();
+}
+
+std::vector<QListWidget *> LogWindowBase::countyLists() const { return {List2, List1}; }
+
+void LogWindowBase::fitCountyLists()
+{
+    // Any county of the table can stand in either list, beside the scroll
+    // bar of a long list: in a font that runs wider than the design's the
+    // lists take a smaller one when the longest name would not show whole.
+    QStringList names;
+    for (const CountyRow &row : core.session.counties.rows)
+        names << row.CountyName;
+    auto widest = [&names](const QFont &f) {
+        const QFontMetrics fm(f);
+        int w = 0;
+        for (const QString &n : names)
+            w = qMax(w, fm.horizontalAdvance(n));
+        return w;
+    };
+    for (QListWidget *list : countyLists()) {
+        // The style keeps a margin beside an item's text on either side.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int room = list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width()
+                         - 2 * margin;
+        QFont f = list->font();
+        const double smallest = f.pointSizeF() * 0.6;
+        while (widest(f) > room && f.pointSizeF() - 0.25 >= smallest)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (f != list->font())
+            list->setFont(f);
+    }
 }
 
 void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)
@@ -919,10 +952,12 @@ void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)
     int limit = width() - 1;
     for (QWidget *c : m_controls) {
         const QRect b = c->geometry();
-        if (c == e || c == lblDialog || c->isHidden() || b.left() <= g.left() || b.bottom() < g.top()
-            || b.top() > g.bottom())
+        if (c == e || c->isHidden() || b.bottom() < g.top() || b.top() > g.bottom())
             continue;
-        limit = qMin(limit, b.left() - 2);
+        if (b.contains(g.topLeft()))
+            limit = qMin(limit, b.right() - 2); // it stands on the message line and keeps inside it
+        else if (b.left() > g.left())
+            limit = qMin(limit, b.left() - 2);
     }
     g.setWidth(qMin(qMax(g.width(), need), limit - g.left() + 1));
     e->setGeometry(g);
@@ -974,15 +1009,19 @@ int LogWindowBase::textRoom(const QLabel *label) const
     int left = r.left();
     int right = r.right();
     // Buttons laid over a caption (the "On" button, "Last 20") take their
-    // share of it.
+    // share of it; a box beside it on its line (a score value) ends it.
     for (QWidget *c : m_controls) {
         const QRect b = c->geometry();
-        if (c == label || c->isHidden() || !qobject_cast<QPushButton *>(c) || !r.intersects(b))
+        if (c == label || c->isHidden() || !r.intersects(b))
             continue;
-        if (b.center().x() >= r.center().x())
+        if (qobject_cast<QPushButton *>(c)) {
+            if (b.center().x() >= r.center().x())
+                right = qMin(right, b.left() - 6);
+            else
+                left = qMax(left, b.right() + 6);
+        } else if (b.left() > r.left() && b.top() <= r.center().y() && b.bottom() >= r.center().y()) {
             right = qMin(right, b.left() - 6);
-        else
-            left = qMax(left, b.right() + 6);
+        }
     }
     const int frame = 2 * label->frameWidth() + 2 * qMax(0, label->margin());
     if (label->alignment() & Qt::AlignHCenter) {

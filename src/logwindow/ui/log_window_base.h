@@ -196,6 +196,8 @@ protected:
 
     // Places the controls at their design positions (client twips).
     virtual void placeControls() = 0;
+    // The lists of the counties worked and still to go.
+    virtual std::vector<QListWidget *> countyLists() const;
     // Contact-list columns: heading and design width in twips.
     virtual std::vector<std::pair<QString, int>> contactColumns() const = 0;
     // Refreshes what the variant shows of its own.
@@ -254,6 +256,7 @@ private:
     void fitTexts();
     int textRoom(const QLabel *label) const;
     void fitEntryToSample(QLineEdit *e, const QString &sample);
+    void fitCountyLists();
     void fitDialogText();
     bool m_dialogFitted = false;
     QFont m_dialogBaseFont;

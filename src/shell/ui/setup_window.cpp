@@ -133,7 +133,7 @@ StationSetupWindow::StationSetupWindow(Session &session, QWidget *parent)
     Option2 = addOption(Frame2, QStringLiteral("No"), 1140, "Option2");
 
     Frame3 = new QGroupBox(QStringLiteral("Are you operating as a Rover?"), this);
-    placeTwips(Frame3, 2340, 4140, 2700, 720);
+    placeTwips(Frame3, 2340, 4140, 3000, 720);
     Option4 = addOption(Frame3, QStringLiteral("Yes"), 240, "Option4");
     Option3 = addOption(Frame3, QStringLiteral("No"), 1140, "Option3");
 

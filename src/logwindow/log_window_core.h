@@ -242,9 +242,6 @@ public:
     // Clicks on the band and mode captions step to the next band or mode.
     void Label24_Click();
     void Label30_Click();
-    // The radio's frequency (MHz) and mode, handed on to the desk.
-    void BandFreqConversion(float &frequencyValue) override { m_desk->BandFreqConversion(frequencyValue); }
-    void ModeSelection(QString &strMode) override { m_desk->ModeSelection(strMode); }
 
     // --- keyboard commands ---
     // The window's own keys (see WindowKeys); KeyCode is 0 when consumed.

@@ -125,9 +125,9 @@ public:
     static const QString TimeOffCaption; // &Log "Time Off"
     static const QString FileErrorText;  // the text shown when log.txt cannot be loaded
 
-    // The window works at the program's contest desk (the services give it);
-    // a window without one, as tests make it, runs a desk of its own.
-    LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services = nullptr);
+    // The window works at the program's contest desk, which the services
+    // (never null) give.
+    LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services);
     ~LogWindowCore() override;
 
     Session &session;
@@ -447,7 +447,6 @@ private:
     void saveRunningOperTime();
 
     LogWindowServices *m_services;
-    std::unique_ptr<ContestDesk> m_ownDesk;
     ContestDesk *m_desk;
 
     // the entry line's focus, key forwarding and chains; the post-contest

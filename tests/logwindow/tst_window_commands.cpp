@@ -80,6 +80,7 @@ template <class Window> struct Fixture {
         s.session->station().CurrentMode = mode;
         s.session->station().CurrentBand = band;
         s.writeLog(Log);
+        keyer.desk = s.desk.get();
         w = std::make_unique<Window>(*s.session, &keyer);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();

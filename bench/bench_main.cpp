@@ -5,6 +5,7 @@
 // of runs, then the parts to run (files, recount, keys, commit, lookup, rig).
 
 #include "bench_common.h"
+#include "bench_desk.h"
 #include "contest/dupe_index.h"
 #include "contest/spc_table.h"
 #include "logwindow/log_window_core.h"
@@ -206,7 +207,8 @@ void benchRecount(int runs)
     SystemClock clock;
     Session session(Folders{work.path(), work.path(), work.path()}, dialogs, clock);
     setUpStation(session);
-    LogWindowCore core(session, LogWindowVariant::InState);
+    DeskServices services(session, LogWindowVariant::InState);
+    LogWindowCore core(session, LogWindowVariant::InState, &services);
     core.LoadCountyTable();
     const plain::Tables tables = plainTables(session);
     const std::string path = utf8(session.log.logPath());
@@ -232,7 +234,8 @@ void benchKeystrokes(int runs, bool allOnSlot)
     setUpStation(session);
     // The shipped country table: each change of the call field looks its country up.
     session.countries.LoadCountryTable(Folders{QStringLiteral(PAL_DATA_DIR), QString(), QString()});
-    LogWindowCore core(session, LogWindowVariant::InState);
+    DeskServices services(session, LogWindowVariant::InState);
+    LogWindowCore core(session, LogWindowVariant::InState, &services);
     core.LoadCountyTable();
     core.ReloadAndRecount();
     core.cmdLogOn_Click();
@@ -325,7 +328,8 @@ void benchLookup()
     SystemClock clock;
     Session session(Folders{QStringLiteral(PAL_DATA_DIR), QString(), QString()}, dialogs, clock);
     session.countries.LoadCountryTable(session.folders);
-    LogWindowCore core(session, LogWindowVariant::InState);
+    DeskServices services(session, LogWindowVariant::InState);
+    LogWindowCore core(session, LogWindowVariant::InState, &services);
     const QStringList calls = {QStringLiteral("DL1ABC"), QStringLiteral("JA1XYZ"), QStringLiteral("W1AW/KH6"),
                                QStringLiteral("ZS6AA"),  QStringLiteral("3B8CF"),  QStringLiteral("VK2ABC"),
                                QStringLiteral("GM3ABC"), QStringLiteral("QQ1ZZ")};

@@ -3,6 +3,7 @@
 // minimal program that shows what the window shows.
 
 #include "bench_common.h"
+#include "bench_desk.h"
 #include "plain_log.h"
 #include "logwindow/log_window_core.h"
 #include "platform/clock.h"
@@ -235,7 +236,8 @@ void benchCommit(int runs)
     SystemClock clock;
     Session session(Folders{dir, dir, dir}, dialogs, clock);
     setUpStation(session);
-    LogWindowCore core(session, LogWindowVariant::InState);
+    DeskServices services(session, LogWindowVariant::InState);
+    LogWindowCore core(session, LogWindowVariant::InState, &services);
     core.LoadCountyTable();
     core.ReloadAndRecount();
     core.cmdLogOn_Click();

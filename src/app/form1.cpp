@@ -18,18 +18,6 @@ LoggingWindowPorts *Form1::loggingWindow() const
     return m_prefs.OutOfState != 0 ? m_outfrm.get() : m_infrm.get();
 }
 
-void Form1::BandFreqConversion(float &frequencyValue)
-{
-    if (LoggingWindowPorts *w = loggingWindow())
-        w->BandFreqConversion(frequencyValue);
-}
-
-void Form1::ModeSelection(QString &strMode)
-{
-    if (LoggingWindowPorts *w = loggingWindow())
-        w->ModeSelection(strMode);
-}
-
 KeyerTarget::Snapshot Form1::keyerSnapshot() const
 {
     if (LoggingWindowPorts *w = loggingWindow())

@@ -1,7 +1,7 @@
 #pragma once
-// The dispatcher: rig polling, the spot windows and the keyers call it
-// without knowing which logging window is in use; it hands each call to the
-// window that OutOfState chooses.
+// The dispatcher: the spot windows and the keyers call it without knowing
+// which logging window is in use; it hands each call to the window that
+// OutOfState chooses.
 
 #include "logwindow/logging_window_ports.h"
 
@@ -12,8 +12,8 @@ namespace pal {
 
 struct QsoPrefs;
 
-// Rig polling and the keyers hold it as their rig follower and keyer target.
-class Form1 : public RigFollower, public KeyerTarget {
+// The keyers hold it as their keyer target.
+class Form1 : public KeyerTarget {
 public:
     explicit Form1(const QsoPrefs &prefs) : m_prefs(prefs) {}
 
@@ -22,11 +22,6 @@ public:
     // The window chosen by OutOfState, or nullptr while it does not exist.
     LoggingWindowPorts *loggingWindow() const;
 
-    // The radio's frequency in MHz and its mode ("PH", "CW", "AM", "FM" or
-    // empty). Calls made while the window does not exist are dropped.
-    void BandFreqConversion(float &frequencyValue) override;
-    void ModeSelection(QString &strMode) override;
-
     // The keyers' calls: an empty snapshot and nothing done while the window
     // does not exist.
     Snapshot keyerSnapshot() const override;
@@ -34,7 +29,6 @@ public:
     void keyerEcho(const QString &text) override;
 
     // The ports of the window in use, nullptr while it does not exist.
-    RigFollower *rigFollower() const { return loggingWindow(); }
     SpotDisplay *spotDisplay() const { return loggingWindow(); }
     KeyerTarget *keyerTarget() const { return loggingWindow(); }
 

@@ -22,13 +22,12 @@ Program::Program(Session &s, Devices &d, KeyLineFactory *keyLines)
       ports(s.registry),
       cw(s.keyer, keyLines ? *keyLines : noKeyLines, ports, d.scheduler(), s.dialogs),
       voice(s.keyer, d, keyLines ? *keyLines : noKeyLines, ports, s.dialogs, s.folders.WorkDir),
-      m_desk(std::make_unique<ContestDesk>(s, stationKind(s))),
-      services(s, cw, voice, d.scheduler(), roverCounties),
+      m_desk(s, stationKind(s)),
+      services(s, m_desk, cw, voice, d.scheduler(), roverCounties),
       rig(d, s.dialogs, s.registry, s.folders.WorkDir, rigLinks()),
       cwWindows(s, d, ports, cw),
       spotting(s, d, [this]() -> RigTuner * { return &rig; })
 {
-    services.setDesk(m_desk.get());
     services.setSpotting(&spotting);
     // One keying device open at a time: the CW line and push-to-talk close
     // each other's port before they open their own.
@@ -55,8 +54,8 @@ RigController::Links Program::rigLinks()
 {
     RigController::Links links;
     // The radio's band and mode go to the contest, whichever window is open.
-    links.BandFreqConversion = [this](float &f) { m_desk->BandFreqConversion(f); };
-    links.ModeSelection = [this](QString &m) { m_desk->ModeSelection(m); };
+    links.BandFreqConversion = [this](float &f) { m_desk.BandFreqConversion(f); };
+    links.ModeSelection = [this](QString &m) { m_desk.ModeSelection(m); };
     links.SavePref = [this] { session.SaveQsoPrefs(); };
     links.storedRigType = [this] { return session.prefs.RigType; };
     links.setStoredRigType = [this](const QString &type) { session.prefs.RigType = type; };
@@ -67,12 +66,6 @@ Program::~Program() { delete m_window.data(); }
 
 LogWindowBase *Program::openLoggingWindow()
 {
-    // The setup may have made the station one of the other kind since; a
-    // window still open keeps the desk it works at.
-    if (!m_window && m_desk->kind() != stationKind(session)) {
-        m_desk = std::make_unique<ContestDesk>(session, stationKind(session));
-        services.setDesk(m_desk.get());
-    }
     m_window = showLoggingWindow(session, &services, [this](LogWindowBase *w) {
         services.setWindow(w);
         form1.setLoggingWindow(&w->core);

@@ -18,7 +18,6 @@
 #include "contest/contest_desk.h"
 
 #include <QPointer>
-#include <memory>
 
 namespace pal {
 
@@ -49,7 +48,7 @@ public:
     // The voice keyer: messages with push-to-talk, and the navigation prompts.
     VoiceKeyer voice;
 private:
-    std::unique_ptr<ContestDesk> m_desk;
+    ContestDesk m_desk;
 
 public:
     // The logging window's way to the tool windows and the keyers.
@@ -64,7 +63,7 @@ public:
 
     // The contest of the run: the checks, the dupe test, the write and the
     // score of every contact, the band and mode the radio sets.
-    ContestDesk &desk() const { return *m_desk; }
+    ContestDesk &desk() { return m_desk; }
 
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.

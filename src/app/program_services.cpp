@@ -24,9 +24,14 @@
 
 namespace pal {
 
-ProgramServices::ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
-                                 RoverCountyList &roverCounties)
-    : m_session(session), m_cw(cw), m_voice(voice), m_scheduler(scheduler), m_roverCounties(roverCounties)
+ProgramServices::ProgramServices(Session &session, ContestDesk &desk, CwKeyerPort &cw, VoiceKeyerPort &voice,
+                                 Scheduler &scheduler, RoverCountyList &roverCounties)
+    : m_session(session),
+      m_desk(desk),
+      m_cw(cw),
+      m_voice(voice),
+      m_scheduler(scheduler),
+      m_roverCounties(roverCounties)
 {
 }
 

@@ -23,8 +23,8 @@ class SpotSystem;
 
 class ProgramServices : public LogWindowServices {
 public:
-    ProgramServices(Session &session, CwKeyerPort &cw, VoiceKeyerPort &voice, Scheduler &scheduler,
-                    RoverCountyList &roverCounties);
+    ProgramServices(Session &session, ContestDesk &desk, CwKeyerPort &cw, VoiceKeyerPort &voice,
+                    Scheduler &scheduler, RoverCountyList &roverCounties);
     ~ProgramServices() override;
 
     void setWindow(LogWindowBase *window) { m_window = window; }
@@ -36,7 +36,6 @@ public:
     RigControlfrm *rigWindow();
 
     void setVoice(VoiceKeyer *voice) { m_voiceKeyer = voice; }
-    void setDesk(ContestDesk *desk) { m_desk = desk; }
 
     void show(ToolWindow w) override;
     void showFromShortcut(ToolWindow w) override;
@@ -47,10 +46,11 @@ public:
     VoiceKeyerPort &voiceKeyer() override { return m_voice; }
     Scheduler &scheduler() override { return m_scheduler; }
     const RoverCountyList &roverCounties() const override { return m_roverCounties; }
-    ContestDesk *contestDesk() override { return m_desk; }
+    ContestDesk &contestDesk() override { return m_desk; }
 
 private:
     Session &m_session;
+    ContestDesk &m_desk;
     CwKeyerPort &m_cw;
     VoiceKeyerPort &m_voice;
     Scheduler &m_scheduler;
@@ -66,7 +66,6 @@ private:
     PhoneFrm *phoneWindow();
     RigController *m_rig = nullptr;
     CwKeyerWindows *m_cwWindows = nullptr;
-    ContestDesk *m_desk = nullptr;
     QPointer<RigControlfrm> m_rigWindow;
 };
 

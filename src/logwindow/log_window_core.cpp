@@ -11,19 +11,13 @@
 namespace pal {
 
 namespace {
-LogWindowServices &noServices()
+// The program makes the desk and the window for the same kind of station.
+ContestDesk &deskOfKind(LogWindowServices &services, LogWindowVariant v)
 {
-    static LogWindowServices none;
-    return none;
-}
-
-// A desk of the other kind (a test's window beside the program's) is not
-// this window's: the window then runs a desk of its own.
-std::unique_ptr<ContestDesk> deskOfItsOwn(Session &s, LogWindowVariant v, const ContestDesk *given)
-{
-    if (given && given->kind() == v)
-        return nullptr;
-    return std::make_unique<ContestDesk>(s, v);
+    ContestDesk &desk = services.contestDesk();
+    if (desk.kind() != v)
+        qFatal("A logging window of one kind of station was given the contest desk of the other");
+    return desk;
 }
 } // namespace
 
@@ -44,9 +38,8 @@ quint32 LogWindowView::gridColor(int row) const
 LogWindowCore::LogWindowCore(Session &s, LogWindowVariant v, LogWindowServices *services)
     : session(s),
       variant(v),
-      m_services(services ? services : &noServices()),
-      m_ownDesk(deskOfItsOwn(s, v, m_services->contestDesk())),
-      m_desk(m_ownDesk ? m_ownDesk.get() : m_services->contestDesk()),
+      m_services(services),
+      m_desk(&deskOfKind(*services, v)),
       m_entry(view.entry, view.reportMaxLength, *this, v == LogWindowVariant::InState),
       m_commit(s, v, *m_desk, m_entry, *m_services, *this),
       m_previousCheck(s, v, *m_desk, m_entry, m_commit, *this),

@@ -125,9 +125,9 @@ public:
     static const QString TimeOffCaption; // &Log "Time Off"
     static const QString FileErrorText;  // the text shown when log.txt cannot be loaded
 
-    // The window works at the program's contest desk (the services give it);
-    // a window without one, as tests make it, runs a desk of its own.
-    LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services = nullptr);
+    // The window works at the program's contest desk, which the services
+    // (never null) give.
+    LogWindowCore(Session &session, LogWindowVariant variant, LogWindowServices *services);
     ~LogWindowCore() override;
 
     Session &session;
@@ -242,9 +242,6 @@ public:
     // Clicks on the band and mode captions step to the next band or mode.
     void Label24_Click();
     void Label30_Click();
-    // The radio's frequency (MHz) and mode, handed on to the desk.
-    void BandFreqConversion(float &frequencyValue) override { m_desk->BandFreqConversion(frequencyValue); }
-    void ModeSelection(QString &strMode) override { m_desk->ModeSelection(strMode); }
 
     // --- keyboard commands ---
     // The window's own keys (see WindowKeys); KeyCode is 0 when consumed.
@@ -450,7 +447,6 @@ private:
     void saveRunningOperTime();
 
     LogWindowServices *m_services;
-    std::unique_ptr<ContestDesk> m_ownDesk;
     ContestDesk *m_desk;
 
     // the entry line's focus, key forwarding and chains; the post-contest

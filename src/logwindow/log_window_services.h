@@ -3,7 +3,8 @@
 // rig polling, the keyers' ports, the scheduler, the rover's county line and
 // the contest desk.
 // Each of them fills in its part; until then the default does nothing, so a
-// menu item whose window does not exist yet is simply inert.
+// menu item whose window does not exist yet is simply inert. The desk has no
+// default: every window works at one.
 
 #include "keying/keyer_ports.h"
 #include "platform/scheduler.h"
@@ -65,8 +66,8 @@ public:
     // The counties of a rover's county line; entry 0 is the county sent.
     // Empty by default.
     virtual const RoverCountyList &roverCounties() const;
-    // The program's contest desk; none by default (the window runs its own).
-    virtual ContestDesk *contestDesk() { return nullptr; }
+    // The program's contest desk, at which the window works.
+    virtual ContestDesk &contestDesk() = 0;
 };
 
 } // namespace pal

@@ -4,14 +4,13 @@
 // entry line, without knowing which of the two windows is in use.
 
 #include "keying/keyer_ports.h"
-#include "rig/rig_follower.h"
 #include "spots/spot_display.h"
 
 class QObject;
 
 namespace pal {
 
-class LoggingWindowPorts : public RigFollower, public SpotDisplay, public KeyerTarget {
+class LoggingWindowPorts : public SpotDisplay, public KeyerTarget {
 public:
     // Which of the two windows this is (the in-state one or the other).
     virtual bool isInStateWindow() const = 0;

@@ -98,13 +98,15 @@ PrefsValue textValue(QString &to)
             [&to] { return to; }};
 }
 
-PrefsValue codeValue(QString &to, const char *what, bool (*allowed)(QStringView), const char *choices)
+// A band or mode, taken in the program's own form whatever its letter case.
+PrefsValue codeValue(QString &to, const char *what, QString (*programsForm)(QStringView), const char *choices)
 {
     return {[=, &to](const QString &v) {
-                if (!allowed(v))
+                QString code = programsForm(v);
+                if (code.isEmpty())
                     return QStringLiteral("the %1 \"%2\" is not one of %3").arg(QLatin1String(what), v,
                                                                              QLatin1String(choices));
-                to = v;
+                to = std::move(code);
                 return QString();
             },
             [&to] { return to; }};
@@ -164,8 +166,8 @@ QsoPrefsFile::LoadResult QsoPrefsFile::LoadQsoPrefs(QsoPrefs &p) const
         textValue(s.OwnCategory),
         textValue(s.OwnCounty),
         textValue(s.OwnCity),
-        codeValue(s.CurrentMode, "mode", isModeCode, "PH, CW and DG"),
-        codeValue(s.CurrentBand, "band", isBandCode, "160, 80, 40, 20, 15, 10, 6 and 2"),
+        codeValue(s.CurrentMode, "mode", modeCode, "PH, CW and DG"),
+        codeValue(s.CurrentBand, "band", bandCode, "160, 80, 40, 20, 15, 10, 6 and 2"),
         singleValue(s.UtcOffset, "UTC offset", -MaxUtcOffsetHours, MaxUtcOffsetHours, "-24 to +24 hours"),
         singleValue(s.OwnLongitude, "longitude", -180, 180, "-180 to +180 degrees"),
         singleValue(s.OwnLatitude, "latitude", -90, 90, "-90 to +90 degrees"),

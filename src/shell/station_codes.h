@@ -4,6 +4,7 @@
 
 #include "shell/same_text.h"
 
+#include <QString>
 #include <array>
 
 namespace pal {
@@ -12,20 +13,17 @@ namespace pal {
 inline constexpr std::array<const char *, 8> BandCodes = {"160", "80", "40", "20", "15", "10", "6", "2"};
 inline constexpr std::array<const char *, 3> ModeCodes = {"PH", "CW", "DG"};
 
-inline bool isBandCode(QStringView band)
+// The program's own form of a band or mode written in any letter case; an
+// empty text for one outside the set.
+template <std::size_t N> QString codeOf(QStringView text, const std::array<const char *, N> &codes)
 {
-    for (const char *b : BandCodes)
-        if (sameText(band, b))
-            return true;
-    return false;
+    for (const char *c : codes)
+        if (sameText(text, c))
+            return QString::fromLatin1(c);
+    return QString();
 }
 
-inline bool isModeCode(QStringView mode)
-{
-    for (const char *m : ModeCodes)
-        if (sameText(mode, m))
-            return true;
-    return false;
-}
+inline QString bandCode(QStringView band) { return codeOf(band, BandCodes); }
+inline QString modeCode(QStringView mode) { return codeOf(mode, ModeCodes); }
 
 } // namespace pal

@@ -265,6 +265,38 @@ private slots:
         QCOMPARE(run.read("QSOpref.txt").count("\r\n"), 25);
     }
 
+    // A mode line in other letters than the program's own is the program's
+    // mode at once: the window, the contact, log.txt, the submission file and
+    // the settings saved by Done carry the program's code.
+    void aModeInOtherLettersIsLoggedAsTheProgramsCode_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("cw") << QByteArray("cw") << "CW";
+        QTest::newRow("Ph") << QByteArray("Ph") << "PH";
+    }
+    void aModeInOtherLettersIsLoggedAsTheProgramsCode()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, mode);
+        Run run;
+        run.write("QSOpref.txt",
+                  QsoPrefsFile::format(outOfStatePrefs()).replace("\r\n\"CW\"\r\n", "\r\n\"" + written + "\"\r\n"));
+        run.start();
+        QVERIFY2(run.dialogs.shown.empty(), qPrintable(run.dialogs.titles().join(", ")));
+        run.done();
+        run.window->core.cmdLogOn_Click();
+        run.log(QStringLiteral("W1AW"), QStringLiteral("Ashbury"));
+        QCOMPARE(run.session().log.LogCount(), 1);
+        const QByteArray logged = run.read("log.txt");
+        QVERIFY2(logged.contains(",\"" + mode.toLatin1() + "\",\"20\","), logged.constData());
+        QCOMPARE(run.session().log.record(1).LogMode(), mode);
+        const QString qso = lineStarting(run.writeSubmission(), "QSO:");
+        QVERIFY2(qso.startsWith(QStringLiteral("QSO: 14000 ") + mode + QLatin1Char(' ')), qPrintable(qso));
+        QCOMPARE(run.window->Label30->text(), mode);
+        QVERIFY(run.read("QSOpref.txt").contains("\r\n\"" + mode.toLatin1() + "\"\r\n\"20\"\r\n"));
+    }
+
     // Every settings file, well formed, read at start and saved by its
     // window's Done without a change, comes back byte for byte.
     void wellFormedFilesComeBackByteForByte_data()
@@ -277,7 +309,7 @@ private slots:
         QsoPrefs inState = QsoPrefs::defaults();
         inState.Station.OwnCall = QStringLiteral("W0KM");
         inState.Station.OwnCounty = QStringLiteral("Red Oak");
-        inState.Station.CurrentMode = QStringLiteral("ph");
+        inState.Station.CurrentMode = QStringLiteral("PH");
         inState.Station.UtcOffset = 5;
         inState.Station.OwnLatitude = -0.25f;
         inState.IsRover = 1;

@@ -44,6 +44,7 @@ struct Announcing {
         voice = std::make_unique<VoiceKeyer>(keyer, std::make_unique<FakeAudioPlayer>(), std::move(player), lines,
                                              ports, services.fakeScheduler, station.dialogs, station.tree.work());
         services.voice = voice.get();
+        services.desk = station.desk.get();
         station.session->prefs.VoiceNavLevel = quint8(level);
         w = makeLoggingWindow(*station.session, inState, &services);
         station.dialogs.answers.push_back(Dialogs::Answer::Yes);

@@ -70,9 +70,10 @@ inline const std::vector<CountryRow> &shippedCountryRows()
 }
 
 // The window's services and both keyer ports in one recorder, with a fake
-// scheduler and the rover's county line.
+// scheduler, the rover's county line and the contest desk the station made.
 class RecordingServices : public LogWindowServices, public CwKeyerPort, public VoiceKeyerPort {
 public:
+    ContestDesk *desk = nullptr;
     std::vector<ToolWindow> unloaded;
     std::vector<ToolWindow> shown;
     int rigStarts = 0;
@@ -100,6 +101,12 @@ public:
     VoiceKeyerPort &voiceKeyer() override { return *this; }
     Scheduler &scheduler() override { return fakeScheduler; }
     const RoverCountyList &roverCounties() const override { return rover; }
+    ContestDesk &contestDesk() override
+    {
+        if (!desk)
+            qFatal("The test gave the logging window's services no contest desk");
+        return *desk;
+    }
 
     // CwKeyerPort
     void clearCwBuffer() override
@@ -150,6 +157,9 @@ struct Station {
     FakeClock clock;
     RecordingServices services;
     std::unique_ptr<Session> session;
+    // The contest desk, one per station as the program has it; every window
+    // made on this station works at it.
+    std::unique_ptr<ContestDesk> desk;
     std::unique_ptr<LogWindowCore> core;
 
     explicit Station(LogWindowVariant variant, const QByteArray &countyTable = SmallCountyTable)
@@ -162,6 +172,8 @@ struct Station {
         session->countries.rows = shippedCountryRows();
         if (!countyTable.isNull())
             tree.write(QStringLiteral("work/county2.txt"), countyTable);
+        desk = std::make_unique<ContestDesk>(*session, variant);
+        services.desk = desk.get();
         core = std::make_unique<LogWindowCore>(*session, variant, &services);
     }
 

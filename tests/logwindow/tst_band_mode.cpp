@@ -1,9 +1,9 @@
 // Band and mode of the logging window: the menus and caption clicks, the
-// radio's frequency and mode through the dispatcher, the frequency text of the
-// next contact, the saved settings and the recount after each change.
+// radio's frequency and mode as rig polling hands them to the contest desk,
+// the frequency text of the next contact, the saved settings and the recount
+// after each change.
 
 #include "fixture.h"
-#include "app/form1.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -28,10 +28,10 @@ StationRecord saved(const Station &s)
     return p.Station;
 }
 
-// A loaded out-of-state station on `band` and `mode`, with the dispatcher.
+// A loaded out-of-state station on `band` and `mode`; the radio's readings
+// go to its contest desk, as rig polling hands them on.
 struct Rig {
     Station s{LogWindowVariant::OutOfState};
-    Form1 form1{s.session->prefs};
 
     Rig(const QString &band, const QString &mode)
     {
@@ -40,8 +40,9 @@ struct Rig {
         s.session->station().CurrentMode = mode;
         s.writeLog(Log);
         s.load();
-        form1.setLoggingWindow(s.core.get());
     }
+    void radioFrequency(float &mhz) { s.core->desk().BandFreqConversion(mhz); }
+    void radioMode(QString &mode) { s.core->desk().ModeSelection(mode); }
     LogWindowCore &core() { return *s.core; }
     QString band() const { return s.session->station().CurrentBand; }
     QString mode() const { return s.session->station().CurrentMode; }
@@ -100,7 +101,7 @@ private slots:
         Rig r(startBand, QStringLiteral("PH"));
         QSignalSpy views(&r.core(), &LogWindowCore::viewChanged);
         float f = mhz;
-        r.form1.BandFreqConversion(f);
+        r.radioFrequency(f);
         QCOMPARE(r.band(), band);
         QCOMPARE(r.core().view.Label24, band);
         QCOMPARE(ContestDesk::bandTexts().at(r.core().view.bandItem), band);
@@ -118,7 +119,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Rig r(QStringLiteral("40"), QStringLiteral("CW"));
         float f = 7.0251f;
-        r.form1.BandFreqConversion(f);
+        r.radioFrequency(f);
         QLocale::setDefault(before);
         QCOMPARE(r.core().pendingFreq(), QStringLiteral("7.025"));
     }
@@ -142,7 +143,7 @@ private slots:
         Rig r(QStringLiteral("40"), QStringLiteral("CW"));
         r.core().cmdLogOn_Click();
         float f = mhz;
-        r.form1.BandFreqConversion(f);
+        r.radioFrequency(f);
         fill(r.core(), {QStringLiteral("K9ZZ"), QStringLiteral("599"), QString(), QStringLiteral("ash"),
                         QStringLiteral("599")});
         r.core().Mains();
@@ -168,11 +169,11 @@ private slots:
         // A contact added behind the window's back shows only after a reload.
         r.s.writeLog({Log[0], Log[1], {"W4DD", "", "Blackwater", "CW", "15"}});
         float f = 21.2f;
-        r.form1.BandFreqConversion(f);
+        r.radioFrequency(f);
         QCOMPARE(r.s.session->log.LogCount(), 2);
         QCOMPARE(r.core().pendingFreq(), QStringLiteral("21.200"));
         f = 14.2f;
-        r.form1.BandFreqConversion(f);
+        r.radioFrequency(f);
         QCOMPARE(r.band(), QStringLiteral("20"));
         QCOMPARE(r.s.session->log.LogCount(), 3);
         QCOMPARE(r.core().view.lblsectogo, QStringLiteral("2"));
@@ -204,7 +205,7 @@ private slots:
         Rig r(QStringLiteral("40"), startMode);
         QSignalSpy views(&r.core(), &LogWindowCore::viewChanged);
         QString m = strMode;
-        r.form1.ModeSelection(m);
+        r.radioMode(m);
         QCOMPARE(r.mode(), mode);
         QCOMPARE(r.core().view.Label30, mode);
         QCOMPARE(r.core().view.reportMaxLength, reportLength);
@@ -328,43 +329,6 @@ private slots:
         QVERIFY(c.view.Label3Visible);
         c.mnuSSB_Click();
         QVERIFY(!c.view.Label3Visible);
-    }
-
-    void dispatcherFollowsOutOfState()
-    {
-        Station out(LogWindowVariant::OutOfState);
-        Station in(LogWindowVariant::InState);
-        for (Station *s : {&out, &in}) {
-            s->session->station().CurrentBand = QStringLiteral("40");
-            s->load();
-        }
-        // One session decides which window the dispatcher serves.
-        Form1 form1(out.session->prefs);
-        float f = 14.2f;
-        form1.BandFreqConversion(f); // no window yet: dropped
-        form1.setLoggingWindow(in.core.get());
-        form1.setLoggingWindow(out.core.get());
-
-        out.session->prefs.OutOfState = 1;
-        QCOMPARE(form1.loggingWindow(), out.core.get());
-        form1.BandFreqConversion(f);
-        QCOMPARE(out.session->station().CurrentBand, QStringLiteral("20"));
-        QCOMPARE(in.session->station().CurrentBand, QStringLiteral("40"));
-
-        out.session->prefs.OutOfState = 0;
-        QString mode = QStringLiteral("CW");
-        form1.ModeSelection(mode);
-        f = 21.3f;
-        form1.BandFreqConversion(f);
-        QCOMPARE(in.session->station().CurrentBand, QStringLiteral("15"));
-        QCOMPARE(in.session->station().CurrentMode, QStringLiteral("CW"));
-        QCOMPARE(in.core->pendingFreq(), QStringLiteral("21.300"));
-        QCOMPARE(out.core->pendingFreq(), QStringLiteral("14.200"));
-
-        // A window that is gone is no longer served.
-        in.core.reset();
-        QCOMPARE(form1.loggingWindow(), nullptr);
-        form1.BandFreqConversion(f);
     }
 };
 

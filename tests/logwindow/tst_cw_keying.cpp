@@ -42,6 +42,7 @@ struct CwStation {
         engine = std::make_unique<CwEngine>(k, lines, ports, services.fakeScheduler, s.dialogs,
                                             std::make_unique<KeyingClockRef>(clock));
         services.engine = engine.get();
+        services.desk = s.desk.get();
         // the window again, now with the engine behind its keys
         s.core = std::make_unique<LogWindowCore>(*s.session,
                                                  inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState,

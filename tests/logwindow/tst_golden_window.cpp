@@ -33,8 +33,9 @@ struct GoldenWindow {
     FakeClock clock;
     RecordingServices services;
     Session session;
-    std::unique_ptr<LogWindowBase> w;
     const StationKind kind;
+    ContestDesk desk{session, kind};
+    std::unique_ptr<LogWindowBase> w;
 
     GoldenWindow(bool inState, bool rover)
         : session(Folders{tree.work(), tree.documents() + QStringLiteral("/Varnholt Software/Kestmark"),
@@ -46,6 +47,7 @@ struct GoldenWindow {
         tree.installData(QStringLiteral("county2.txt"));
         session.countries.rows = shippedCountryRows();
         setUpGoldenStation(session, inState, rover);
+        services.desk = &desk;
         w = makeLoggingWindow(session, inState, &services);
         dialogs.answers.push_back(Dialogs::Answer::No); // a new log
         w->Form_Load();

@@ -326,8 +326,14 @@ private slots:
         w.mnuRigInterface->trigger();
         QVERIFY(s.services.shown == std::vector<ToolWindow>({ToolWindow::CountyMapKM, ToolWindow::RigControlfrm}));
         // Without the other windows' services the items do nothing.
+        struct DeskOnly : LogWindowServices {
+            ContestDesk *desk;
+            ContestDesk &contestDesk() override { return *desk; }
+        };
         Station t(LogWindowVariant::OutOfState);
-        Outfrm plain(*t.session);
+        DeskOnly deskOnly;
+        deskOnly.desk = t.desk.get();
+        Outfrm plain(*t.session, &deskOnly);
         plain.mnuGraph->trigger();
     }
 };

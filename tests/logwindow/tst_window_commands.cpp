@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -79,6 +80,7 @@ template <class Window> struct Fixture {
         s.session->station().CurrentMode = mode;
         s.session->station().CurrentBand = band;
         s.writeLog(Log);
+        keyer.desk = s.desk.get();
         w = std::make_unique<Window>(*s.session, &keyer);
         s.dialogs.answers.push_back(Dialogs::Answer::Yes);
         w->Form_Load();
@@ -307,6 +309,59 @@ private slots:
         QVERIFY(consumed(*f.w, Qt::Key_S, Qt::ControlModifier));
         QVERIFY(f.keyer.cwRepeat);
         QCOMPARE(f.keyer.shortcuts, std::vector<ToolWindow>{ToolWindow::CWFrm});
+    }
+
+    // A letter with Alt held types nothing into any entry field, whichever
+    // window; the window's own Alt keys still work from the fields.
+    void altChordsTypeNothing_data()
+    {
+        QTest::addColumn<bool>("inState");
+        QTest::newRow("out of state") << false;
+        QTest::newRow("in state") << true;
+    }
+    void altChordsTypeNothing()
+    {
+        QFETCH(bool, inState);
+        Station s(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState);
+        s.writeLog(Log);
+        std::unique_ptr<LogWindowBase> w;
+        if (inState)
+            w = std::make_unique<Infrm>(*s.session, &s.services);
+        else
+            w = std::make_unique<Outfrm>(*s.session, &s.services);
+        s.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        w->Form_Load();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtCall->setFocus();
+
+        // Alt+L is the Time On button's key; the button shows the click
+        // before it reports it.
+        QTest::keyClick(w->txtCall, Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(w->core.loggedOn(), quint8(1));
+        QCOMPARE(w->cmdLogOn->text(), LogWindowCore::TimeOffCaption);
+
+        QTest::keyClicks(w->txtCall, QStringLiteral("k0az"));
+        QTest::keyClick(w->txtCall, Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(w->txtCall, Qt::Key_5, Qt::AltModifier);
+        QCOMPARE(w->txtCall->text(), QStringLiteral("K0AZ"));
+        QCOMPARE(w->core.text(EntryField::txtCall), QStringLiteral("K0AZ"));
+        QCOMPARE(w->core.focus(), EntryField::txtCall);
+
+        // Nor into the report received, where a letter would start the next field.
+        w->txtRSTR->setFocus();
+        const QString received = w->txtRSTR->text();
+        QTest::keyClick(w->txtRSTR, Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(w->txtRSTR, Qt::Key_7, Qt::AltModifier);
+        QCOMPARE(w->txtRSTR->text(), received);
+        QVERIFY(w->txtSec->text().isEmpty());
+        QVERIFY(w->txtCntry->text().isEmpty());
+        QCOMPARE(w->core.focus(), EntryField::txtRSTR);
+
+        QTest::keyClick(w->txtRSTR, Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(w->core.loggedOn(), quint8(0));
+        QCOMPARE(w->cmdLogOn->text(), LogWindowCore::TimeOnCaption);
     }
 
     void anyKeyStopsARepeatingMessage_data()

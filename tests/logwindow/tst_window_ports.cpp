@@ -79,14 +79,14 @@ private slots:
         OnAirStation out(false);
         OnAirStation in(true);
         Form1 form1(out.session->prefs);
-        QVERIFY(!form1.keyerTarget() && !form1.spotDisplay() && !form1.rigFollower());
+        QVERIFY(!form1.keyerTarget() && !form1.spotDisplay());
         form1.setLoggingWindow(in.core.get());
         form1.setLoggingWindow(out.core.get());
         QCOMPARE(form1.keyerTarget(), static_cast<KeyerTarget *>(out.core.get()));
         QCOMPARE(form1.spotDisplay(), static_cast<SpotDisplay *>(out.core.get()));
         out.session->prefs.OutOfState = 0;
         QCOMPARE(form1.keyerTarget(), static_cast<KeyerTarget *>(in.core.get()));
-        QCOMPARE(form1.rigFollower(), static_cast<RigFollower *>(in.core.get()));
+        QCOMPARE(form1.spotDisplay(), static_cast<SpotDisplay *>(in.core.get()));
         in.core.reset();
         QVERIFY(!form1.keyerTarget());
     }

@@ -1,17 +1,25 @@
 // Polling a real peer: Hamlib's dummy rig behind rigctlcom, which answers as
-// a Kenwood TS-2000 on one end of a pseudo-terminal pair. The logging window
-// follows the dummy's band and mode, and a contact carries its frequency.
+// a Kenwood TS-2000 on one end of a pseudo-terminal pair. The program's rig
+// link polls it, the contest desk follows the dummy's band and mode, and a
+// contact logged in the window carries its frequency.
 
 #include "../logwindow/fixture.h"
+#include "app/program.h"
 #include "peers.h"
 #include "platform/devices/qt_devices.h"
-#include "rig/rig_controller.h"
-#include "app/form1.h"
 
 #include <QtTest>
 
 using namespace pal;
 using namespace pal::test;
+
+namespace {
+// The real serial ports and timers; no sound.
+class SilentQtDevices : public QtDevices {
+public:
+    std::unique_ptr<AudioPlayer> makeAudioPlayer() override { return std::make_unique<FakeAudioPlayer>(); }
+};
+} // namespace
 
 class TestRigHamlib : public QObject {
     Q_OBJECT
@@ -41,21 +49,21 @@ private slots:
         QVERIFY(peers.start("rigctlcom", {"-m", "2", "-r", server, "-R", radioEnd, "-S", "4800", "-C",
                                           "cache_timeout=0"}));
 
-        OnAirStation station(false);
+        Station station(LogWindowVariant::OutOfState);
         station.session->station().CurrentBand = QStringLiteral("40");
         station.session->station().CurrentMode = QStringLiteral("PH");
-        Form1 form1(station.session->prefs);
-        form1.setLoggingWindow(station.core.get());
+        station.writeLog({});
+        SilentQtDevices devices;
+        Program program(*station.session, devices);
+        // The logging window works at the program's desk.
+        LogWindowCore core(*station.session, LogWindowVariant::OutOfState, &program.services);
+        station.dialogs.answers.push_back(Dialogs::Answer::Yes);
+        core.beginLoad();
+        core.loadLog();
+        core.finishLoad();
+        core.cmdLogOn_Click();
 
-        QtDevices devices;
-        Registry registry(peers.dir() + QStringLiteral("/reg"));
-        QString stored = QStringLiteral("None");
-        RigController::Links links;
-        links.BandFreqConversion = [&](float &f) { form1.BandFreqConversion(f); };
-        links.ModeSelection = [&](QString &m) { form1.ModeSelection(m); };
-        links.storedRigType = [&] { return stored; };
-        links.setStoredRigType = [&](const QString &t) { stored = t; };
-        RigController rig(devices, station.dialogs, registry, peers.dir(), links);
+        RigController &rig = program.rig;
         const std::size_t boxes = station.dialogs.shown.size();
         rig.ensureLoaded();
         rig.List1_Click(QStringLiteral("Kenwood"));
@@ -68,16 +76,18 @@ private slots:
         auto mode = [&] { return station.session->station().CurrentMode; };
         QTRY_COMPARE_WITH_TIMEOUT(band(), QStringLiteral("20"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(mode(), QStringLiteral("CW"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(station.core->pendingFreq(), QStringLiteral("14.025"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.desk().pendingFreq(), QStringLiteral("14.025"), 5000);
+        QCOMPARE(core.view.Label24, QStringLiteral("20"));
 
         QVERIFY(setRig({"M", "USB", "10", "F", "7030000"}));
         QTRY_COMPARE_WITH_TIMEOUT(band(), QStringLiteral("40"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(mode(), QStringLiteral("PH"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(station.core->pendingFreq(), QStringLiteral("7.030"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.desk().pendingFreq(), QStringLiteral("7.030"), 5000);
+        QCOMPARE(core.view.Label30, QStringLiteral("PH"));
 
-        fill(*station.core, {QStringLiteral("K1ABC"), QStringLiteral("59"), QString(), QStringLiteral("Ashbury"),
-                             QStringLiteral("59")});
-        station.core->Mains();
+        fill(core, {QStringLiteral("K1ABC"), QStringLiteral("59"), QString(), QStringLiteral("Ashbury"),
+                    QStringLiteral("59")});
+        core.Mains();
         const int count = station.session->log.LogCount();
         QVERIFY(count >= 1);
         QCOMPARE(station.session->log.record(count).LogCall(), QStringLiteral("K1ABC"));
@@ -87,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRigHamlib)
+QTEST_MAIN(TestRigHamlib)
 #include "tst_rig_hamlib.moc"

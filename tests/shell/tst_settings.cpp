@@ -147,6 +147,38 @@ private slots:
         QCOMPARE(QsoPrefsFile::format(p), expected.join('\n'));
     }
 
+    // A mode written in any letter case is the program's own code once read;
+    // one outside the set keeps the default.
+    void modeInAnyCaseIsTakenInTheProgramsForm_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("cw") << QByteArray("\"cw\"") << "CW" << true;
+        QTest::newRow("Ph") << QByteArray("\"Ph\"") << "PH" << true;
+        QTest::newRow("dG") << QByteArray("\"dG\"") << "DG" << true;
+        QTest::newRow("CW") << QByteArray("\"CW\"") << "CW" << true;
+        QTest::newRow("usb") << QByteArray("\"usb\"") << "PH" << false;
+        QTest::newRow("empty") << QByteArray("\"\"") << "PH" << false;
+    }
+    void modeInAnyCaseIsTakenInTheProgramsForm()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, taken);
+        QFETCH(bool, ok);
+        TempTree t;
+        QsoPrefsFile file(t.work());
+        QList<QByteArray> lines = QsoPrefsFile::format(sample()).split('\n');
+        lines[8] = written + '\r';
+        t.write("work/QSOpref.txt", lines.join('\n'));
+
+        QsoPrefs p = QsoPrefs::defaults();
+        QCOMPARE(file.LoadQsoPrefs(p).ok, ok);
+        QCOMPARE(p.Station.CurrentMode, taken);
+        QVERIFY(file.SaveQsoPrefs(p));
+        QCOMPARE(t.read("work/QSOpref.txt").split('\n')[8], "\"" + taken.toLatin1() + "\"\r");
+    }
+
     void everyProblemIsTold()
     {
         TempTree t;

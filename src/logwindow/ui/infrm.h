@@ -9,7 +9,7 @@ namespace pal {
 class Infrm : public LogWindowBase {
     Q_OBJECT
 public:
-    explicit Infrm(Session &session, LogWindowServices *services = nullptr);
+    Infrm(Session &session, LogWindowServices *services);
 
     QLabel *Label13 = nullptr; // "Total CW Contacts"
     QLabel *Label6 = nullptr;  // "Total Multipliers"

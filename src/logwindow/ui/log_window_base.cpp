@@ -1148,6 +1148,12 @@ bool isModifierKey(int key)
 }
 
 bool ctrlAlone(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier; }
+
+// A key pressed with Alt (or Meta) held, not the modifier key itself.
+bool altChord(const QKeyEvent *e)
+{
+    return (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !isModifierKey(e->key());
+}
 } // namespace
 
 void LogWindowBase::connectEntry()
@@ -1274,12 +1280,18 @@ bool LogWindowBase::previewKey(QObject *watched, QKeyEvent *e)
     // A key pressed with Ctrl alone types nothing into the fields; only the
     // character of that same key is dropped.
     core.setSkipNextKeyPress(ctrlAlone(e) && !isModifierKey(e->key()));
+    const EntryField field = fieldOf(watched);
+    // An Alt chord that is none of the window's access keys (those fire
+    // before the field sees the key) types nothing into an entry field.
+    if (field != EntryField::None && altChord(e)) {
+        core.setSkipNextKeyPress(false);
+        return true;
+    }
     const int key = keyAsciiOf(e);
     if (key == 0) {
         core.setSkipNextKeyPress(false);
         return false; // arrows, Delete, Tab and the like work as usual
     }
-    const EntryField field = fieldOf(watched);
     if (field == EntryField::None)
         return core.Form_KeyPress(key) == 0;
     if (field == EntryField::txtCall)

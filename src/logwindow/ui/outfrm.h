@@ -8,7 +8,7 @@ namespace pal {
 class Outfrm : public LogWindowBase {
     Q_OBJECT
 public:
-    explicit Outfrm(Session &session, LogWindowServices *services = nullptr);
+    Outfrm(Session &session, LogWindowServices *services);
 
     QLabel *Label10 = nullptr; // "Total CW Contacts"
     QLabel *Label13 = nullptr; // "Total Multipliers"

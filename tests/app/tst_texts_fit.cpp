@@ -19,6 +19,7 @@
 #include "support/fake_devices.h"
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
+#include "support/keyer_setups.h"
 #include "support/recording_key_line.h"
 #include "support/screens.h"
 #include "support/text_fit.h"
@@ -149,25 +150,10 @@ struct SpotSourceWindow : OverLoggingWindow {
 };
 
 // The keyer's settings and devices, for its windows.
-struct Keyer {
-    TempTree tree;
-    Registry registry{tree.root + QStringLiteral("/reg")};
-    FakeDialogs dialogs;
-    KeyerSettings keyer;
-    WinKeyerDevices devices;
-    PortMap ports{registry};
-    WinKeyer winKeyer{devices, ports};
-    WinKeySetup winKey{winKeyer, keyer, dialogs, tree.root};
-    CwKeyerSetup setup{keyer, registry, dialogs, tree.work()};
+struct Keyer : KeyerSetups {
     FakeScheduler clock;
     RecordingKeyLineFactory lines{[] { return qint64(0); }};
     CwEngine engine{keyer, lines, ports, clock, dialogs};
-    Keyer()
-    {
-        setup.calibrate = [] { return 1000.0; };
-        setup.setWinKey(&winKey);
-        ports.setSerialDevice(4, QStringLiteral("/dev/fake-wk"));
-    }
 };
 
 struct CwKeyerWindow : OverLoggingWindow {
@@ -270,14 +256,6 @@ std::unique_ptr<Opened> open(const QString &kind, const QString &screen)
     return nullptr;
 }
 
-// Saves a picture of the window when PAL_SCREENSHOTS names a folder.
-void screenshot(QWidget *w, const QString &name)
-{
-    const QByteArray dir = qgetenv("PAL_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // Every fault of every kind, each named by its kind.
 QStringList unreadable(const QWidget *w)
 {
@@ -321,7 +299,7 @@ private slots:
         QStringList faults;
         for (const auto &[state, enter] : opened->states) {
             enter();
-            screenshot(w, QStringLiteral("%1 %2 %3").arg(kind, screen, state));
+            saveScreenshot(w, QStringLiteral("%1 %2 %3").arg(kind, screen, state));
             for (const QString &f : unreadable(w))
                 faults << state + QStringLiteral(", ") + f;
         }

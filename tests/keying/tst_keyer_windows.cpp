@@ -13,6 +13,7 @@
 #include "support/fake_winkeyer.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/keyer_setups.h"
 #include "support/recording_key_line.h"
 #include "support/screens.h"
 #include "support/text_fit.h"
@@ -29,22 +30,7 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-struct Rig {
-    TempTree tree;
-    Registry registry{tree.root + QStringLiteral("/reg")};
-    FakeDialogs dialogs;
-    KeyerSettings keyer;
-    WinKeyerDevices devices;
-    PortMap ports{registry};
-    WinKeyer winKeyer{devices, ports};
-    WinKeySetup winKey{winKeyer, keyer, dialogs, tree.root};
-    CwKeyerSetup setup{keyer, registry, dialogs, tree.work()};
-    Rig()
-    {
-        setup.calibrate = [] { return 1000.0; };
-        setup.setWinKey(&winKey);
-        ports.setSerialDevice(4, QStringLiteral("/dev/fake-wk"));
-    }
+struct Rig : KeyerSetups {
     ~Rig() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
@@ -54,12 +40,6 @@ void leave(QWidget *w)
     QCoreApplication::sendEvent(w, &out);
 }
 
-void snapshot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("PAL_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 } // namespace
 
 class TestKeyerWindows : public QObject {
@@ -73,7 +53,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("CW String Selections"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        snapshot(&w, "cw_frm");
+        saveScreenshot(&w, "cw_frm");
         QCOMPARE(w.options[3]->isChecked(), true); // None
         QVERIFY(!w.cmdConfWinkey->isVisible());
         QVERIFY(w.optTimer->isChecked());
@@ -101,7 +81,7 @@ private slots:
         w.options[4]->click(); // WinKey
         QCOMPARE(int(r.keyer.CwKeyingOption), 5);
         QVERIFY(w.cmdConfWinkey->isVisible());
-        snapshot(&w, "cw_frm_winkey");
+        saveScreenshot(&w, "cw_frm_winkey");
         w.OptSleep->click();
         QCOMPARE(r.setup.timing(), QStringLiteral("Sleep"));
         w.optLoop->click();
@@ -160,7 +140,7 @@ private slots:
         r.devices.clock.advance(200);
         QCOMPARE(w->lblOpenStatus->text(), QStringLiteral("WK Success!"));
         QCOMPARE(w->lblVersion->text(), QStringLiteral("Version # 23"));
-        snapshot(w, "frm_win_key");
+        saveScreenshot(w, "frm_win_key");
         FakeWinKeyer &k = r.devices.keyerPorts.back()->keyer;
         QCOMPARE(k.wpm, 21);
         QCOMPARE(k.ratio, -1);
@@ -210,7 +190,7 @@ private slots:
         PhoneFrm w(r.keyer, voice, r.dialogs, r.tree.work(), &logging);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        snapshot(&w, QStringLiteral("phone_frm_") + screen);
+        saveScreenshot(&w, QStringLiteral("phone_frm_") + screen);
         QCOMPARE(w.windowTitle(), QStringLiteral(" Phone Wave Selections"));
         NONE_OF(clippedTexts(&w));
         NONE_OF(coveredTexts(&w));
@@ -250,7 +230,7 @@ private slots:
             frmCodePractice w(engine, &logging);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            snapshot(&w, QStringLiteral("code_practice_") + screen);
+            saveScreenshot(&w, QStringLiteral("code_practice_") + screen);
             NONE_OF(clippedTexts(&w));
             NONE_OF(offTheScreen(&w));
             const QRect area = w.screen()->availableGeometry();

@@ -36,14 +36,6 @@ const std::vector<Qso> SmallLog = {
     {"N0XYZ", "KM", "Kettle Creek", "CW", "40", "2026/12/12", "12:40:00"},
 };
 
-// Saves a picture of the window when PAL_SCREENSHOTS names a folder.
-void screenshot(QWidget *w, const QString &name)
-{
-    const QByteArray dir = qgetenv("PAL_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // Contact-list columns narrower than a text they hold.
 QStringList clippedColumns(const QTreeWidget *list)
 {
@@ -172,12 +164,12 @@ private slots:
         Shown shown(screen, inState);
         const std::unique_ptr<LogWindowBase> &w = shown.w;
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        screenshot(w.get(), QStringLiteral("%1-%2").arg(inState ? "in" : "out", screen));
+        saveScreenshot(w.get(), QStringLiteral("%1-%2").arg(inState ? "in" : "out", screen));
         checkTexts(*w);
         w->mnuPostContest->trigger();
         w->core.setText(EntryField::txtPostConDate, QStringLiteral("2026/12/11"));
         w->core.setText(EntryField::txtPostConTime, QStringLiteral("23:59"));
-        screenshot(w.get(), QStringLiteral("%1-%2-post").arg(inState ? "in" : "out", screen));
+        saveScreenshot(w.get(), QStringLiteral("%1-%2-post").arg(inState ? "in" : "out", screen));
         checkPostContest(*w);
         checkTexts(*w);
     }
@@ -213,7 +205,7 @@ private slots:
         QVERIFY(!w.txtDX->isHidden());
         spotting.board().BandMapSpots(QStringLiteral("W1AW"), QStringLiteral("14025.0"),
                                       spotRecord(QStringLiteral("14025.0"), QStringLiteral("W1AW")));
-        screenshot(&w, QStringLiteral("%1-%2-spots").arg(inState ? "in" : "out", screen));
+        saveScreenshot(&w, QStringLiteral("%1-%2-spots").arg(inState ? "in" : "out", screen));
         checkFirstSpotRow(w.txtDX);
         QCOMPARE(w.txtDX->header()->sectionSize(3), 0);
         QCOMPARE(w.txtDX->headerItem()->text(3), QStringLiteral("Status"));

@@ -9,7 +9,6 @@
 #include "support/modem_lines.h"
 #include "support/raw_pty.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -19,6 +18,21 @@
 
 using namespace pal;
 using namespace pal::test;
+
+namespace {
+
+// Every flow control, as the port's settings carry it.
+void flowControlRows()
+{
+    QTest::addColumn<bool>("hardware");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("none") << false << false;
+    QTest::newRow("XON/XOFF") << false << true;
+    QTest::newRow("RTS/CTS") << true << false;
+    QTest::newRow("RTS/CTS and XON/XOFF") << true << true;
+}
+
+} // namespace
 
 class TestQtSerialPort : public QObject {
     Q_OBJECT
@@ -98,15 +112,7 @@ private slots:
         }
     }
 
-    void flowControlIsSetOnTheDevice_data()
-    {
-        QTest::addColumn<bool>("hardware");
-        QTest::addColumn<bool>("software");
-        QTest::newRow("none") << false << false;
-        QTest::newRow("XON/XOFF") << false << true;
-        QTest::newRow("RTS/CTS") << true << false;
-        QTest::newRow("RTS/CTS and XON/XOFF") << true << true;
-    }
+    void flowControlIsSetOnTheDevice_data() { flowControlRows(); }
     void flowControlIsSetOnTheDevice()
     {
         QFETCH(bool, hardware);
@@ -140,25 +146,16 @@ private slots:
         QCOMPARE((t.c_iflag & IXOFF) != 0, software);
     }
 
-    void linesFollowEveryFlowControl_data()
-    {
-        QTest::addColumn<bool>("hardware");
-        QTest::addColumn<bool>("software");
-        QTest::newRow("none") << false << false;
-        QTest::newRow("XON/XOFF") << false << true;
-        QTest::newRow("RTS/CTS") << true << false;
-        QTest::newRow("RTS/CTS and XON/XOFF") << true << true;
-    }
+    void linesFollowEveryFlowControl_data() { flowControlRows(); }
     void linesFollowEveryFlowControl()
     {
         QFETCH(bool, hardware);
         QFETCH(bool, software);
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
-        QString device;
-        const int master = openRawPty(device);
-        QVERIFY(master >= 0);
-        auto closeMaster = qScopeGuard([&] { ::close(master); });
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        const QString &device = pty.device;
         QtSerialPort port;
         SerialSettings s;
         s.device = device;

@@ -10,6 +10,7 @@
 #include "support/fake_devices.h"
 #include "support/fakes.h"
 #include "support/screens.h"
+#include "support/text_fit.h"
 #include "window_fit.h"
 
 #include <QLabel>
@@ -44,14 +45,6 @@ struct Fixture {
         return l;
     }
 };
-
-// Saves a picture of the window when PAL_SCREENSHOTS names a folder.
-void screenshot(QWidget *w, const QString &name)
-{
-    const QByteArray dir = qgetenv("PAL_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Shows the window on the named screen.
 void showOn(QWidget &w, const QString &screen)
@@ -114,7 +107,7 @@ private slots:
         w.lblMode->setText(QStringLiteral("No Response"));
         w.lblUnProcess->setText(QStringLiteral("FE FE E0 64 03 00 50 02 14 00 FD "));
         QVERIFY(w.Label10->isVisible());
-        screenshot(&w, QStringLiteral("rig-window-") + screen);
+        saveScreenshot(&w, QStringLiteral("rig-window-") + screen);
         checkReadable(w);
         for (QPushButton *b : {w.Command1, w.Command2, w.Command3, w.cmdDone})
             QVERIFY(w.rect().contains(b->geometry()));
@@ -141,7 +134,7 @@ private slots:
         w.txtFreq->setText(QStringLiteral("14.0/2"));
         w.Command1->click();
         QVERIFY(!w.lblStatus->text().isEmpty());
-        screenshot(&w, QStringLiteral("tuning-panel-") + screen);
+        saveScreenshot(&w, QStringLiteral("tuning-panel-") + screen);
         checkReadable(w);
     }
 
@@ -159,7 +152,7 @@ private slots:
         w.Text1->setText(QStringLiteral("XY"));
         w.Command1->click();
         QVERIFY(!w.lblStatus->text().isEmpty());
-        screenshot(&w, QStringLiteral("command-test-") + screen);
+        saveScreenshot(&w, QStringLiteral("command-test-") + screen);
         checkReadable(w);
     }
 };

@@ -36,6 +36,31 @@ public:
     void PacketResize() override {}
 };
 
+// The TNC source on the serial device at a port number, behind the
+// program's spot service, chosen as the spot source.
+struct TncOnPort {
+    QtDevices devices;
+    FakeDialogs dialogs;
+    FakeClock clock;
+    TempTree tree;
+    Registry registry{tree.root};
+    PortMap ports{registry};
+    Rows rows;
+    SpotBoard board{clock, [this]() -> SpotListDisplay * { return &rows; }, [](const QString &) { return QString(); }};
+    SpotService service{devices.scheduler(), board, tree.work()};
+    TncSource *tnc = nullptr;
+    bool deviceSet = false;
+
+    TncOnPort(int port, const QString &device)
+    {
+        deviceSet = ports.setSerialDevice(port, device);
+        auto source = std::make_unique<TncSource>(service, devices, ports, dialogs, [] {});
+        tnc = source.get();
+        service.addSource(std::move(source));
+        service.chooseSource(QStringLiteral("TNC"));
+    }
+};
+
 } // namespace
 
 class TestTncPty : public QObject {
@@ -48,21 +73,12 @@ private slots:
         QString tncEnd, ourEnd;
         QVERIFY(peers.ptyPair(ourEnd, tncEnd));
 
-        QtDevices devices;
-        FakeDialogs dialogs;
-        FakeClock clock;
-        TempTree tree;
-        Registry registry(tree.root);
-        PortMap ports(registry);
-        QVERIFY(ports.setSerialDevice(3, ourEnd));
-        Rows rows;
-        SpotBoard board(clock, [&]() -> SpotListDisplay * { return &rows; }, [](const QString &) { return QString(); });
-        SpotService service(devices.scheduler(), board, tree.work());
-        auto source = std::make_unique<TncSource>(service, devices, ports, dialogs, [] {});
-        TncSource *tnc = source.get();
-        service.addSource(std::move(source));
+        TncOnPort at(3, ourEnd);
+        QVERIFY(at.deviceSet);
+        SpotService &service = at.service;
+        TncSource *tnc = at.tnc;
+        const Rows &rows = at.rows;
         SpotSourceSettings &s = service.settings();
-        s.SpotSource = QStringLiteral("TNC");
         s.serial.baud = QStringLiteral("9600");
         s.serial.port = 3;
         s.serial.power = QStringLiteral("D");
@@ -70,7 +86,7 @@ private slots:
         service.openPort();
         QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
         QVERIFY(service.polling());
-        QVERIFY(dialogs.shown.empty());
+        QVERIFY(at.dialogs.shown.empty());
         // A pseudo-terminal has no modem lines: a warning, not a failure,
         // and the log says which lines stay as they are.
         QVERIFY2(service.receiveLog().endsWith(
@@ -146,32 +162,20 @@ private slots:
         QFETCH(bool, dtr);
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
-        QString device;
-        const int master = openRawPty(device);
-        QVERIFY(master >= 0);
-        auto closeMaster = qScopeGuard([&] { ::close(master); });
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        const QString &device = pty.device;
         lines.forget(device);
 
-        QtDevices devices;
-        FakeDialogs dialogs;
-        FakeClock clock;
-        TempTree tree;
-        Registry registry(tree.root);
-        PortMap ports(registry);
-        QVERIFY(ports.setSerialDevice(2, device));
-        Rows rows;
-        SpotBoard board(clock, [&]() -> SpotListDisplay * { return &rows; }, [](const QString &) { return QString(); });
-        SpotService service(devices.scheduler(), board, tree.work());
-        auto source = std::make_unique<TncSource>(service, devices, ports, dialogs, [] {});
-        TncSource *tnc = source.get();
-        service.addSource(std::move(source));
-        service.chooseSource(QStringLiteral("TNC"));
+        TncOnPort at(2, device);
+        QVERIFY(at.deviceSet);
+        SpotService &service = at.service;
         SpotSourceSettings &s = service.settings();
         s.serial.port = 2;
         s.serial.power = power;
         s.serial.handshaking = handshaking;
         service.openPort();
-        QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
+        QVERIFY2(at.tnc->isOpen(), qPrintable(service.receiveLog()));
         QCOMPARE(service.receiveLog(), QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::OpenMarker);
         QCOMPARE(lines.log(device).mid(0, 2), QStringList({"DTR 0", "RTS 0"})); // idle first
         QCOMPARE(lines.rts(device), rts);

@@ -34,4 +34,21 @@ inline int openRawPty(QString &port)
     return fd;
 }
 
+// A raw pseudo-terminal held for one test: its port's path in `device`,
+// its master closed at the end.
+struct RawPty {
+    QString device;
+    int master = openRawPty(device);
+
+    RawPty() = default;
+    RawPty(const RawPty &) = delete;
+    RawPty &operator=(const RawPty &) = delete;
+    ~RawPty()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    bool ok() const { return master >= 0; }
+};
+
 } // namespace pal::test

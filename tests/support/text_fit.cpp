@@ -399,4 +399,11 @@ QStringList cutMenuItems(QMenuBar *bar)
     return out;
 }
 
+void saveScreenshot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PAL_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 } // namespace pal::test

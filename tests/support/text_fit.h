@@ -6,6 +6,7 @@
 // returns what fails, as "name \"text\"", so a failing comparison with an
 // empty list names the culprits.
 
+#include <QString>
 #include <QStringList>
 
 class QMenuBar;
@@ -57,5 +58,9 @@ QStringList offTheScreen(const QWidget *window);
 // operator opens it.
 QStringList cutMenuItems(QMenu *menu);
 QStringList cutMenuItems(QMenuBar *bar);
+
+// Saves a picture of the window as <name>.png when PAL_SCREENSHOTS names a
+// folder, for looking at a layout by eye.
+void saveScreenshot(QWidget *w, const QString &name);
 
 } // namespace pal::test

@@ -23,7 +23,10 @@ QList<QByteArray> cutFrames(const RigTypeRow &row, QByteArray &buffer);
 // 3k-2 and 3k-1 (a pair cut short by the end is its one digit); nothing when
 // a pair is not hexadecimal or the text is too short.
 std::optional<QByteArray> hexPairsToBytes(const QString &text, int count);
-// Every pair at characters 1, 4, 7 ... to the end ("Other" with Convert to Hex).
+// Every pair at characters 1, 4, 7 ... to the end, the character after each
+// pair a separator whatever it is; a lone digit at the end is a byte of its
+// own ("FE F" gives FE 0F). Nothing when a pair is not hexadecimal. ("Other"
+// with Convert to Hex, and the command test window's hexadecimal commands.)
 std::optional<QByteArray> HexTextToBytes(const QString &text);
 // Raw reply for display: each byte as two upper-case hex digits and a blank.
 QString BytesToHexText(const QByteArray &bytes);

@@ -3,6 +3,7 @@
 // is refused.
 
 #include "rig/frequency_test.h"
+#include "rig/rig_decoders.h"
 #include "rig/rig_tune.h"
 
 #include <QtTest>
@@ -162,7 +163,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(QByteArray, bytes);
-        const auto out = HexPairsToBytes(text);
+        const auto out = HexTextToBytes(text);
         QCOMPARE(out.has_value(), ok);
         if (ok)
             QCOMPARE(*out, bytes);

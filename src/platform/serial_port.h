@@ -31,6 +31,8 @@ public:
     // cannot set gives a warning status; the port is open all the same. On a
     // failure the port stays closed.
     virtual Status open(const SerialSettings &settings) = 0;
+    // Closes the port once the bytes written have left it (a port held up by
+    // its handshake only for a while, then they are dropped).
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
@@ -47,13 +49,6 @@ public:
     virtual qint64 bytesAvailable() const = 0;
     // Drops what has been received and not read yet.
     virtual void clearInput() = 0;
-    // Waits at most `ms` for the queued bytes to leave (only where the
-    // program ends anyway); true when none are left.
-    virtual bool waitForWritten(int ms)
-    {
-        Q_UNUSED(ms);
-        return bytesToWrite() == 0;
-    }
 
 signals:
     void readyRead();

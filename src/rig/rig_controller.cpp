@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 namespace pal {
 
 using namespace rig;
@@ -15,7 +17,6 @@ constexpr qsizetype MaxGathered = 4096;   // bytes kept while no frame ends
 constexpr int DrainLimitMs = 2000;        // longest wait for the output to drain
 constexpr int DrainStepMs = 5;
 constexpr int ReopenEveryMs = 2000;       // quiet retries of a port that failed
-constexpr int ClosingDrainMs = 250;       // the Yaesu closing bytes at the end of the run
 
 } // namespace
 
@@ -177,11 +178,10 @@ void RigController::setModeBy(int modeBy)
 void RigController::shutdown()
 {
     const QByteArrayView closing = typeRow().closingBytes;
-    if (m_polling && !closing.isEmpty() && m_port && m_port->isOpen()) {
-        // The program ends here: a short bounded wait lets the bytes go out.
+    // A Yaesu's closing bytes: the port's close lets them leave before it
+    // gives the port back its old settings.
+    if (m_polling && !closing.isEmpty() && m_port && m_port->isOpen())
         m_port->write(closing.toByteArray());
-        m_port->waitForWritten(ClosingDrainMs);
-    }
     stopTimer();
     m_polling = false;
     dropCommands();
@@ -270,15 +270,20 @@ Status RigController::openPort()
         qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
     if (!status.ok())
         return status;
-    Status line;
-    if (m_settings.PortPower == QLatin1String("R"))
-        line = m_port->setRts(true);
-    else if (m_settings.PortPower == QLatin1String("D"))
-        line = m_port->setDtr(true);
-    if (line.isWarning())
-        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
-    else if (!line.ok())
-        return line;
+    // The power letter raises its line. Under RTS/CTS the radio may send only
+    // while RTS is up, and no driver raises it here as one that runs the
+    // handshake itself would: RTS goes up whatever the letter.
+    const bool rts = row.rtsCts || m_settings.PortPower == QLatin1String("R");
+    const bool dtr = m_settings.PortPower == QLatin1String("D");
+    for (const auto &[wanted, raise] : {std::pair{rts, &SerialPort::setRts}, std::pair{dtr, &SerialPort::setDtr}}) {
+        if (!wanted)
+            continue;
+        const Status line = (m_port.get()->*raise)(true);
+        if (line.isWarning())
+            qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
+        else if (!line.ok())
+            return line;
+    }
     clearInput();
     m_port->clearInput();
     if (!writeBytes(row.openingBytes.toByteArray()))

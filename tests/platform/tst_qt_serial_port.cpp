@@ -79,9 +79,8 @@ private slots:
         QVERIFY(ready.wait(2000));
         QTRY_COMPARE(port.bytesAvailable(), qint64(14));
         QCOMPARE(port.readAll(), QByteArray("FA00014025000;"));
-        // The last bytes before the end of the run go out before the close.
+        // The last bytes before the end of the run go out with the close.
         QCOMPARE(port.write(QByteArray("\x00\x00\x00\x00\x80", 5)), qint64(5));
-        QVERIFY(port.waitForWritten(1000));
         port.close();
         got.clear();
         QTRY_VERIFY_WITH_TIMEOUT([&] {
@@ -182,6 +181,54 @@ private slots:
         QVERIFY(!lines.rts(device));
         QVERIFY(lines.dtr(device));
         QCOMPARE(lines.log(device).mid(lines.log(device).size() - 3), QStringList({"RTS 1", "DTR 1", "RTS 0"}));
+    }
+
+    // The close gives the port back the settings it had before it opened:
+    // the bytes written last must be on the wire by then, or a UART whose
+    // FIFO still holds them (its output count already reads 0) sends them at
+    // the old speed. A port held up by its handshake is waited for only a
+    // while, then its output is dropped, and the close goes on.
+    void closeDrainsTheOutputBeforeTheOldSettingsReturn_data()
+    {
+        QTest::addColumn<bool>("heldUp");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("the bytes leave") << false << QStringList({"drain", "settings"});
+        QTest::newRow("held up by the handshake") << true << QStringList({"drain", "flush output", "settings"});
+    }
+    void closeDrainsTheOutputBeforeTheOldSettingsReturn()
+    {
+        QFETCH(bool, heldUp);
+        QFETCH(QStringList, events);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        QtSerialPort port;
+        SerialSettings s;
+        s.device = pty.device;
+        s.baud = 4800;
+        s.stopBits = 2;
+        s.hardwareFlow = heldUp;
+        QVERIFY(port.open(s).ok());
+        lines.forget(pty.device);
+        if (heldUp)
+            lines.holdOutput(pty.device);
+        const QByteArray closing("\x00\x00\x00\x00\x80", 5);
+        QCOMPARE(port.write(closing), qint64(5));
+        port.close();
+        QVERIFY(!port.isOpen());
+        QCOMPARE(lines.events(pty.device), events);
+        if (heldUp)
+            return;
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            char buf[16];
+            const ssize_t n = ::read(pty.master, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            return got.size() >= closing.size();
+        }(), 3000);
+        QCOMPARE(got, closing);
     }
 
     void aMissingDeviceFails()

@@ -20,6 +20,9 @@ public:
         m_forget = reinterpret_cast<void (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_forget"));
         m_state = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_state"));
         m_log = reinterpret_cast<int (*)(const char *, char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_log"));
+        m_events =
+            reinterpret_cast<int (*)(const char *, char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_events"));
+        m_holdOutput = reinterpret_cast<void (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_hold_output"));
         if (loaded())
             m_emulate(1);
     }
@@ -31,7 +34,7 @@ public:
     ModemLines(const ModemLines &) = delete;
     ModemLines &operator=(const ModemLines &) = delete;
 
-    bool loaded() const { return m_emulate && m_forget && m_state && m_log; }
+    bool loaded() const { return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput; }
 
     // As the device is before a port opens it: no record, no log.
     void forget(const QString &device) { m_forget(key(device).constData()); }
@@ -40,16 +43,24 @@ public:
     bool rts(const QString &device) const { return state(device) >= 0 && (state(device) & TIOCM_RTS); }
     bool dtr(const QString &device) const { return state(device) >= 0 && (state(device) & TIOCM_DTR); }
     // Every line set on the device, in order: "DTR 0", "RTS 1", ...
-    QStringList log(const QString &device) const
+    QStringList log(const QString &device) const { return lines(m_log, device); }
+    // What was done to the device's output and settings, in order: "drain"
+    // (tcdrain), "flush output", "settings" (tcsetattr).
+    QStringList events(const QString &device) const { return lines(m_events, device); }
+    // Holds the device's output up, as a handshake would: a drain waits
+    // until the output is flushed.
+    void holdOutput(const QString &device) { m_holdOutput(key(device).constData()); }
+
+private:
+    using Copier = int (*)(const char *, char *, int);
+    static QStringList lines(Copier copy, const QString &device)
     {
         const QByteArray k = key(device);
-        QByteArray text(m_log(k.constData(), nullptr, 0) + 1, '\0');
-        m_log(k.constData(), text.data(), int(text.size()));
+        QByteArray text(copy(k.constData(), nullptr, 0) + 1, '\0');
+        copy(k.constData(), text.data(), int(text.size()));
         text.chop(1);
         return QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-
-private:
     static QByteArray key(const QString &device)
     {
         const QString real = QFileInfo(device).canonicalFilePath();
@@ -59,7 +70,9 @@ private:
     void (*m_emulate)(int) = nullptr;
     void (*m_forget)(const char *) = nullptr;
     int (*m_state)(const char *) = nullptr;
-    int (*m_log)(const char *, char *, int) = nullptr;
+    Copier m_log = nullptr;
+    Copier m_events = nullptr;
+    void (*m_holdOutput)(const char *) = nullptr;
 };
 
 // The emulation is loaded by the test setup (ctest); run by hand without it,

@@ -1,12 +1,17 @@
 #include "platform/devices/qt_serial_port.h"
 
+#include "platform/devices/serial_hold.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QElapsedTimer>
-#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -74,6 +79,34 @@ bool addHardwareFlow(int fd)
     return ::tcgetattr(fd, &t) == 0 && (t.c_cflag & CRTSCTS) != 0;
 }
 
+// What a UART or adapter may hold beyond the driver's output count: a
+// 16550's FIFO is 16 bytes, later UARTs' and USB adapters' larger.
+constexpr int HardwareQueueAllowance = 64;
+// The longest a close waits for a port held up by its handshake.
+constexpr int DrainLimitMs = 2000;
+
+// Waits until every byte handed to the driver has left the wire, the UART's
+// own FIFO included (tcdrain: the output count reads 0 as soon as a 16550
+// has the last bytes in its FIFO). The wait runs on a worker, so that a port
+// held up by its handshake gets `limitMs` and then has its output dropped,
+// which ends the wait.
+void drainOutput(int fd, int limitMs)
+{
+    auto result = std::make_shared<std::promise<void>>();
+    std::future<void> done = result->get_future();
+    std::thread drainer([fd, result] {
+        ::tcdrain(fd);
+        result->set_value();
+    });
+    const auto limit = std::chrono::milliseconds(limitMs);
+    if (done.wait_for(limit) != std::future_status::ready)
+        ::tcflush(fd, TCOFLUSH);
+    if (done.wait_for(limit) == std::future_status::ready)
+        drainer.join();
+    else
+        drainer.detach(); // a driver that never returns: the port closes all the same
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSerialPort(this))
@@ -114,9 +147,10 @@ Status QtSerialPort::open(const SerialSettings &s)
 {
     close();
     m_device = s.device;
+    m_settings = s;
     if (s.device.isEmpty())
         return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial device is set for this port."));
-    m_port->setPortName(s.device);
+    m_port->setPortName(serialDeviceOf(s.device));
     m_port->clearError();
     if (!m_port->open(QIODevice::ReadWrite))
         return lastError(QStringLiteral("Cannot open"));
@@ -159,31 +193,24 @@ void QtSerialPort::close()
 {
     if (!m_port->isOpen())
         return;
-    // The kernel waits for queued output when a tty closes: drop what is
-    // held up (only then: on a pseudo-terminal the flush would also drop
-    // what the other end has not read yet).
-    if (bytesToWrite() > 0)
+    // The close puts back the settings the port had before it opened: the
+    // last bytes must be on the wire first. What the handshake holds up is
+    // given a time limit, then dropped, so that the close never blocks (the
+    // kernel would wait for it too).
+    if (m_port->bytesToWrite() > 0)
+        m_port->flush();
+    drainOutput(int(m_port->handle()), drainLimitMs());
+    if (m_port->bytesToWrite() > 0)
         m_port->clear(QSerialPort::Output);
     m_port->close();
 }
 
-bool QtSerialPort::waitForWritten(int ms)
+int QtSerialPort::drainLimitMs() const
 {
-    if (!m_port->isOpen())
-        return true;
-    QElapsedTimer t;
-    t.start();
-    while (m_port->bytesToWrite() > 0 && t.elapsed() < ms) {
-        if (!m_port->waitForBytesWritten(int(ms - t.elapsed())))
-            break;
-    }
-    if (m_port->bytesToWrite() > 0)
-        return false;
-    // The bytes Qt handed over may still sit in the driver's queue.
-    int queued = 0;
-    while (::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0 && t.elapsed() < ms)
-        QThread::msleep(5);
-    return queued == 0;
+    const int bitsPerByte = 1 + m_settings.dataBits + (m_settings.parity == 'N' ? 0 : 1) + m_settings.stopBits;
+    const qint64 bytes = bytesToWrite() + HardwareQueueAllowance;
+    const qint64 ms = bytes * bitsPerByte * 1000 / std::max(1, m_settings.baud) + 100;
+    return int(std::min<qint64>(ms, DrainLimitMs));
 }
 
 bool QtSerialPort::isOpen() const { return m_port->isOpen(); }

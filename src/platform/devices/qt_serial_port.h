@@ -4,8 +4,9 @@
 // control mode, RTS/CTS included; a device without modem lines (a
 // pseudo-terminal) gives a warning, not a failure. Flow control is RTS/CTS,
 // XON/XOFF or both (the last set on the terminal interface directly).
-// Closing drops what is still queued, so that a port held up by its
-// handshake never blocks.
+// Closing waits until the last bytes are on the wire before the port's old
+// settings come back; a port held up by its handshake gets a time limit and
+// then has its output dropped, so a close never blocks for long.
 
 #include "platform/serial_port.h"
 
@@ -34,14 +35,16 @@ public:
     QByteArray readAll() override;
     qint64 bytesAvailable() const override;
     void clearInput() override;
-    bool waitForWritten(int ms) override;
 
 private:
     Status lastError(const QString &what) const;
     // Switches the lines in `bits` (TIOCM_DTR, TIOCM_RTS) on or off.
     Status modemLines(int bits, bool on);
+    // How long a close waits for the output to leave, at the port's speed.
+    int drainLimitMs() const;
     QSerialPort *m_port;
     QString m_device;
+    SerialSettings m_settings;
 };
 
 } // namespace pal

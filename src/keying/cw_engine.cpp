@@ -163,16 +163,8 @@ private:
         std::lock_guard lock(lineMutex);
         if (!line)
             return {StatusCode::NotOpen, QString()};
-        if (!down)
-            return line->setDown(false);
-        // Checked and written under one pass, so that a stop signal's
-        // handler either stops this key-down or drops the line after it.
-        const stopsignal::KeyDownPass pass;
-        if (!pass.granted()) {
-            line->setDown(false);
-            return {StatusCode::NotOpen, QStringLiteral("the program is ending: the key stays up")};
-        }
-        return line->setDown(true);
+        // A key-down once a stop signal has come is refused by the line.
+        return line->setDown(down);
     }
 
     // Keys one character; returns the end of its last unit.

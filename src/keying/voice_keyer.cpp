@@ -143,7 +143,9 @@ void VoiceKeyer::fKeyPhone(int keyCode)
         return;
     }
     m_reportedWave.clear();
-    keyPtt();
+    // Without the push-to-talk it was set for, nothing goes on the air.
+    if (!keyPtt())
+        return;
     const Status played = m_messages->play(path);
     if (!played.ok()) {
         releasePtt();
@@ -152,31 +154,31 @@ void VoiceKeyer::fKeyPhone(int keyCode)
     }
 }
 
-void VoiceKeyer::keyPtt()
+bool VoiceKeyer::keyPtt()
 {
     const PhoneSettingsRecord &s = m_keyer.phone;
     bool any = false;
     if (portNumber(s.PttPort) > 0) {
         if ((!m_serialLine || !m_serialLine->isOpen()) && !OpenPttPort().ok()) {
             releasePtt();
-            return;
+            return false;
         }
         // The line chosen for this message (DTR, else RTS).
         const KeyLineKind want = s.PttLine == 1 ? KeyLineKind::SerialDtr : KeyLineKind::SerialRts;
         if (m_serialLine->kind() != want && !OpenPttPort().ok()) {
             releasePtt();
-            return;
+            return false;
         }
         if (!m_serialLine->setDown(true).ok()) {
             releasePtt();
-            return;
+            return false;
         }
         any = true;
     }
     if (s.PttLine == 2) {
         if (!openParallelLine().ok() || !m_parallelLine->setDown(true).ok()) {
             releasePtt();
-            return;
+            return false;
         }
         any = true;
     }
@@ -184,6 +186,7 @@ void VoiceKeyer::keyPtt()
         m_pttDown = true;
         emit pttChanged(true);
     }
+    return true;
 }
 
 void VoiceKeyer::releasePtt()

@@ -83,7 +83,9 @@ signals:
 
 private:
     void attachPlayers();
-    void keyPtt();
+    // Puts push-to-talk down on the lines the settings name; false when one
+    // of them cannot be keyed (then all are up again).
+    bool keyPtt();
     void releasePtt();
     void onMessageEnded();
     void armRepeat();

@@ -8,6 +8,14 @@
 // live in the devices library; tests use a recording fake
 // (tests/support/recording_key_line.h).
 //
+// Every key-down, whoever keys the line, goes through the stop signal's
+// pass (platform/stop_signal.h): once a stop signal has come, no line goes
+// down again, whichever thread keys it.
+//
+// A line whose change fails (the device has gone: an adapter unplugged or
+// reset) closes itself, so that its next use opens it again or says why it
+// cannot.
+//
 // Threads: a line is not locked inside. Its owner opens and closes it and
 // makes sure no two calls on it run at once (the CW engine calls setDown()
 // from its keying thread under its own lock).
@@ -43,13 +51,19 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    // Key down (transmitter keyed) or up. NotOpen while closed.
-    virtual Status setDown(bool down) = 0;
+    // Key down (transmitter keyed) or up. NotOpen while closed. A key-down
+    // refused because the program is being stopped leaves the line up and
+    // gives Stopping.
+    Status setDown(bool down);
     bool setUp() { return setDown(false).ok(); }
 
     virtual KeyLineKind kind() const = 0;
     // The device path, for messages.
     virtual QString device() const = 0;
+
+protected:
+    // Puts the line down or up on the device.
+    virtual Status write(bool down) = 0;
 };
 
 // Makes lines; the real one lives in the devices library.

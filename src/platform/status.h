@@ -24,6 +24,7 @@ enum class StatusCode {
     RemoteClosed,
     InvalidArgument,
     NoSpace,
+    Stopping,          // refused: the program is being stopped
     Unknown,
 };
 

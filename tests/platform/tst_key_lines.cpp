@@ -4,6 +4,7 @@
 // (open, descriptor, keying thread, clock) is the real thing.
 
 #include "keying/cw_engine.h"
+#include "keying/voice_keyer.h"
 #include "platform/devices/key_lines.h"
 #include "platform/devices/key_up_guard.h"
 #include "platform/port_map.h"
@@ -342,6 +343,66 @@ private slots:
         QCOMPARE(int(recs.size()), 3); // idle at open, key down, dropped by the handler
         QCOMPARE(recs[1], std::make_pair(1, int(TIOCM_RTS)));
         QCOMPARE(recs[2], std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS)));
+    }
+
+    // Once a stop signal's handler has begun, on whichever thread, no line
+    // goes down again, whoever keys it: the voice keyer's push-to-talk on a
+    // serial line, and a parallel port's control register, go through the
+    // same pass as the CW keying thread's key-downs.
+    void noPushToTalkOnceAStopHasBegun()
+    {
+        Pty pty;
+        QTemporaryDir dir;
+        const QString wave = dir.filePath(QStringLiteral("cq.wav"));
+        QFile file(wave);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            g_pipe = fds[1];
+            Registry registry(dir.path());
+            PortMap ports(registry);
+            ports.setSerialDevice(4, pty.slave);
+            KeyerSettings keyer;
+            keyer.phone.PttPort = QStringLiteral("4");
+            keyer.phone.PttLine = 0;
+            keyer.phone.WaveFiles[0] = wave;
+            FakeScheduler scheduler;
+            FakeDialogs dialogs;
+            RealKeyLineFactory lines(&pipeModem);
+            auto player = std::make_unique<FakeAudioPlayer>();
+            const FakeAudioPlayer *messages = player.get();
+            VoiceKeyer voice(keyer, std::move(player), std::make_unique<FakeAudioPlayer>(), lines, ports, scheduler,
+                             dialogs, dir.path());
+            auto port = std::make_unique<FakeParallelPort>();
+            const FakeParallelPort *control = port.get();
+            ParallelKeyLine parallel(QStringLiteral("/dev/parport0"), std::move(port));
+            if (!voice.OpenPttPort().ok() || !parallel.open().ok())
+                _exit(3);
+            stopsignal::beginStop();
+            voice.fKeyPhone(112);
+            const bool refused = parallel.setDown(true).code() == StatusCode::Stopping;
+            const bool allUp = control->writes == std::vector<quint8>({ParallelKeyUp, ParallelKeyUp});
+            _exit(!messages->played.isEmpty() ? 4 : !refused || !allUp ? 5 : 0);
+        }
+        ::close(fds[1]);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        std::vector<std::pair<int, int>> recs;
+        int rec[2];
+        while (read(fds[0], rec, sizeof rec) == sizeof rec)
+            recs.push_back({rec[0], rec[1]});
+        ::close(fds[0]);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        // Idle at the open, and from then on only ever up.
+        QVERIFY(!recs.empty());
+        QCOMPARE(recs.front(), std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS)));
+        for (const auto &r : recs)
+            QCOMPARE(r.first, 0);
     }
 
     // The keying thread keys a message on the real serial line while the

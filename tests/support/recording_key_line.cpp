@@ -73,14 +73,17 @@ bool RecordingKeyLine::isOpen() const
     return m_open;
 }
 
-Status RecordingKeyLine::setDown(bool down)
+Status RecordingKeyLine::write(bool down)
 {
     std::lock_guard lock(m_mutex);
     if (!m_open)
         return {StatusCode::NotOpen, QStringLiteral("The key line is not open.")};
     ++m_writes;
-    if (failFromWrite > 0 && m_writes >= failFromWrite)
+    if (failFromWrite > 0 && m_writes >= failFromWrite) {
+        m_open = m_down = false;
+        ++m_closes;
         return {StatusCode::IoError, QStringLiteral("The key line failed.")};
+    }
     m_down = down;
     m_events.push_back({m_clock(), down});
     return {};
@@ -138,9 +141,11 @@ public:
     Status open() override { return m_line->open(); }
     void close() override { m_line->close(); }
     bool isOpen() const override { return m_line->isOpen(); }
-    Status setDown(bool down) override { return m_line->setDown(down); }
     KeyLineKind kind() const override { return m_line->kind(); }
     QString device() const override { return m_line->device(); }
+
+protected:
+    Status write(bool down) override { return m_line->setDown(down); }
 
 private:
     std::shared_ptr<RecordingKeyLine> m_line;

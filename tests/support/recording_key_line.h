@@ -65,17 +65,17 @@ public:
 
     // What open() returns (a failure keeps the line closed).
     Status openStatus;
-    // setDown() fails from the n-th call on (counting from 1); 0 never.
+    // Changes fail from the n-th on (counting from 1); 0 never. A failed
+    // change closes the line, as a real line's does.
     int failFromWrite = 0;
 
     Status open() override;
     void close() override;
     bool isOpen() const override;
-    Status setDown(bool down) override;
     KeyLineKind kind() const override { return m_kind; }
     QString device() const override { return m_device; }
 
-    // Every setDown() while open, in order.
+    // Every change while open, in order.
     std::vector<Event> events() const;
     // Only the changes of state (the first write counts as a change from up).
     std::vector<Event> transitions() const;
@@ -83,6 +83,9 @@ public:
     int openCount() const;
     int closeCount() const;
     void clearEvents();
+
+protected:
+    Status write(bool down) override;
 
 private:
     const KeyLineKind m_kind;

@@ -2,6 +2,8 @@
 
 #include "platform/devices/key_up_guard.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -96,25 +98,38 @@ Status SerialKeyLine::modem(unsigned long request, int bits)
         m_unsupported = true;
         return Status::warning(QStringLiteral("%1 cannot carry the keying line.").arg(m_device));
     }
-    return errnoStatus(err, m_device);
+    // The device has gone (unplugged, reset by RF: EIO from now on). Held
+    // open, it would take every later change without a word; closed, its
+    // next use opens it again or says that it cannot.
+    const Status failure = errnoStatus(err, m_device);
+    release();
+    return failure;
 }
 
 Status SerialKeyLine::open()
 {
     close();
-    const int fd = ::open(m_device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errnoStatus(errno, m_device);
-    m_fd = fd;
-    m_unsupported = false;
-    // Opening raises DTR and RTS on most drivers: both go idle at once.
-    const Status st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
-    if (!st.ok()) {
-        ::close(m_fd);
-        m_fd = -1;
+    const QString device = serialDeviceOf(m_device);
+    Status st = m_hold.lock(device);
+    if (!st.ok())
+        return st;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        st = errnoStatus(errno, m_device);
+        m_hold.release(-1);
         return st;
     }
-    m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
+    m_fd = fd;
+    m_unsupported = false;
+    st = m_hold.makeExclusive(fd);
+    if (!st.ok()) {
+        release();
+        return st;
+    }
+    // Opening raises DTR and RTS on most drivers: both go idle at once.
+    st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+    if (m_fd >= 0)
+        m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
     return st;
 }
 
@@ -122,15 +137,24 @@ void SerialKeyLine::close()
 {
     if (m_fd < 0)
         return;
+    int bits = TIOCM_DTR | TIOCM_RTS;
     if (!m_unsupported)
-        modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+        m_ioctl(m_fd, TIOCMBIC, &bits);
+    release();
+}
+
+void SerialKeyLine::release()
+{
+    if (m_fd < 0)
+        return;
     keyupguard::remove(m_guardSlot);
     m_guardSlot = -1;
+    m_hold.release(m_fd);
     ::close(m_fd);
     m_fd = -1;
 }
 
-Status SerialKeyLine::setDown(bool down)
+Status SerialKeyLine::write(bool down)
 {
     if (m_fd < 0)
         return {StatusCode::NotOpen, QStringLiteral("%1 is not open.").arg(m_device)};
@@ -167,14 +191,22 @@ void ParallelKeyLine::close()
     if (!m_port->isOpen())
         return;
     m_port->writeControl(ParallelKeyUp);
+    release();
+}
+
+void ParallelKeyLine::release()
+{
     keyupguard::remove(m_guardSlot);
     m_guardSlot = -1;
     m_port->close();
 }
 
-Status ParallelKeyLine::setDown(bool down)
+Status ParallelKeyLine::write(bool down)
 {
-    return m_port->writeControl(down ? ParallelKeyDown : ParallelKeyUp);
+    const Status st = m_port->writeControl(down ? ParallelKeyDown : ParallelKeyUp);
+    if (!st.ok() && m_port->isOpen())
+        release();
+    return st;
 }
 
 std::unique_ptr<KeyLine> RealKeyLineFactory::makeKeyLine(KeyLineKind kind, const QString &device)

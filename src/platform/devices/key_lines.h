@@ -3,10 +3,12 @@
 // with TIOCMBIS/TIOCMBIC on the raw descriptor (no serial driver object, so
 // the keying thread may write it), and a parallel port's control register
 // through Linux ppdev. Every open line is listed with the key-up guard, so a
-// signal that ends the program drops it.
+// signal that ends the program drops it, and a line whose device fails
+// closes itself.
 
 #include "platform/key_line.h"
 #include "platform/devices/key_up_guard.h"
+#include "platform/devices/serial_hold.h"
 #include "platform/parallel_port.h"
 
 #include <memory>
@@ -29,6 +31,10 @@ private:
     quint8 m_control = 0;
 };
 
+// A serial port's RTS or DTR line. The port is held as the serial port
+// class holds its ports (lock file and exclusive descriptor): on a real UART
+// every open raises both lines, which would key the transmitter, so a port
+// that another program, or this program's rig port, holds is not opened.
 class SerialKeyLine : public KeyLine {
 public:
     // The modem-line call: ioctl(fd, TIOCMBIS or TIOCMBIC, &bits). Tests put
@@ -42,16 +48,22 @@ public:
     Status open() override;
     void close() override;
     bool isOpen() const override { return m_fd >= 0; }
-    Status setDown(bool down) override;
     KeyLineKind kind() const override { return m_kind; }
     QString device() const override { return m_device; }
 
+protected:
+    Status write(bool down) override;
+
 private:
+    // A failure other than "no modem lines" closes the line.
     Status modem(unsigned long request, int bits);
+    // Lets the device go without touching its lines.
+    void release();
 
     const KeyLineKind m_kind;
     const QString m_device;
     ModemIoctl m_ioctl;
+    SerialHold m_hold;
     int m_fd = -1;
     int m_guardSlot = -1;
     bool m_unsupported = false; // the device carries no modem lines
@@ -67,11 +79,16 @@ public:
     Status open() override;
     void close() override;
     bool isOpen() const override { return m_port->isOpen(); }
-    Status setDown(bool down) override;
     KeyLineKind kind() const override { return KeyLineKind::Parallel; }
     QString device() const override { return m_device; }
 
+protected:
+    // A write the port refuses closes the line.
+    Status write(bool down) override;
+
 private:
+    void release();
+
     const QString m_device;
     std::unique_ptr<ParallelPort> m_port;
     int m_guardSlot = -1;

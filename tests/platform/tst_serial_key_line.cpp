@@ -1,0 +1,235 @@
+// The real serial key line on a pseudo-terminal whose modem lines are
+// emulated, as a UART's port behaves beyond what a pty shows by itself:
+// a device that vanishes (an adapter unplugged: every change then fails with
+// EIO, as it does on a pty whose other end has closed) closes the line, so
+// that its next use opens it again or says why it cannot; and the keying
+// port is held alone, as the rig and TNC ports are, since every open of a
+// real UART raises DTR and RTS and so keys the transmitter.
+
+#include "keying/cw_engine.h"
+#include "keying/voice_keyer.h"
+#include "platform/devices/key_lines.h"
+#include "platform/devices/qt_serial_port.h"
+#include "platform/port_map.h"
+#include "platform/registry.h"
+#include "support/fake_devices.h"
+#include "support/fakes.h"
+#include "support/modem_lines.h"
+#include "support/raw_pty.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+constexpr int KeyingPort = 4;
+constexpr int F1 = 112;
+const QString InvalidPort = QStringLiteral("Invalid port.");
+
+// The keyers over the real key lines, their port 4 on a pty.
+struct Keyers {
+    RawPty pty;
+    TempTree tree;
+    Registry registry{tree.root + QStringLiteral("/reg")};
+    PortMap ports{registry};
+    KeyerSettings keyer;
+    FakeScheduler scheduler;
+    FakeDialogs dialogs;
+    RealKeyLineFactory lines;
+    FakeAudioPlayer *messages = nullptr;
+    std::unique_ptr<CwEngine> cw;
+    std::unique_ptr<VoiceKeyer> voice;
+
+    Keyers()
+    {
+        ports.setSerialDevice(KeyingPort, pty.device);
+        keyer.CwKeyingOption = 1;
+        keyer.cw.KeyingPort = QString::number(KeyingPort);
+        keyer.cw.Speed = QStringLiteral("60");
+        keyer.phone.PttPort = QString::number(KeyingPort);
+        keyer.phone.PttLine = 0;
+        const QString wave = tree.root + QStringLiteral("/cq.wav");
+        QFile f(wave);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("RIFF");
+        keyer.phone.WaveFiles[0] = wave;
+        cw = std::make_unique<CwEngine>(keyer, lines, ports, scheduler, dialogs);
+        auto player = std::make_unique<FakeAudioPlayer>();
+        messages = player.get();
+        voice = std::make_unique<VoiceKeyer>(keyer, std::move(player), std::make_unique<FakeAudioPlayer>(), lines,
+                                             ports, scheduler, dialogs, tree.work());
+    }
+    // Sends `text` on the CW line and waits for the drain to end.
+    bool sendCw(const QString &text)
+    {
+        QSignalSpy ended(cw.get(), &CwEngine::drainEnded);
+        cw->appendText(text);
+        cw->LoopThroughCWBuffer();
+        return !cw->cwSending() || !ended.isEmpty() || ended.wait(10000);
+    }
+    // The device goes away, as an unplugged adapter does.
+    void unplug()
+    {
+        ::close(pty.master);
+        pty.master = -1;
+    }
+    int invalidPortMessages() const
+    {
+        return int(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                                 [](const FakeDialogs::Shown &s) { return s.title == InvalidPort; }));
+    }
+};
+
+// The exclusive flag of a device's terminal, read through a descriptor of
+// the test's own (the superuser's open is let through).
+bool exclusive(const QString &device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int excl = 0;
+    const bool got = fd >= 0 && ::ioctl(fd, TIOCGEXCL, &excl) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return got && excl != 0;
+}
+
+} // namespace
+
+class TestSerialKeyLine : public QObject {
+    Q_OBJECT
+private slots:
+    void aVanishedDeviceClosesTheLine_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("RTS, key down") << int(KeyLineKind::SerialRts) << true;
+        QTest::newRow("RTS, key up") << int(KeyLineKind::SerialRts) << false;
+        QTest::newRow("DTR, key down") << int(KeyLineKind::SerialDtr) << true;
+    }
+    void aVanishedDeviceClosesTheLine()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, down);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        RawPty pty;
+        QVERIFY(pty.ok());
+        SerialKeyLine line(KeyLineKind(kind), pty.device);
+        QCOMPARE(line.open().code(), StatusCode::Ok);
+        QCOMPARE(line.setDown(true).code(), StatusCode::Ok);
+        ::close(pty.master);
+        pty.master = -1;
+        const Status changed = line.setDown(down);
+        QCOMPARE(changed.code(), StatusCode::IoError);
+        QVERIFY(!line.isOpen());
+        QCOMPARE(line.setDown(true).code(), StatusCode::NotOpen);
+        QVERIFY(!line.open().ok());
+    }
+
+    // On the push-to-talk line: the message during which the device went
+    // keys nothing and plays nothing; the next one finds the line closed,
+    // tries it again and says the port is invalid.
+    void pushToTalkOnAVanishedPort()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        Keyers k;
+        QVERIFY(k.pty.ok());
+        k.voice->fKeyPhone(F1);
+        QCOMPARE(k.messages->played.size(), 1);
+        QVERIFY(lines.rts(k.pty.device));
+        k.messages->finish();
+        QVERIFY(!lines.rts(k.pty.device));
+        k.unplug();
+        k.voice->fKeyPhone(F1);
+        QCOMPARE(k.messages->played.size(), 1);
+        QVERIFY(!k.voice->pttOpen());
+        QCOMPARE(k.invalidPortMessages(), 0);
+        k.voice->fKeyPhone(F1);
+        QCOMPARE(k.messages->played.size(), 1);
+        QCOMPARE(k.invalidPortMessages(), 1);
+    }
+
+    // On the CW line: the characters keyed once the device has gone key
+    // nothing; the next message opens the line again and says it cannot.
+    void cwOnAVanishedPort()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        Keyers k;
+        QVERIFY(k.pty.ok());
+        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QVERIFY(k.cw->lineOpen());
+        k.unplug();
+        QVERIFY(k.sendCw(QStringLiteral("EE")));
+        QVERIFY(!k.cw->lineOpen());
+        QCOMPARE(k.invalidPortMessages(), 0);
+        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QCOMPARE(k.invalidPortMessages(), 1);
+    }
+
+    // The keying port is held as the serial port class holds the rig's and
+    // the TNC's: a second opener, of either kind, is refused while it is.
+    void theKeyingPortIsHeldAlone()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        SerialSettings settings;
+        settings.device = pty.device;
+
+        SerialKeyLine line(KeyLineKind::SerialRts, pty.device);
+        QVERIFY(line.open().ok());
+        QVERIFY(exclusive(pty.device));
+        SerialKeyLine second(KeyLineKind::SerialDtr, pty.device);
+        QCOMPARE(second.open().code(), StatusCode::DeviceBusy);
+        QtSerialPort rigPort;
+        QVERIFY(!rigPort.open(settings).ok());
+        QVERIFY(line.isOpen());
+
+        line.close();
+        QVERIFY(!exclusive(pty.device));
+        QVERIFY(rigPort.open(settings).ok());
+        QCOMPARE(line.open().code(), StatusCode::DeviceBusy);
+        rigPort.close();
+        QVERIFY(line.open().ok());
+    }
+
+    // The keyers say so in their own words.
+    void aHeldPortIsAnInvalidPortToTheKeyers()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        Keyers k;
+        QVERIFY(k.pty.ok());
+        QtSerialPort rigPort;
+        SerialSettings settings;
+        settings.device = k.pty.device;
+        QVERIFY(rigPort.open(settings).ok());
+        lines.forget(k.pty.device);
+
+        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QCOMPARE(k.invalidPortMessages(), 1);
+        QCOMPARE(k.dialogs.shown.back().text,
+                 QStringLiteral("The port you have selected for CW keying is invalid.  Please select another or enter "
+                                "0 for none."));
+        k.voice->fKeyPhone(F1);
+        QCOMPARE(k.invalidPortMessages(), 2);
+        QCOMPARE(k.dialogs.shown.back().text,
+                 QStringLiteral("The port you have selected for Phone keying is invalid.  Please select another or "
+                                "enter 0 for none."));
+        QVERIFY(k.messages->played.isEmpty());
+        // Neither opened the device, so no line of it moved.
+        QCOMPARE(lines.state(k.pty.device), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialKeyLine)
+#include "tst_serial_key_line.moc"

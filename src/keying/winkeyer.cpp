@@ -68,9 +68,27 @@ void WinKeyer::wk_open(quint8 port)
     }
     connect(m_port.get(), &SerialPort::readyRead, this, &WinKeyer::onReadyRead);
     connect(m_port.get(), &SerialPort::failed, this, &WinKeyer::onPortFailed);
-    m_port->clearInput();
     m_inFlight = 0;
     m_busy = m_xoff = false;
+    // A keyer without a supply of its own runs on DTR and RTS, which a host's
+    // serial driver leaves on: both go up, and the keyer gets time to start
+    // before the echo test's wait begins.
+    if (!m_port->setDtr(true).ok() || !m_port->setRts(true).ok()) {
+        finishOpen(SetComStFailed);
+        return;
+    }
+    m_state = State::PowerUp;
+    disarm(m_stepTimer);
+    m_stepTimer = m_devices.scheduler().after(PowerUpMs, [this] {
+        m_stepTimer = 0;
+        startEchoTest();
+    });
+}
+
+void WinKeyer::startEchoTest()
+{
+    // What the keyer said while it started is no answer.
+    m_port->clearInput();
     m_state = State::Echo;
     send(wk::echoTest(EchoProbe));
     armStep(EchoTimeoutMs, NoEchoResponse);
@@ -267,7 +285,7 @@ void WinKeyer::onPortFailed()
         m_port->disconnect(this);
         m_port.release()->deleteLater();
     }
-    if (was == State::Echo || was == State::Version)
+    if (was == State::PowerUp || was == State::Echo || was == State::Version)
         emit opened(ComOpenFailed, 0);
     else if (was == State::Open)
         emit lost();

@@ -35,6 +35,9 @@ public:
 
     // wk_getstatus at or below this: the keyer can take another character.
     static constexpr int RoomLimit = 4;
+    // How long a keyer powered from DTR and RTS gets to start before the
+    // echo test.
+    static constexpr int PowerUpMs = 300;
     // Time limits of the two steps of an open.
     static constexpr int EchoTimeoutMs = 1000;
     static constexpr int OpenTimeoutMs = 1000;
@@ -46,9 +49,11 @@ public:
     WinKeyer(Devices &devices, const PortMap &ports, QObject *parent = nullptr);
     ~WinKeyer() override;
 
-    // Starts opening the keyer on serial port `port` (1 and up). The answer
-    // comes with opened(status, version), at once for a port that cannot be
-    // opened or a keyer already open (AlreadyOpen).
+    // Starts opening the keyer on serial port `port` (1 and up): DTR and RTS
+    // up to power it, PowerUpMs for it to start, then the echo test. The
+    // answer comes with opened(status, version), at once for a port that
+    // cannot be opened or set (ComOpenFailed, SetComStFailed) or a keyer
+    // already open (AlreadyOpen).
     void wk_open(quint8 port);
     // Leaves host mode and closes the port; nothing while closed.
     void wk_close();
@@ -69,7 +74,10 @@ public:
     void wk_setmode(quint8 value);
 
     bool isOpen() const { return m_state == State::Open; }
-    bool isOpening() const { return m_state == State::Echo || m_state == State::Version; }
+    bool isOpening() const
+    {
+        return m_state == State::PowerUp || m_state == State::Echo || m_state == State::Version;
+    }
     // The firmware version while open, 0 otherwise.
     quint8 version() const { return m_state == State::Open ? m_version : 0; }
     bool hasRoom() const { return isOpen() && wk_getstatus() <= RoomLimit; }
@@ -94,10 +102,11 @@ signals:
     void lost();
 
 private:
-    enum class State { Closed, Echo, Version, Open };
+    enum class State { Closed, PowerUp, Echo, Version, Open };
 
     void onReadyRead();
     void onPortFailed();
+    void startEchoTest();
     void finishOpen(int status);
     void send(const QByteArray &bytes);
     void armStep(int ms, int code);

@@ -126,7 +126,7 @@ private slots:
     {
         Running r(5);
         r.windows->winKey.open();
-        r.devices.clock.advance(200);
+        r.devices.clock.advance(WinKeyer::PowerUpMs + 200);
         QCOMPARE(r.windows->winKey.version(), 23);
         r.windows->winKeyWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(w->fields[5]->text(), QStringLiteral("70")); // out of range, kept, not sent
 
         w->cmdOpenWinkey->click();
-        r.devices.clock.advance(200);
+        r.devices.clock.advance(WinKeyer::PowerUpMs + 200);
         QCOMPARE(w->lblOpenStatus->text(), QStringLiteral("WK Success!"));
         QCOMPARE(w->lblVersion->text(), QStringLiteral("Version # 23"));
         saveScreenshot(w, "frm_win_key");

@@ -49,7 +49,7 @@ struct Rig {
     void openNow()
     {
         setup.open();
-        advance(200);
+        advance(WinKeyer::PowerUpMs + 200);
         QCOMPARE(setup.openStatus, QStringLiteral("WK Success!"));
     }
 };
@@ -193,7 +193,12 @@ private slots:
         QCOMPARE(r.port()->settings.parity, 'N');
         QCOMPARE(r.port()->settings.stopBits, 2);
         QCOMPARE(r.setup.version(), 0); // the keyer has not answered yet
-        r.advance(100);
+        // DTR and RTS up at once, to power a keyer that runs on them; the
+        // echo test only once it has had time to start.
+        QCOMPARE(r.port()->lineLog, QStringList({"DTR 0", "RTS 0", "DTR 1", "RTS 1"}));
+        r.advance(WinKeyer::PowerUpMs - 1);
+        QVERIFY(r.sent().isEmpty());
+        r.advance(1 + 100);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
         QCOMPARE(r.setup.versionText, QStringLiteral("Version # 23"));
@@ -212,8 +217,12 @@ private slots:
         QTest::addColumn<bool>("answers");
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no port") << 0 << true << 0 << "Com Open Failed";
-        QTest::newRow("keyer silent") << 5 << false << WinKeyer::EchoTimeoutMs << "No Echo Response";
+        QTest::addColumn<bool>("linesSet");
+        QTest::newRow("no port") << 0 << true << 0 << "Com Open Failed" << true;
+        QTest::newRow("lines refused") << 5 << true << 0 << "Set Com ST Failed" << false;
+        // the one-second wait for the echo begins once the keyer has started
+        QTest::newRow("keyer silent") << 5 << false << WinKeyer::PowerUpMs + WinKeyer::EchoTimeoutMs
+                                      << "No Echo Response" << true;
     }
     void openFailures()
     {
@@ -221,8 +230,11 @@ private slots:
         QFETCH(bool, answers);
         QFETCH(int, waitMs);
         QFETCH(QString, status);
+        QFETCH(bool, linesSet);
         Rig r;
         r.devices.setUp = [answers](FakeWinKeyer &k) { k.answers = answers; };
+        if (!linesSet)
+            r.devices.lineStatus = Status(StatusCode::IoError, QStringLiteral("EIO"));
         r.setup.WKComPort = quint8(port);
         QSignalSpy finished(&r.setup, &WinKeySetup::openFinished);
         r.setup.open();
@@ -246,6 +258,10 @@ private slots:
         Rig r;
         r.devices.setUp = [](FakeWinKeyer &k) { k.answers = false; };
         r.setup.open();
+        // What a keyer says while it starts is no answer to the echo test.
+        r.port()->receive(QByteArray(1, char(0x54)));
+        r.advance(WinKeyer::PowerUpMs);
+        QCOMPARE(r.setup.openStatus, QStringLiteral("Closed"));
         r.port()->receive(QByteArray(1, char(0x54)));
         QCOMPARE(r.setup.openStatus, QStringLiteral("Echo Mismatch"));
         QVERIFY(!r.port()->opened);
@@ -256,6 +272,7 @@ private slots:
         Rig r;
         r.devices.setUp = [](FakeWinKeyer &k) { k.answers = false; };
         r.setup.open();
+        r.advance(WinKeyer::PowerUpMs);
         r.port()->receive(QByteArray(1, char(WinKeyer::EchoProbe)));
         QCOMPARE(r.sent().right(2).toHex(), hex("0002").toHex());
         r.advance(WinKeyer::OpenTimeoutMs);

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
+#include "support/modem_lines.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -54,6 +55,8 @@ public:
                 const ssize_t n = ::read(m_fd, buf, sizeof buf);
                 if (n <= 0)
                     break;
+                if (firstByteAt < 0 && sinceOpen.isValid())
+                    firstByteAt = sinceOpen.elapsed();
                 keyer.fromHost(QByteArray(buf, int(n)));
                 most = std::max(most, keyer.buffered());
             }
@@ -70,6 +73,9 @@ public:
     QString slave;
     int most = 0; // the most characters the keyer held at once
     FakeWinKeyer keyer;
+    // Started by the test; when the keyer heard the host's first byte.
+    QElapsedTimer sinceOpen;
+    qint64 firstByteAt = -1;
 
 private:
     int m_fd = -1;
@@ -185,6 +191,28 @@ private slots:
         QVERIFY(r.pty.keyer.received.endsWith(QByteArray::fromHex("0003")));
     }
 
+    // A keyer without a supply of its own runs on DTR and RTS: both go up as
+    // the port opens, and the echo test waits until the keyer has had time
+    // to start.
+    void theKeyerIsPoweredBeforeTheEchoTest()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        Rig r;
+        QVERIFY(r.pty.ok());
+        lines.forget(r.pty.slave);
+        QSignalSpy opened(&r.setup, &WinKeySetup::openFinished);
+        r.pty.sinceOpen.start();
+        r.setup.open();
+        QCOMPARE(lines.log(r.pty.slave), QStringList({"DTR 0", "RTS 0", "DTR 1", "RTS 1"}));
+        QVERIFY(opened.wait(5000));
+        QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
+        QVERIFY2(r.pty.firstByteAt >= WinKeyer::PowerUpMs, qPrintable(QString::number(r.pty.firstByteAt)));
+        QVERIFY(lines.dtr(r.pty.slave));
+        QVERIFY(lines.rts(r.pty.slave));
+        r.setup.close();
+    }
+
     void silentKeyerNeverFreezesTheWindow()
     {
         Rig r;
@@ -202,9 +230,10 @@ private slots:
         QVERIFY(opened.wait(5000));
         const qint64 took = clock.elapsed();
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
-        // Given up no earlier than the echo's time limit, and well within the
-        // wait above (a loaded machine may run the time-out a little late).
-        QVERIFY(took >= WinKeyer::EchoTimeoutMs - 50);
+        // Given up no earlier than the start-up pause and the echo's time
+        // limit, and well within the wait above (a loaded machine may run the
+        // time-out a little late).
+        QVERIFY(took >= WinKeyer::PowerUpMs + WinKeyer::EchoTimeoutMs - 50);
         QVERIFY(ticks >= 10);
         QVERIFY(r.setup.pending().isEmpty()); // the text is dropped
         QCOMPARE(r.dialogs.shown.size(), size_t(1));

@@ -78,6 +78,8 @@ public:
     std::vector<WinKeyerSerialPort *> keyerPorts;
     // Set before the port is opened: the keyer of the next port.
     std::function<void(FakeWinKeyer &)> setUp;
+    // What the ports made answer to a DTR or RTS change.
+    Status lineStatus;
 };
 
 } // namespace pal::test

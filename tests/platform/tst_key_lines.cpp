@@ -114,6 +114,20 @@ int pipeModem(int, unsigned long request, int *bits)
     return 0;
 }
 
+// Waits for a child to end and reads what it sent down its pipe.
+std::vector<std::pair<int, int>> childRecords(pid_t child, int pipeEnd, int &status)
+{
+    status = 0;
+    if (waitpid(child, &status, 0) != child)
+        status = -1;
+    std::vector<std::pair<int, int>> recs;
+    int rec[2];
+    while (read(pipeEnd, rec, sizeof rec) == sizeof rec)
+        recs.push_back({rec[0], rec[1]});
+    ::close(pipeEnd);
+    return recs;
+}
+
 // Where in the keying the stop comes.
 enum class StopAt {
     // as the unit after the first key-up ends, right before a key-down: with
@@ -332,14 +346,9 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
+        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
-        std::vector<std::pair<int, int>> recs;
-        int rec[2];
-        while (read(fds[0], rec, sizeof rec) == sizeof rec)
-            recs.push_back({rec[0], rec[1]});
-        ::close(fds[0]);
         QCOMPARE(int(recs.size()), 3); // idle at open, key down, dropped by the handler
         QCOMPARE(recs[1], std::make_pair(1, int(TIOCM_RTS)));
         QCOMPARE(recs[2], std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS)));
@@ -390,12 +399,7 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        std::vector<std::pair<int, int>> recs;
-        int rec[2];
-        while (read(fds[0], rec, sizeof rec) == sizeof rec)
-            recs.push_back({rec[0], rec[1]});
-        ::close(fds[0]);
+        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         // Idle at the open, and from then on only ever up.
@@ -475,12 +479,7 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        std::vector<std::pair<int, int>> recs;
-        int rec[2];
-        while (read(fds[0], rec, sizeof rec) == sizeof rec)
-            recs.push_back({rec[0], rec[1]});
-        ::close(fds[0]);
+        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString("exit status %1").arg(WEXITSTATUS(status))));
         QCOMPARE(WTERMSIG(status), sig);
 

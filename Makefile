@@ -8,8 +8,9 @@ BUILD    ?= $(CURDIR)/build
 WORKDIR  ?= $(CURDIR)/work
 JOBS     ?= $(shell nproc)
 
+# fonts-liberation: the faces every window draws with.
 PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
-                 qt6-qpa-plugins libgl-dev python3
+                 qt6-qpa-plugins libgl-dev python3 fonts-liberation
 TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio pulseaudio-utils
 
 # The independent readers the tests run on our files: a Cabrillo reader for the

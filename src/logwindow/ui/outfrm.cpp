@@ -1,5 +1,6 @@
 #include "logwindow/ui/outfrm.h"
 
+#include "platform/ui/program_fonts.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,10 +18,10 @@ Outfrm::Outfrm(Session &session, LogWindowServices *services)
     lblStation[5] = makeLabel("lblStation_5", Style::Heading, QStringLiteral("Counties Worked"));
     lblStation[7] = makeLabel("lblStation_7", Style::Heading, QStringLiteral("Counties To Go"));
     for (QLabel *h : {lblStation[5], lblStation[7]})
-        setFontSize(h, QStringLiteral("Arial"), 8.25, true);
+        setFontSize(h, fonts::Sans, 8.25, true);
     for (QListWidget *l : {List1, List2}) {
         l->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
-        setFontSize(l, QStringLiteral("Arial"), 9, false);
+        setFontSize(l, fonts::Sans, 9, false);
     }
     Label12->setText(QStringLiteral("Operating Time"));
     Label12->setAlignment(Qt::AlignCenter);
@@ -93,7 +94,7 @@ void Outfrm::placeControls()
     place(Label12, 0, 5880, 1425, 255);
     place(lblttrack, 240, 6120, 975, 315);
     place(cmdLogOn, 1440, 6000, 1575, 435);
-    setFontSize(cmdLogOn, QStringLiteral("Arial"), 8.25, true);
+    setFontSize(cmdLogOn, fonts::Sans, 8.25, true);
     place(Label21, 3240, 5880, 615, 255);
     place(Label24, 3240, 6120, 615, 315);
     place(lblBandSwitch, 4080, 5880, 615, 255);

@@ -59,7 +59,9 @@ void Outfrm::placeControls()
     lblDialog->setToolTip(QStringLiteral(
         "It is not necessary to press Space or Tab to tab unless the Callsign includes a \"/\"."));
     place(lblPossDup, 0, 4440, 4695, 375);
-    place(cmdDup, 4080, 4530, 495, 210);
+    // A little taller than designed, centred on its heading as designed, so
+    // that its text shows whole when the band map shrinks the window's rows.
+    place(cmdDup, 4080, 4500, 495, 255);
     place(lblDupe, 0, 4920, 4695, 855);
     place(lblPostConTime, 120, 3960, 735, 285);
     place(txtPostConTime, 885, 3960, 540, 285);

@@ -54,7 +54,9 @@ GraphQSO::GraphQSO(Session &session, QWidget *parent) : QDialog(parent), m_sessi
         placeTwips(lblY[size_t(k)], 0, k == 0 ? 5740 : 5790 - GridStep * k, 450, 255);
     }
     Label1 = graphLabel(this, QStringLiteral("Band "), Qt::AlignRight, small);
-    placeTwips(Label1, 0, 5880, 495, 135);
+    // A little taller than designed: the foot of its text shows on a
+    // screen of 1024 by 768 too.
+    placeTwips(Label1, 0, 5880, 495, 165);
     for (int k = 0; k < RateGraph::TimeLabels; ++k) {
         lblTime[size_t(k)] = graphLabel(this, QStringLiteral("00:00"), Qt::AlignHCenter, font());
         placeTwips(lblTime[size_t(k)], TimeLefts[size_t(k)], 6080, 615, 210);

@@ -79,6 +79,16 @@ QString withoutMnemonics(QString text)
     return text;
 }
 
+// A text as the painter hands it on: where its line stands (from the ascent
+// above its baseline to the descent below) and the clip it is drawn in, if
+// any (a text drawn into a box too small for it is clipped to the box).
+struct PaintedText {
+    QString text;
+    QFont font;
+    QRectF line;
+    QRectF clip;
+};
+
 // A paint device that draws nothing and records every text painted on it,
 // in its own coordinates.
 class TextRecorder : public QPaintDevice {
@@ -499,17 +509,13 @@ QStringList cutMenuItems(QMenuBar *bar)
     return out;
 }
 
-QList<PaintedText> paintedTexts(QWidget *surface)
-{
-    TextRecorder recorder(surface->size(), surface);
-    surface->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
-    return recorder.texts();
-}
-
 QStringList cutPaintedTexts(QWidget *surface, const QList<QRectF> &grounds)
 {
+    // What the surface paints itself, without its child widgets.
+    TextRecorder recorder(surface->size(), surface);
+    surface->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
     QStringList out;
-    for (const PaintedText &t : paintedTexts(surface)) {
+    for (const PaintedText &t : recorder.texts()) {
         const QString name = named(surface, t.text);
         if (const QString face = wrongFace(t.font); !face.isEmpty())
             out << name + QStringLiteral(": ") + face;

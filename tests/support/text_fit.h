@@ -9,12 +9,12 @@
 // is a fault of its own. Each check returns what fails, as "name \"text\"",
 // so a failing comparison with an empty list names the culprits.
 
-#include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 
+class QFont;
 class QMenuBar;
 class QMenu;
 class QLabel;
@@ -75,23 +75,10 @@ QStringList offTheScreen(const QWidget *window);
 QStringList cutMenuItems(QMenu *menu);
 QStringList cutMenuItems(QMenuBar *bar);
 
-// A text a widget paints itself, as the painter hands it on: where its
-// line stands (from the ascent above its baseline to the descent below, in
-// the widget's coordinates) and the clip it is drawn in, if any (a text
-// drawn into a box too small for it is clipped to the box).
-struct PaintedText {
-    QString text;
-    QFont font;
-    QRectF line;
-    QRectF clip;
-};
-
-// The texts `surface` paints itself (not those of its child widgets).
-QList<PaintedText> paintedTexts(QWidget *surface);
-
-// Texts `surface` paints that are cut by their box or by its sides, in a
-// wrong face, or, when `grounds` are given, not wholly on one of them (the
-// grounds a text is readable on).
+// Texts `surface` paints itself (not those of its child widgets) that are
+// cut by the box they are drawn in or by its sides, in a wrong face, or,
+// when `grounds` are given, not wholly on one of them (the grounds a text
+// is readable on).
 QStringList cutPaintedTexts(QWidget *surface, const QList<QRectF> &grounds = {});
 
 // Saves a picture of the window as <name>.png when PAL_SCREENSHOTS names a

@@ -1,7 +1,7 @@
 #include "logwindow/ui/infrm.h"
 
-#include "platform/ui/program_fonts.h"
 #include "contest/spc_table.h"
+#include "platform/ui/program_fonts.h"
 #include "shell/session.h"
 
 #include <QAction>

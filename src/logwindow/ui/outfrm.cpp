@@ -1,6 +1,7 @@
 #include "logwindow/ui/outfrm.h"
 
 #include "platform/ui/program_fonts.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>

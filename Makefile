@@ -8,9 +8,13 @@ BUILD    ?= $(CURDIR)/build
 WORKDIR  ?= $(CURDIR)/work
 JOBS     ?= $(shell nproc)
 
+# fonts-liberation: the faces every window draws with.
 PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
-                 qt6-qpa-plugins libgl-dev python3
-TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio pulseaudio-utils
+                 qt6-qpa-plugins libgl-dev python3 fonts-liberation
+# The other fonts are those a desktop often has: the text-fit tests check
+# that none of them changes a window.
+TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio pulseaudio-utils \
+                 fonts-urw-base35 fonts-liberation2 fonts-noto-core
 
 # The independent readers the tests run on our files: a Cabrillo reader for the
 # submission file and an ADIF parser for the ADIF export.

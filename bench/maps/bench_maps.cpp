@@ -3,6 +3,7 @@
 // each. Run with `make bench`.
 
 #include "platform/clock.h"
+#include "platform/ui/program_fonts.h"
 #include "spots/spot_board.h"
 #include "spots/ui/band_map_view.h"
 #include "spots/ui/spectrum_map.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    pal::fonts::useProgramFonts();
     FixedClock clock;
     pal::SpotBoard board(clock, [] { return nullptr; }, [](const QString &) { return QString(); });
     // 50 spots over every band, 20 of them on 40 m, ages up to 50 minutes.
@@ -68,7 +70,7 @@ int main(int argc, char *argv[])
     pal::BandMapView band(strip, board, clock,
                           {[] { return QStringLiteral("40"); }, [] { return 5.0; }, [] { return 1200.0; }, {}, {}, {},
                            {}, {}, {}, {}, {}});
-    band.setMetrics(QSizeF(64, 24), QSizeF(66, 24), QFont(QStringLiteral("MS Serif"), 10));
+    band.setMetrics(QSizeF(64, 24), QSizeF(66, 24), pal::fonts::font(pal::fonts::Serif, 10));
     QImage stripImage(strip->size(), QImage::Format_ARGB32_Premultiplied);
     const double bandMs = timeMs(runs, [&] {
         band.DisplayBandMapLabels();

@@ -1,8 +1,9 @@
-// Every window with texts, on the screens operators use, with the fonts the
-// system has: no label, button, frame title, list item or line edit shows its
-// text cut, against the window's sides or under a neighbouring control, and
-// nothing lies off the screen. Each window is checked in the states that
-// show its longest texts.
+// Every window with texts, on the screens operators use, in the program's
+// faces whatever other fonts the system has: no label, button, frame title,
+// list item or line edit shows its text cut, against the window's sides or
+// under a neighbouring control, what a window paints itself stands whole on
+// its ground, and nothing lies off the screen. Each window is checked in the
+// states that show its longest texts.
 
 #include "app/spot_system.h"
 #include "keying/cw_engine.h"
@@ -12,10 +13,15 @@
 #include "keying/ui/frm_win_key.h"
 #include "logwindow/window_fixture.h"
 #include "platform/registry.h"
+#include "records/ui/graph_qso.h"
 #include "rig/rig_controller.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/ui/setup_window.h"
+#include "spots/spot_board.h"
+#include "spots/ui/band_map_view.h"
 #include "spots/ui/packet_spotfrm.h"
+#include "spots/ui/spectrum_map.h"
+#include "spots/ui/spot_area_view.h"
 #include "support/fake_devices.h"
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
@@ -26,6 +32,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -44,11 +51,12 @@ const std::vector<ScreenSpec> Screens = {
 
 // A window as the operator meets it, with what it runs on, and the states
 // worth reading it in: each puts the window into one, the first is as it
-// opens.
+// opens. `painted` finds what the window's own painting shows cut.
 struct Opened {
     virtual ~Opened() = default;
     QWidget *window = nullptr;
     std::vector<std::pair<QString, std::function<void()>>> states = {{QStringLiteral("as it opens"), [] {}}};
+    std::function<QStringList()> painted = [] { return QStringList(); };
 };
 
 // The logging window the tool windows open over, covering the screen.
@@ -72,9 +80,18 @@ const std::vector<Qso> Log = {
     {"N0XYZ", "KM", "Hickory Flat", "CW", "40", "2026/12/12", "12:40:00"},
 };
 
+// A spot as a cluster sends it.
+void spot(SpotBoard &board, const QString &call, double kHz)
+{
+    const QString k = QString::number(kHz, 'f', 1);
+    board.BandMapSpots(call, k, QStringLiteral("DX de K1TT:     %1  %2 cq up 2      1829Z").arg(k, call));
+}
+
 struct LoggingWindow : Opened {
     Station station;
     std::unique_ptr<LogWindowBase> w;
+    FakeDevices devices;
+    std::unique_ptr<SpotSystem> spotting;
     LoggingWindow(const QString &screen, bool inState)
         : station(inState ? LogWindowVariant::InState : LogWindowVariant::OutOfState, QByteArray())
     {
@@ -87,6 +104,28 @@ struct LoggingWindow : Opened {
         w->Form_Load();
         w->show();
         window = w.get();
+        spotting = std::make_unique<SpotSystem>(*station.session, devices);
+        spotting->attachSpotArea(w->spotAreaControls(), w->core);
+        spotting->service().settings().SpotSource = QStringLiteral("Telnet");
+        // The band map below the controls, with spots at both ends of the
+        // band and between.
+        states.emplace_back(QStringLiteral("band map"), [this] {
+            spotting->service().settings().optList = false;
+            spotting->spotArea()->PacketResize(false, QStringLiteral("Telnet"));
+            const BandEdges band = bandMapEdges(station.session->station().CurrentBand);
+            const QStringList calls = {"VK2ABC", "KH6/W1AW", "ZS6XYZ", "9J2XX"};
+            for (int i = 0; i < calls.size(); ++i)
+                spot(spotting->board(), calls[i], 1000 * (band.low + (band.high - band.low) * (0.001 + 0.33 * i)));
+        });
+        painted = [this] {
+            BandMapView *map = spotting->spotArea()->bandMap();
+            return map && map->isVisible() ? cutPaintedTexts(map) : QStringList();
+        };
+        states.emplace_back(QStringLiteral("partial dupes off"), [this] { w->cmdDup->click(); });
+        states.emplace_back(QStringLiteral("spot list"), [this] {
+            spotting->service().settings().optList = true;
+            spotting->spotArea()->PacketResize(true, QStringLiteral("Telnet"));
+        });
         states.emplace_back(QStringLiteral("post-contest entry"), [this] {
             w->mnuPostContest->trigger();
             w->core.setText(EntryField::txtPostConDate, QStringLiteral("2026/12/11"));
@@ -212,6 +251,69 @@ struct CodePracticeWindow : OverLoggingWindow {
     }
 };
 
+// A log of a busy start, every band, and a long quiet run after it: the
+// widest rates and every band's key.
+std::vector<ContactRecord> busyLog()
+{
+    const char *bands[] = {"160", "80", "40", "20", "15", "10", "6", "2"};
+    std::vector<ContactRecord> log;
+    const QDateTime start(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC);
+    for (int i = 0; i < 160; ++i) {
+        ContactRecord r;
+        r.setLogCall(QStringLiteral("W%1AW").arg(i));
+        const QDateTime t = start.addSecs(i < 120 ? i * 5 : 600 + (i - 120) * 900);
+        r.setLogDate(t.toString(QStringLiteral("yyyy/MM/dd")));
+        r.setLogTime(t.toString(QStringLiteral("hh:mm:ss")));
+        r.setLogMode(QStringLiteral("CW"));
+        r.setLogBand(QLatin1String(bands[(i / 15) % 8]));
+        log.push_back(r);
+    }
+    return log;
+}
+
+struct RateGraphWindow : OverLoggingWindow {
+    TempTree tree;
+    FakeDialogs dialogs;
+    FakeClock clock;
+    Session session{{tree.work(), tree.documents(), tree.documents()}, dialogs, clock};
+    std::unique_ptr<GraphQSO> w;
+    explicit RateGraphWindow(const QString &screen) : OverLoggingWindow(screen)
+    {
+        for (const ContactRecord &r : busyLog())
+            session.log.addRecord(r);
+        w = std::make_unique<GraphQSO>(session, &logging);
+        w->show();
+        window = w.get();
+        states.emplace_back(QStringLiteral("white background"), [this] { w->Command1_Click(); });
+    }
+};
+
+// The spectrum map with spots on every line, at the ends of the lines too.
+struct SpectrumMapWindow : OverLoggingWindow {
+    FakeClock clock;
+    SpotBoard board{clock, [] { return nullptr; }, [](const QString &) { return QString(); }};
+    std::unique_ptr<SpectrumMap> w;
+    explicit SpectrumMapWindow(const QString &screen) : OverLoggingWindow(screen)
+    {
+        const QStringList calls = {"VK2ABC", "KH6/W1AW", "ZS6XYZ"};
+        for (int line = 0; line < SpectrumLines; ++line) {
+            const BandEdges e = spectrumEdges(line);
+            for (int i = 0; i < calls.size(); ++i)
+                spot(board, calls[i], 1000 * (e.low + (e.high - e.low) * (0.001 + 0.499 * i)));
+        }
+        w = std::make_unique<SpectrumMap>(board, clock, SpectrumMap::Hooks{}, &logging);
+        w->show();
+        window = w.get();
+        // Each text on the dark strip of its line.
+        painted = [this] {
+            QList<QRectF> strips;
+            for (int line = 0; line < SpectrumLines; ++line)
+                strips << w->stripRect(line);
+            return cutPaintedTexts(w.get(), strips);
+        };
+    }
+};
+
 struct SetupWindow : Opened {
     TempTree tree;
     FakeDialogs dialogs;
@@ -253,17 +355,23 @@ std::unique_ptr<Opened> open(const QString &kind, const QString &screen)
         return std::make_unique<CodePracticeWindow>(screen);
     if (kind == QLatin1String("setup"))
         return std::make_unique<SetupWindow>(screen);
+    if (kind == QLatin1String("rate graph"))
+        return std::make_unique<RateGraphWindow>(screen);
+    if (kind == QLatin1String("spectrum map"))
+        return std::make_unique<SpectrumMapWindow>(screen);
     return nullptr;
 }
 
 // Every fault of every kind, each named by its kind.
-QStringList unreadable(const QWidget *w)
+QStringList unreadable(const Opened &opened)
 {
+    const QWidget *w = opened.window;
     QStringList out;
     const std::pair<const char *, QStringList> found[] = {
         {"cut", clippedTexts(w)},           {"at the side", textsAtTheSides(w)},
         {"covered", coveredTexts(w)},       {"list item hidden", hiddenListItems(w)},
-        {"line edit", overrunEdits(w)}, {"off the screen", offTheScreen(w)},
+        {"line edit", overrunEdits(w)},     {"off the screen", offTheScreen(w)},
+        {"painted", opened.painted()},
     };
     for (const auto &[kind, names] : found) {
         for (const QString &n : names)
@@ -282,7 +390,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("screen");
         for (const char *kind : {"logging, in-state", "logging, out-of-state", "rig", "spot source", "CW keyer",
-                                 "WinKey setup", "code practice", "setup"}) {
+                                 "WinKey setup", "code practice", "setup", "rate graph", "spectrum map"}) {
             for (const ScreenSpec &s : Screens)
                 QTest::addRow("%s, %s", kind, s.name) << QString::fromLatin1(kind) << QString::fromLatin1(s.name);
         }
@@ -300,7 +408,7 @@ private slots:
         for (const auto &[state, enter] : opened->states) {
             enter();
             saveScreenshot(w, QStringLiteral("%1 %2 %3").arg(kind, screen, state));
-            for (const QString &f : unreadable(w))
+            for (const QString &f : unreadable(*opened))
                 faults << state + QStringLiteral(", ") + f;
         }
         NONE_OF(faults);

@@ -1,12 +1,13 @@
 // The band privileges chart window: it opens on Extra from BandPlan.txt,
 // the class buttons redraw it, tooltips answer from the chart, a missing
-// file gives its box, and every range's limits can be read at the screen
-// sizes operators use. One rendering of the real band plan is saved for a
+// file gives its box, and every range's limits and every other text can be
+// read at the screen sizes operators use, in the program's faces. One rendering of the real band plan is saved for a
 // look (band_plan_extra.png in the build folder).
 
 #include "rig/ui/frm_band_plan.h"
 #include "support/fakes.h"
 #include "support/screens.h"
+#include "support/text_fit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -107,7 +108,8 @@ private slots:
     }
 
     // Each range's limits show whole: on its segment when they fit there,
-    // else beside the bar, clear of the bars and of each other.
+    // else beside the bar, clear of the bars and of each other. The title,
+    // the buttons and the band names show whole too.
     void everyRangeCanBeRead_data()
     {
         QTest::addColumn<QString>("screen");
@@ -156,6 +158,8 @@ private slots:
             QVERIFY2(c.rect.left() <= seg.rect.right() && c.rect.right() >= seg.rect.left(), qPrintable(where));
             placed << c.rect;
         }
+        NONE_OF(clippedTexts(&w));
+        NONE_OF(cutPaintedTexts(&w));
     }
 };
 

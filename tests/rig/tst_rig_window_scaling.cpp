@@ -1,7 +1,8 @@
 // The rig setup window, the tuning panel and the command test window scaled
 // from their design sizes on the screens operators use: each covers the
 // same share of the screen, sits wholly on it (the rig window in its work
-// area), and shows every control and text whole, in a readable font.
+// area), and shows every control and text whole, in a readable font of the
+// program's faces.
 
 #include "rig/rig_controller.h"
 #include "rig/ui/frm_frequency_test.h"
@@ -71,7 +72,7 @@ void checkScaled(const QWidget &w, double designWidth, double designHeight, cons
 
 void checkReadable(QWidget &w)
 {
-    const QStringList faults = unreadableControls(&w);
+    const QStringList faults = unreadableControls(&w) + wrongFaces(&w);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 

@@ -2,6 +2,8 @@
 #include "shell/ui/multiplier_colors.h"
 
 #include "session_fixture.h"
+#include "support/screens.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -95,7 +97,8 @@ private slots:
         QCOMPARE(textColor(dialog.workedLabel()), QColor(255, 0, 0));
         QCOMPARE(textColor(dialog.remainingLabel()), QColor(0, 0, 255));
         verifyCentred(&dialog);
-        // Every text whole in our fonts.
+        // Every text whole in the program's faces.
+        NONE_OF(wrongFaces(&dialog));
         for (QLabel *l : {dialog.workedLabel(), dialog.remainingLabel()})
             QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),
                      qPrintable(l->text()));
@@ -172,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShellDialogs)
+int main(int argc, char *argv[]) { return pal::test::runWithProgramFonts<TestShellDialogs>(argc, argv); }
 #include "tst_shell_dialogs.moc"

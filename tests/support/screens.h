@@ -2,6 +2,8 @@
 // Tests on several screens at once: the offscreen platform is given a row of
 // screens of chosen sizes and resolutions before the application starts.
 
+#include "platform/ui/program_fonts.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -52,7 +54,15 @@ inline QScreen *screenNamed(const QString &name)
     return nullptr;
 }
 
-// Runs a test object on the screens.
+// The application's fonts as the program sets them, so that a test
+// measures the texts the operator sees; a face the machine lacks is named.
+inline void useProgramFonts()
+{
+    for (const QString &family : fonts::useProgramFonts())
+        qWarning("The font %s is missing: install fonts-liberation", qPrintable(family));
+}
+
+// Runs a test object on the screens, with the program's fonts.
 template <class Test>
 int runOnScreens(const std::vector<ScreenSpec> &screens, int argc, char *argv[], bool frames = false)
 {
@@ -63,6 +73,18 @@ int runOnScreens(const std::vector<ScreenSpec> &screens, int argc, char *argv[],
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
     QApplication app(argc, argv);
+    useProgramFonts();
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// Runs a test object as QTEST_MAIN does, with the program's fonts.
+template <class Test>
+int runWithProgramFonts(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    useProgramFonts();
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

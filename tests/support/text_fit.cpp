@@ -1,8 +1,15 @@
 #include "support/text_fit.h"
 
+#include "platform/ui/program_fonts.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +18,8 @@
 #include <QMenuBar>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -19,9 +28,12 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextItem>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace pal::test {
 
@@ -67,7 +79,18 @@ QString withoutMnemonics(QString text)
     return text;
 }
 
-// A paint device that draws nothing and records every text painted on it.
+// A text as the painter hands it on: where its line stands (from the ascent
+// above its baseline to the descent below) and the clip it is drawn in, if
+// any (a text drawn into a box too small for it is clipped to the box).
+struct PaintedText {
+    QString text;
+    QFont font;
+    QRectF line;
+    QRectF clip;
+};
+
+// A paint device that draws nothing and records every text painted on it,
+// in its own coordinates.
 class TextRecorder : public QPaintDevice {
 public:
     TextRecorder(QSize size, const QWidget *like)
@@ -75,7 +98,7 @@ public:
     {
     }
     QPaintEngine *paintEngine() const override { return &m_engine; }
-    QStringList texts() const { return m_engine.texts; }
+    const QList<PaintedText> &texts() const { return m_engine.texts; }
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -101,12 +124,25 @@ private:
     class Engine : public QPaintEngine {
     public:
         Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        QStringList texts;
+        QList<PaintedText> texts;
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState &) override {}
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            // The painter hands on its own coordinates, and its transform
+            // and clip in its state.
+            const QPainter *painter = this->painter();
+            const QTransform t = painter->combinedTransform();
+            PaintedText text{item.text(), item.font(),
+                             t.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(),
+                                              item.ascent() + item.descent())),
+                             QRectF()};
+            if (painter->hasClipping())
+                text.clip = t.mapRect(painter->clipBoundingRect());
+            texts << text;
+        }
         void drawRects(const QRect *, int) override {}
         void drawRects(const QRectF *, int) override {}
         void drawLines(const QLine *, int) override {}
@@ -182,7 +218,76 @@ struct LineEditOption : QLineEdit {
     }
 };
 
+// Whether `outer` holds `inner`, give or take the rounding of a text's
+// metrics.
+bool holds(const QRectF &outer, const QRectF &inner)
+{
+    return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner);
+}
+
+// The text a control shows, if it is one that shows text: a box or a list
+// may show none yet and still draw in its font.
+std::optional<QString> textOf(const QWidget *w)
+{
+    auto some = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->pixmap().isNull() ? some(l->text()) : std::nullopt;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return some(b->text());
+    if (auto *g = qobject_cast<const QGroupBox *>(w))
+        return some(g->title());
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->displayText();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return e->toPlainText().left(20);
+    if (auto *e = qobject_cast<const QTextEdit *>(w))
+        return e->toPlainText().left(20);
+    if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+        qobject_cast<const QMenuBar *>(w))
+        return QString();
+    return std::nullopt;
+}
+
 } // namespace
+
+QString wrongFace(const QFont &font)
+{
+    const QString asked = font.family();
+    if (!fonts::families().contains(asked))
+        return QStringLiteral("asks for %1, not one of the program's faces").arg(asked);
+    const QString drawn = QFontInfo(font).family();
+    if (drawn != asked)
+        return QStringLiteral("asks for %1, drawn in %2").arg(asked, drawn);
+    return QString();
+}
+
+QStringList wrongFaces(const QWidget *window)
+{
+    QStringList out;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        const std::optional<QString> text = textOf(w);
+        if (!text || !shown(w, window))
+            continue;
+        if (const QString face = wrongFace(w->font()); !face.isEmpty())
+            out << named(w, *text) + QStringLiteral(": ") + face;
+        // List items that carry a font of their own.
+        auto *view = qobject_cast<const QAbstractItemView *>(w);
+        const QAbstractItemModel *model = view ? view->model() : nullptr;
+        if (!model || qobject_cast<const QHeaderView *>(w))
+            continue;
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex i = model->index(r, 0, view->rootIndex());
+            const QVariant font = i.data(Qt::FontRole);
+            if (!font.isValid())
+                continue;
+            if (const QString face = wrongFace(font.value<QFont>()); !face.isEmpty())
+                out << named(w, i.data(Qt::DisplayRole).toString()) + QStringLiteral(": ") + face;
+        }
+    }
+    return out;
+}
 
 QRect labelTextRect(const QLabel *l)
 {
@@ -197,7 +302,7 @@ QRect labelTextRect(const QLabel *l)
 
 QStringList clippedTexts(const QWidget *window)
 {
-    QStringList out;
+    QStringList out = wrongFaces(window);
     for (const QWidget *w : window->findChildren<QWidget *>()) {
         if (!shown(w, window))
             continue;
@@ -375,7 +480,12 @@ QStringList cutMenuItems(QMenu *menu)
         return {menu->objectName() + QStringLiteral(" does not open")};
     TextRecorder recorder(menu->size(), menu);
     menu->render(&recorder);
-    const QString drawn = recorder.texts().join(QString());
+    QString drawn;
+    for (const PaintedText &t : recorder.texts()) {
+        drawn += t.text;
+        if (const QString face = wrongFace(t.font); !face.isEmpty())
+            out << menu->objectName() + QStringLiteral(" \"") + t.text + QStringLiteral("\": ") + face;
+    }
     menu->hide();
     for (QAction *a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible())
@@ -395,6 +505,27 @@ QStringList cutMenuItems(QMenuBar *bar)
     for (QAction *a : bar->actions()) {
         if (a->isVisible() && a->menu())
             out << cutMenuItems(a->menu());
+    }
+    return out;
+}
+
+QStringList cutPaintedTexts(QWidget *surface, const QList<QRectF> &grounds)
+{
+    // What the surface paints itself, without its child widgets.
+    TextRecorder recorder(surface->size(), surface);
+    surface->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+    QStringList out;
+    for (const PaintedText &t : recorder.texts()) {
+        const QString name = named(surface, t.text);
+        if (const QString face = wrongFace(t.font); !face.isEmpty())
+            out << name + QStringLiteral(": ") + face;
+        if (!t.clip.isNull() && !holds(t.clip, t.line))
+            out << name + QStringLiteral(" cut by its box");
+        else if (!holds(QRectF(surface->rect()), t.line))
+            out << name + QStringLiteral(" past the side");
+        else if (!grounds.isEmpty() &&
+                 std::none_of(grounds.begin(), grounds.end(), [&t](const QRectF &g) { return holds(g, t.line); }))
+            out << name + QStringLiteral(" off its ground");
     }
     return out;
 }

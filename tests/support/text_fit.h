@@ -2,13 +2,19 @@
 // Whether a window can be read whole at the size it has: the texts of its
 // labels, buttons, frames, list items and line edits fit their controls, no
 // text runs against the window's sides or under a neighbouring control, its
-// controls lie on its screen, and its menus draw every item uncut. Each check
-// returns what fails, as "name \"text\"", so a failing comparison with an
-// empty list names the culprits.
+// controls lie on its screen, its menus draw every item uncut, and what it
+// paints itself stands whole on its ground. Every text is measured in the
+// face the program asks for, and only when that face is the one drawn: one
+// of another face (a missing font package, a name another font answers to)
+// is a fault of its own. Each check returns what fails, as "name \"text\"",
+// so a failing comparison with an empty list names the culprits.
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
+class QFont;
 class QMenuBar;
 class QMenu;
 class QLabel;
@@ -28,9 +34,19 @@ namespace pal::test {
 // over as many lines as it takes when the label wraps).
 QRect labelTextRect(const QLabel *label);
 
+// Why a text in `font` is not drawn as the program means it: a face that
+// is not one of the program's, or one this machine draws in another face.
+// Empty when it is drawn in the face asked for.
+QString wrongFace(const QFont &font);
+
+// Visible controls below `window` that show text (labels, buttons, frames,
+// line edits, lists and their items, text boxes, combo boxes, menu bars)
+// in a wrong face, each with the face asked for and the one drawn.
+QStringList wrongFaces(const QWidget *window);
+
 // Visible labels, check boxes, option buttons, push buttons and frame
 // titles below `window` whose text is wider or taller than the room their
-// control leaves it.
+// control leaves it; and every text below it in a wrong face.
 QStringList clippedTexts(const QWidget *window);
 
 // Visible labels whose text comes closer than `gap` pixels to the left or
@@ -58,6 +74,12 @@ QStringList offTheScreen(const QWidget *window);
 // operator opens it.
 QStringList cutMenuItems(QMenu *menu);
 QStringList cutMenuItems(QMenuBar *bar);
+
+// Texts `surface` paints itself (not those of its child widgets) that are
+// cut by the box they are drawn in or by its sides, in a wrong face, or,
+// when `grounds` are given, not wholly on one of them (the grounds a text
+// is readable on).
+QStringList cutPaintedTexts(QWidget *surface, const QList<QRectF> &grounds = {});
 
 // Saves a picture of the window as <name>.png when PAL_SCREENSHOTS names a
 // folder, for looking at a layout by eye.

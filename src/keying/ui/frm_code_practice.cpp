@@ -1,6 +1,7 @@
 #include "keying/ui/frm_code_practice.h"
 
 #include "keying/code_practice.h"
+#include "platform/ui/program_fonts.h"
 #include "shell/ui/form_scaling.h"
 #include "shell/valuecodec.h"
 
@@ -34,7 +35,7 @@ frmCodePractice::frmCodePractice(CwEngine &engine, QWidget *parent)
         placeTwips(b, x, y, w, 375);
         return b;
     };
-    const QFont fixed(QStringLiteral("Courier New"));
+    const QFont fixed(fonts::Mono);
     label(QStringLiteral("You can transmit morse code practice using randomly generated characters, copying and "
                          "pasting text or typing text into the \"Text to Send\" text box.  Click Send to send the "
                          "characters. "),

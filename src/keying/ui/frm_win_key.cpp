@@ -1,5 +1,6 @@
 #include "keying/ui/frm_win_key.h"
 
+#include "platform/ui/program_fonts.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QButtonGroup>
@@ -102,7 +103,7 @@ frmWinKey::frmWinKey(WinKeySetup &setup, const QString &cwSpeed, Dialogs &dialog
     if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
         ResizeForm(this, pixelsToTwips(g.width(), this), pixelsToTwips(g.height(), this), ReferenceWidthTwips,
-                   ReferenceHeightTwips, false, 1.0, QStringLiteral("Arial"), dialogs);
+                   ReferenceHeightTwips, false, 1.0, fonts::Sans, dialogs);
     }
 
     for (int i = 0; i < 6; ++i) {

@@ -2,6 +2,7 @@
 
 #include "keying/voice_keyer.h"
 #include "platform/dialogs.h"
+#include "platform/ui/program_fonts.h"
 #include "shell/keyer_settings.h"
 #include "shell/ui/form_scaling.h"
 #include "shell/valuecodec.h"
@@ -53,9 +54,7 @@ PhoneFrm::PhoneFrm(KeyerSettings &keyer, VoiceKeyer &voice, Dialogs &dialogs, QS
 {
     setObjectName(QStringLiteral("PhoneFrm"));
     setWindowTitle(QStringLiteral(" Phone Wave Selections"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(fonts::font(fonts::Sans, 8.25));
     sizeTwips(this, 9000, 6900);
 
     heading(this, QStringLiteral("Setup:"), 120, 120, 1200, 255);

@@ -1,6 +1,7 @@
 #include "logwindow/ui/infrm.h"
 
 #include "contest/spc_table.h"
+#include "platform/ui/program_fonts.h"
 #include "shell/session.h"
 
 #include <QAction>
@@ -12,8 +13,6 @@
 namespace pal {
 
 namespace {
-const QString Arial = QStringLiteral("Arial");
-
 // Where each call area's block of the grid starts: left and first row.
 struct AreaBlock {
     double left;
@@ -67,7 +66,7 @@ Infrm::Infrm(Session &session, LogWindowServices *services)
     lblStation[1] = makeLabel("lblStation_1", Style::Heading, QStringLiteral("St / Prv / Country"));
     lblStation[1]->setToolTip(QStringLiteral("State / Province / Country"));
     lblStation[4]->setEnabled(false);
-    setFontSize(lblDialog, Arial, 11.25, false);
+    setFontSize(lblDialog, fonts::Sans, 11.25, false);
     lblPossDup->setText(QStringLiteral("   Possible Duplicates"));
     lblPossDup->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label5->setText(QStringLiteral("Total PH Contacts ......."));
@@ -78,17 +77,17 @@ Infrm::Infrm(Session &session, LogWindowServices *services)
     lblStation[8] = makeLabel("lblStation_8", Style::Heading, QStringLiteral("Cnty Wkd - 0"));
     lblStation[7] = makeLabel("lblStation_7", Style::Heading, QStringLiteral("Cnty Rem - 0"));
     for (QLabel *h : {lblStation[5], lblStation[8], lblStation[7]})
-        setFontSize(h, Arial, 6.75, false);
+        setFontSize(h, fonts::Sans, 6.75, false);
     List3 = makeList("List3");
     for (QListWidget *l : {List1, List2, List3}) {
         l->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
-        setFontSize(l, Arial, 8.25, false);
+        setFontSize(l, fonts::Sans, 8.25, false);
     }
     Label12->setText(QStringLiteral(" Oper Time"));
     Label20->setText(QStringLiteral("Con"));
     for (QLabel *l : {Label17, Label18, Label20})
-        setFontSize(l, Arial, 6.75, false);
-    setFontSize(cmdLogOn, Arial, 6.75, true);
+        setFontSize(l, fonts::Sans, 6.75, false);
+    setFontSize(cmdLogOn, fonts::Sans, 6.75, true);
     Label25->setText(QStringLiteral("County"));
     Command1 = makeButton("Command1", QStringLiteral("All Modes"));
     Command1->setToolTip(QStringLiteral("Counties worked in all modes or in the current mode"));
@@ -113,7 +112,7 @@ void Infrm::buildGrid()
         l->setObjectName(QStringLiteral("Label10_%1").arg(i));
         l->setText(QStringLiteral("WWW"));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setFontSize(l, QStringLiteral("MS Serif"), 6.75, false);
+        setFontSize(l, fonts::Serif, 6.75, false);
         Label10[size_t(i)] = l;
         if (i <= SpcCount) {
             connect(l, &ClickLabel::clicked, this, [this, i] { applyFieldFill(core.gridClicked(i)); });
@@ -128,7 +127,7 @@ void Infrm::buildGrid()
     }
     auto heading = [this](const char *name, const QString &text) {
         QLabel *l = makeLabel(name, Style::Heading, text);
-        setFontSize(l, QStringLiteral("MS Sans Serif"), 8.25, true);
+        setFontSize(l, fonts::Sans, 8.25, true);
         return l;
     };
     lblSecOne = heading("lblSecOne", QStringLiteral("1"));
@@ -142,7 +141,7 @@ void Infrm::buildGrid()
     lblSecNine = heading("lblSecNine", QStringLiteral("9"));
     lblSecZero = heading("lblSecZero", QStringLiteral("0"));
     lblSecCA = heading("lblSecCA", QStringLiteral("Canada"));
-    setFontSize(lblSecCA, QStringLiteral("MS Serif"), 6.75, true);
+    setFontSize(lblSecCA, fonts::Serif, 6.75, true);
 }
 
 void Infrm::placeControls()

@@ -1,5 +1,6 @@
 #include "logwindow/ui/log_window_base.h"
 
+#include "platform/ui/program_fonts.h"
 #include "shell/session.h"
 #include "shell/ui/contact_list_clipboard.h"
 #include "shell/ui/form_scaling.h"
@@ -32,9 +33,6 @@ namespace pal {
 const QString LogWindowBase::WindowTitle = QStringLiteral("Varnholt's Pallistor Contest Log 2.0");
 
 namespace {
-const QString Arial = QStringLiteral("Arial");
-const QString SansSerif = QStringLiteral("MS Sans Serif");
-const QString Serif = QStringLiteral("MS Serif");
 const char *LineProperty = "pal_line";
 constexpr double MaxMenuFontFactor = 1.5;
 
@@ -67,9 +65,7 @@ LogWindowBase::LogWindowBase(Session &session, LogWindowVariant variant, LogWind
 {
     setObjectName(variant == LogWindowVariant::InState ? QStringLiteral("Infrm") : QStringLiteral("Outfrm"));
     setWindowTitle(WindowTitle);
-    QFont f(Arial);
-    f.setPointSizeF(8.25);
-    setFont(f);
+    setFont(fonts::font(fonts::Sans, 8.25));
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
@@ -129,10 +125,7 @@ double LogWindowBase::screenHeightTwips() const
 
 void LogWindowBase::setFontSize(QWidget *w, const QString &family, double pt, bool bold)
 {
-    QFont f(family);
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    w->setFont(f);
+    w->setFont(fonts::font(family, pt, bold));
 }
 
 QString LogWindowBase::colorText(quint32 c)
@@ -178,23 +171,23 @@ void LogWindowBase::styleLabel(QLabel *l, Style style)
     case Style::Heading:
         l->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; border: 1px solid black;"));
         l->setAlignment(Qt::AlignCenter);
-        setFontSize(l, Arial, 9.75, true);
+        setFontSize(l, fonts::Sans, 9.75, true);
         break;
     case Style::Value:
         l->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; border: 1px solid black;"));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setFontSize(l, SansSerif, 8.25, true);
+        setFontSize(l, fonts::Sans, 8.25, true);
         break;
     case Style::Caption:
         l->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setFontSize(l, Arial, 8.25, false);
+        setFontSize(l, fonts::Sans, 8.25, false);
         break;
     case Style::Message:
         l->setStyleSheet(QStringLiteral("background-color: rgb(0,192,192); color: black; border: 1px solid black;"));
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
-        setFontSize(l, Arial, 12, true);
+        setFontSize(l, fonts::Sans, 12, true);
         break;
     }
 }
@@ -213,7 +206,7 @@ QLineEdit *LogWindowBase::makeEntry(const char *name, int maxLength)
     auto *e = new QLineEdit(m_client);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxLength);
-    setFontSize(e, SansSerif, 8.25, false);
+    setFontSize(e, fonts::Sans, 8.25, false);
     m_controls.push_back(e);
     return e;
 }
@@ -224,9 +217,9 @@ QPushButton *LogWindowBase::makeButton(const char *name, const QString &text, bo
     b->setObjectName(QString::fromLatin1(name));
     if (big) {
         b->setStyleSheet(QStringLiteral("background-color: rgb(0,192,192);"));
-        setFontSize(b, Serif, 8.25, false);
+        setFontSize(b, fonts::Serif, 8.25, false);
     } else {
-        setFontSize(b, Arial, 8.25, false);
+        setFontSize(b, fonts::Sans, 8.25, false);
     }
     m_controls.push_back(b);
     return b;
@@ -252,7 +245,7 @@ void LogWindowBase::buildCommonControls()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setToolTip(QStringLiteral("Click record to edit or delete."));
-    setFontSize(ListView1, Serif, 8.25, false);
+    setFontSize(ListView1, fonts::Serif, 8.25, false);
     m_controls.push_back(ListView1);
     ListView1->viewport()->installEventFilter(this);
     cmdEdit = makeButton("cmdEdit", QStringLiteral("Edit Contact"), true);
@@ -279,7 +272,7 @@ void LogWindowBase::buildCommonControls()
     lblDupe = makeLabel("lblDupe", Style::Caption);
     lblDupe->setStyleSheet(QStringLiteral("border: 1px solid black;"));
     lblDupe->setWordWrap(true);
-    setFontSize(lblDupe, Arial, 9, true);
+    setFontSize(lblDupe, fonts::Sans, 9, true);
     lblPostConTime = makeLabel("lblPostConTime", Style::Heading, QStringLiteral("Time"));
     txtPostConTime = makeEntry("txtPostConTime", 5);
     lblPostConDate = makeLabel("lblPostConDate", Style::Heading, QStringLiteral("Date"));
@@ -305,19 +298,19 @@ void LogWindowBase::buildCommonControls()
 
     Label3 = makeLabel("Label3", Style::Heading, QStringLiteral("New"));
     Label3->setStyleSheet(QStringLiteral("background-color: rgb(192,0,0); color: white; border: 1px solid black;"));
-    setFontSize(Label3, Arial, 6.75, true);
+    setFontSize(Label3, fonts::Sans, 6.75, true);
     Label18 = makeLabel("Label18", Style::Caption, QStringLiteral("Miles"));
     Label23 = makeLabel("Label23", Style::Heading);
-    setFontSize(Label23, Arial, 8.25, false);
+    setFontSize(Label23, fonts::Sans, 8.25, false);
     Label17 = makeLabel("Label17", Style::Caption, QStringLiteral("Bearing"));
     Label22 = makeLabel("Label22", Style::Heading);
-    setFontSize(Label22, Arial, 8.25, false);
+    setFontSize(Label22, fonts::Sans, 8.25, false);
     Label20 = makeLabel("Label20", Style::Caption);
     Label19 = makeLabel("Label19", Style::Heading);
-    setFontSize(Label19, Arial, 8.25, false);
+    setFontSize(Label19, fonts::Sans, 8.25, false);
     Label12 = makeLabel("Label12", Style::Caption);
     lblttrack = makeLabel("lblttrack", Style::Heading, QStringLiteral("00:00:00"));
-    setFontSize(lblttrack, Arial, 9.75, false);
+    setFontSize(lblttrack, fonts::Sans, 9.75, false);
     cmdLogOn = makeButton("cmdLogOn", LogWindowCore::TimeOnCaption);
     cmdLogOn->setToolTip(QStringLiteral("Records On/Off times and controls duration clock."));
     Label21 = makeLabel("Label21", Style::Caption, QStringLiteral("Band"));
@@ -362,7 +355,7 @@ void LogWindowBase::buildCommonControls()
         lblDXSpot[i] = makeLabel("lblDXSpot", Style::Caption, QStringLiteral("DXLBL"));
         lblDXSpot[i]->setObjectName(QStringLiteral("lblDXSpot_%1").arg(i));
         lblDXSpot[i]->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        setFontSize(lblDXSpot[i], Serif, 8.25, false);
+        setFontSize(lblDXSpot[i], fonts::Serif, 8.25, false);
         lblDXSpot[i]->hide();
     }
 

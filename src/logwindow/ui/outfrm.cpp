@@ -1,5 +1,7 @@
 #include "logwindow/ui/outfrm.h"
 
+#include "platform/ui/program_fonts.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,10 +19,10 @@ Outfrm::Outfrm(Session &session, LogWindowServices *services)
     lblStation[5] = makeLabel("lblStation_5", Style::Heading, QStringLiteral("Counties Worked"));
     lblStation[7] = makeLabel("lblStation_7", Style::Heading, QStringLiteral("Counties To Go"));
     for (QLabel *h : {lblStation[5], lblStation[7]})
-        setFontSize(h, QStringLiteral("Arial"), 8.25, true);
+        setFontSize(h, fonts::Sans, 8.25, true);
     for (QListWidget *l : {List1, List2}) {
         l->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
-        setFontSize(l, QStringLiteral("Arial"), 9, false);
+        setFontSize(l, fonts::Sans, 9, false);
     }
     Label12->setText(QStringLiteral("Operating Time"));
     Label12->setAlignment(Qt::AlignCenter);
@@ -58,7 +60,9 @@ void Outfrm::placeControls()
     lblDialog->setToolTip(QStringLiteral(
         "It is not necessary to press Space or Tab to tab unless the Callsign includes a \"/\"."));
     place(lblPossDup, 0, 4440, 4695, 375);
-    place(cmdDup, 4080, 4530, 495, 210);
+    // A little taller than designed, centred on its heading as designed, so
+    // that its text shows whole when the band map shrinks the window's rows.
+    place(cmdDup, 4080, 4500, 495, 255);
     place(lblDupe, 0, 4920, 4695, 855);
     place(lblPostConTime, 120, 3960, 735, 285);
     place(txtPostConTime, 885, 3960, 540, 285);
@@ -93,7 +97,7 @@ void Outfrm::placeControls()
     place(Label12, 0, 5880, 1425, 255);
     place(lblttrack, 240, 6120, 975, 315);
     place(cmdLogOn, 1440, 6000, 1575, 435);
-    setFontSize(cmdLogOn, QStringLiteral("Arial"), 8.25, true);
+    setFontSize(cmdLogOn, fonts::Sans, 8.25, true);
     place(Label21, 3240, 5880, 615, 255);
     place(Label24, 3240, 6120, 615, 315);
     place(lblBandSwitch, 4080, 5880, 615, 255);

@@ -1,6 +1,7 @@
 #include "records/ui/graph_qso.h"
 
 #include "platform/dialogs.h"
+#include "platform/ui/program_fonts.h"
 #include "shell/session.h"
 #include "shell/ui/form_scaling.h"
 
@@ -40,14 +41,6 @@ QLabel *graphLabel(QWidget *parent, const QString &text, Qt::Alignment align, co
     l->setFont(font);
     return l;
 }
-
-QFont arial(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 GraphQSO::GraphQSO(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
@@ -55,13 +48,15 @@ GraphQSO::GraphQSO(Session &session, QWidget *parent) : QDialog(parent), m_sessi
     setWindowTitle(QStringLiteral(" Activity Graph - QSOs per Hour Rate   (# QSOs over 10 minutes X 6)"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
-    const QFont small = arial(6.75);
+    const QFont small = fonts::font(fonts::Sans, 6.75);
     for (int k = 0; k < RateGraph::ValueLabels; ++k) {
         lblY[size_t(k)] = graphLabel(this, QStringLiteral("0"), Qt::AlignRight, small);
         placeTwips(lblY[size_t(k)], 0, k == 0 ? 5740 : 5790 - GridStep * k, 450, 255);
     }
     Label1 = graphLabel(this, QStringLiteral("Band "), Qt::AlignRight, small);
-    placeTwips(Label1, 0, 5880, 495, 135);
+    // A little taller than designed: the foot of its text shows on a
+    // screen of 1024 by 768 too.
+    placeTwips(Label1, 0, 5880, 495, 165);
     for (int k = 0; k < RateGraph::TimeLabels; ++k) {
         lblTime[size_t(k)] = graphLabel(this, QStringLiteral("00:00"), Qt::AlignHCenter, font());
         placeTwips(lblTime[size_t(k)], TimeLefts[size_t(k)], 6080, 615, 210);
@@ -70,7 +65,8 @@ GraphQSO::GraphQSO(Session &session, QWidget *parent) : QDialog(parent), m_sessi
     }
     for (size_t i = 0; i < RateGraphBandKeys.size(); ++i) {
         const RateGraphBandKey &key = RateGraphBandKeys[i];
-        QLabel *l = graphLabel(this, QLatin1String(key.caption), Qt::AlignHCenter, arial(8.25, true));
+        QLabel *l =
+            graphLabel(this, QLatin1String(key.caption), Qt::AlignHCenter, fonts::font(fonts::Sans, 8.25, true));
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, toColor(key.color));
         l->setPalette(pal);
@@ -79,10 +75,7 @@ GraphQSO::GraphQSO(Session &session, QWidget *parent) : QDialog(parent), m_sessi
         lblBnd[i] = l;
     }
     Command1 = new QPushButton(QStringLiteral("Black Background"), this);
-    QFont serif(QStringLiteral("Serif"));
-    serif.setStyleHint(QFont::Serif);
-    serif.setPointSizeF(6);
-    Command1->setFont(serif);
+    Command1->setFont(fonts::font(fonts::Serif, 6));
     Command1->setAutoDefault(false);
     placeTwips(Command1, 8160, 6600, 1215, 220);
     connect(Command1, &QPushButton::clicked, this, &GraphQSO::Command1_Click);

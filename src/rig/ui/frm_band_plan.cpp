@@ -1,6 +1,7 @@
 #include "rig/ui/frm_band_plan.h"
 
 #include "platform/dialogs.h"
+#include "platform/ui/program_fonts.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QEvent>
@@ -114,12 +115,8 @@ void frmBandPlan::place()
     at(Label3, 6600, 420, 1335, 255);
     at(Label4, 8040, 420, 1335, 255);
     const double f = fontFactor();
-    QFont title(QStringLiteral("Arial Narrow"));
-    title.setPointSizeF(8.25 * f);
-    Label2->setFont(title);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(9 * f);
-    Label1->setFont(arial);
+    Label2->setFont(fonts::font(fonts::SansNarrow, 8.25 * f));
+    Label1->setFont(fonts::font(fonts::Sans, 9 * f));
 }
 
 void frmBandPlan::resizeEvent(QResizeEvent *event)
@@ -140,10 +137,7 @@ void frmBandPlan::DrawPrivileges(const QString &licenceClass)
 
 QFont frmBandPlan::segmentFont() const
 {
-    QFont f(QStringLiteral("Arial Narrow"));
-    f.setStretch(QFont::Condensed); // the nearest face where Arial Narrow is missing
-    f.setPointSizeF(7 * fontFactor());
-    return f;
+    return fonts::font(fonts::SansNarrow, 7 * fontFactor());
 }
 
 void frmBandPlan::placeCaptions()
@@ -250,9 +244,7 @@ void frmBandPlan::paintEvent(QPaintEvent *event)
     p.drawLine(QPointF(120 * kx, ruleY()), QPointF(9360 * kx, ruleY()));
 
     const double f = fontFactor();
-    QFont nameFont(QStringLiteral("Arial"));
-    nameFont.setPointSizeF(8 * f);
-    nameFont.setBold(true);
+    const QFont nameFont = fonts::font(fonts::Sans, 8 * f, true);
 
     for (const ChartBar &bar : m_chart.bars) {
         p.setPen(Qt::black);

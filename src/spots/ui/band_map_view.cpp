@@ -1,6 +1,7 @@
 #include "spots/ui/band_map_view.h"
 
 #include "platform/clock.h"
+#include "platform/ui/program_fonts.h"
 #include "spots/spot_board.h"
 
 #include <QEvent>
@@ -16,9 +17,7 @@ BandMapView::BandMapView(QWidget *strip, SpotBoard &board, const Clock &clock, H
     setObjectName(QStringLiteral("BandMapView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_font = QFont(QStringLiteral("MS Serif"));
-    m_font.setStyleHint(QFont::Serif);
-    m_font.setPointSizeF(6.75);
+    m_font = fonts::font(fonts::Serif, 6.75);
     if (strip) {
         setGeometry(strip->rect());
         strip->installEventFilter(this);

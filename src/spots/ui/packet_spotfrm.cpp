@@ -1,5 +1,6 @@
 #include "spots/ui/packet_spotfrm.h"
 
+#include "platform/ui/program_fonts.h"
 #include "shell/same_text.h"
 #include "spots/receive_log_view.h"
 #include "spots/spot_help.h"
@@ -33,8 +34,8 @@ QRect twips(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-// Design fonts by their size in pixels on the design screen; the faces
-// here run wider than the design's, so they are set a little smaller.
+// Design fonts by their size in pixels on the design screen, set a little
+// smaller than designed so that the longest captions keep room.
 QFont designFont(const QString &family, double points, bool bold = false)
 {
     QFont f(family);
@@ -67,7 +68,7 @@ PacketSpotfrm::~PacketSpotfrm() = default;
 void PacketSpotfrm::build()
 {
     setFixedSize(twips(0, 0, 9420, 5955).size());
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(designFont(fonts::Sans, 8.25));
     auto label = [this](QWidget *parent, const QString &text, QRect r) {
         auto *l = new QLabel(text, parent ? parent : this);
         l->setGeometry(r);
@@ -90,7 +91,7 @@ void PacketSpotfrm::build()
     Label1->setObjectName(QStringLiteral("Label1"));
     // The label runs down over the list's top; its text stays above it.
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+    Label1->setFont(designFont(fonts::Sans, 9.75, true));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twips(120, 360, 1815, 1230));
@@ -146,16 +147,16 @@ void PacketSpotfrm::build()
     Command1 = new QPushButton(QStringLiteral("Open Port"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twips(8680, 720, 660, 495));
-    Command1->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    Command1->setFont(designFont(fonts::Sans, 8.25));
     Command1->setAutoDefault(false);
     Command2 = new QPushButton(QStringLiteral("Close Port"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(twips(8680, 1320, 660, 495));
-    Command2->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    Command2->setFont(designFont(fonts::Sans, 8.25));
     Command2->setAutoDefault(false);
     Label4 = label(nullptr, QStringLiteral("Listening"), twips(8640, 1920, 735, 300));
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(designFont(QStringLiteral("Arial"), 6.75));
+    Label4->setFont(designFont(fonts::Sans, 6.75));
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet(QStringLiteral("color: #ffffff; background: #0000ff;"));
     Label4->hide();
@@ -167,20 +168,20 @@ void PacketSpotfrm::build()
     txtHex->setObjectName(QStringLiteral("txtHex"));
     txtHex->setGeometry(twips(2520, 2400, 375, 315));
     txtHex->setMaxLength(2);
-    txtHex->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    txtHex->setFont(designFont(fonts::Sans, 8.25));
     Label7 = label(nullptr, QStringLiteral("Telnet Host:"), twips(3120, 2400, 975, 240 + 45));
     Label7->setObjectName(QStringLiteral("Label7"));
     txtTelnetHost = new QLineEdit(this);
     txtTelnetHost->setObjectName(QStringLiteral("txtTelnetHost"));
     txtTelnetHost->setGeometry(twips(4200, 2400, 1215, 315));
-    txtTelnetHost->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    txtTelnetHost->setFont(designFont(fonts::Sans, 8.25));
     Label3 = label(nullptr, QStringLiteral("Telnet Port:"), twips(5520, 2400, 1095, 255 + 30));
     Label3->setObjectName(QStringLiteral("Label3"));
     txtTelnetPort = new QLineEdit(this);
     txtTelnetPort->setObjectName(QStringLiteral("txtTelnetPort"));
     txtTelnetPort->setGeometry(twips(6720, 2400, 375 + 150, 315));
     txtTelnetPort->setMaxLength(5);
-    txtTelnetPort->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    txtTelnetPort->setFont(designFont(fonts::Sans, 8.25));
     fraDisplay = frame(QStringLiteral("fraDisplay"), QStringLiteral("Main Form Display"),
                        twips(7440, 2260, 1935, 495 + 105));
     OptList = option(fraDisplay, "OptList", QStringLiteral("List"), twips(120, 200, 615, 375));
@@ -195,7 +196,7 @@ void PacketSpotfrm::build()
     txtUnProcessed->setObjectName(QStringLiteral("txtUnProcessed"));
     txtUnProcessed->setGeometry(twips(120, 2880, 9135, 2535));
     txtUnProcessed->setReadOnly(true);
-    txtUnProcessed->setFont(designFont(QStringLiteral("Courier New"), 9));
+    txtUnProcessed->setFont(designFont(fonts::Mono, 9));
     txtUnProcessed->setStyleSheet(QStringLiteral("color: #ffffff; background: #000080;"));
     txtUnProcessed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtUnProcessed->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -211,11 +212,11 @@ void PacketSpotfrm::build()
     txtSent = new QLineEdit(this);
     txtSent->setObjectName(QStringLiteral("txtSent"));
     txtSent->setGeometry(twips(4080, 5520, 4575, 315 + 60));
-    txtSent->setFont(designFont(QStringLiteral("Arial"), 9, true));
+    txtSent->setFont(designFont(fonts::Sans, 9, true));
     Command3 = new QPushButton(QStringLiteral("&Spot Last"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     Command3->setGeometry(twips(8760, 5440, 615, 495));
-    Command3->setFont(designFont(QStringLiteral("Arial"), 6.75));
+    Command3->setFont(designFont(fonts::Sans, 6.75));
     Command3->setAutoDefault(false);
 
     // Each group's options exclude each other within their frame only.

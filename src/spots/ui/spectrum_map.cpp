@@ -1,6 +1,7 @@
 #include "spots/ui/spectrum_map.h"
 
 #include "platform/clock.h"
+#include "platform/ui/program_fonts.h"
 #include "spots/spot_board.h"
 
 #include <QEvent>
@@ -25,7 +26,7 @@ SpectrumMap::SpectrumMap(SpotBoard &board, const Clock &clock, Hooks hooks, QWid
     setWindowTitle(Caption);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Tick and spot labels: a small serif face, grown with the screen's
+    // Tick and spot labels: the serif face, grown with the screen's
     // width but at most by half.
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     double factor = 1;
@@ -33,9 +34,7 @@ SpectrumMap::SpectrumMap(SpotBoard &board, const Clock &clock, Hooks hooks, QWid
         const double screenTwips = screen->geometry().width() * 1440.0 / screen->logicalDotsPerInchX();
         factor = std::min(screenTwips / 9600.0, 1.5);
     }
-    m_font = QFont(QStringLiteral("MS Serif"));
-    m_font.setStyleHint(QFont::Serif);
-    m_font.setPointSizeF(6.75 * factor);
+    m_font = fonts::font(fonts::Serif, 6.75 * factor);
     fitToWorkArea();
     connect(&m_board, &SpotBoard::ringChanged, this, [this] {
         if (isVisible())

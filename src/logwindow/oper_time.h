@@ -21,12 +21,11 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
 QDateTime contactMoment(const ContactRecord &r);
 // The same moment as seconds since the start of the Julian day count.
 std::optional<qint64> contactSeconds(const ContactRecord &r);
-// The forms the program writes, "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss",
-// read without the general parsers, as seconds since the start of the
-// Julian day count; nothing for any other text, and for a date or time that
-// is not valid (the general parsers decide those).
-std::optional<qint64> canonicalSeconds(const QString &date, const QString &time);
-// The same of a contact's texts (their UTF-8 bytes).
+// A contact's texts (their UTF-8 bytes) in the forms the program writes,
+// "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss", read without the general parsers,
+// as seconds since the start of the Julian day count; nothing for any other
+// text, and for a date or time that is not valid (the general parsers decide
+// those).
 std::optional<qint64> canonicalSecondsUtf8(QByteArrayView date, QByteArrayView time);
 // A moment as a contact stores it: "yyyy/MM/dd" and "HH:mm:ss".
 QString logDate(const QDate &date);

@@ -69,7 +69,6 @@ public:
     void wk_setmode(quint8 value);
 
     bool isOpen() const { return m_state == State::Open; }
-    bool isOpening() const { return m_state == State::Echo || m_state == State::Version; }
     // The firmware version while open, 0 otherwise.
     quint8 version() const { return m_state == State::Open ? m_version : 0; }
     bool hasRoom() const { return isOpen() && wk_getstatus() <= RoomLimit; }

@@ -156,9 +156,6 @@ public:
     bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
     double editIndex() const { return m_records.editIndex(); }
-    // The entry line's controller: focus, key forwarding and the chains a
-    // key, an edit or a focus change runs through.
-    EntryController &entryLine() { return m_entry; }
     // A key forwarded to another entry field (see EntryController::Forward).
     quint8 pendingKeyField() const { return m_entry.forward.field; }
     void setPendingKey(int key, quint8 field) { m_entry.forward = {key, field}; }
@@ -214,7 +211,6 @@ public:
     // Asks, then deletes the selected record (also the editors' "Delete
     // Dupe", on the record being edited) and reloads the log.
     void cmdDelete_Click();
-    int selectedRecord() const { return m_selectedRecord; }
 
     // --- operating time, clocks, rates ---
     void cmdLogOn_Click();

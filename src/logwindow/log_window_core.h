@@ -252,8 +252,6 @@ public:
     void mnuPostContest_Click();
     void txtPostConDate_GotFocus();
     void txtPostConTime_GotFocus();
-    void txtPostConDate_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConDate, KeyAscii); }
-    void txtPostConTime_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConTime, KeyAscii); }
 
     // --- menu commands ---
     void mnuArchive_Click();
@@ -298,9 +296,6 @@ public:
 
     // The window's key preview; the key left for the control, 0 when taken.
     int Form_KeyPress(int KeyAscii);
-    void txtCall_KeyPress(int &KeyAscii) { m_entry.callKey(KeyAscii); }
-    void txtRSTR_KeyPress(int &KeyAscii) { m_entry.reportReceivedKey(KeyAscii); }
-    void txtRSTS_KeyPress(int &KeyAscii) { m_entry.reportSentKey(KeyAscii); }
     void txtCall_GotFocus();
     void txtRSTR_GotFocus();
     void txtRSTS_GotFocus();
@@ -343,8 +338,6 @@ public:
     // are emptied when there is no heading (the same place, its antipode).
     void ShowDistanceBearing(double latitude, double longitude);
     void txtCntry_Change();
-    void txtSec_KeyPress(int &KeyAscii) { m_entry.countyKey(KeyAscii); }
-    void txtCntry_KeyPress(int &KeyAscii) { m_entry.stateKey(KeyAscii); }
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.

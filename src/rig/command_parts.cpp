@@ -20,16 +20,6 @@ QByteArray HexDigitsToBytes(QStringView text)
     return out;
 }
 
-bool IsKnownModeName(const QString &mode)
-{
-    static const char *const Names[] = {"CW", "CW-R", "LSB", "USB", "AM", "FM", "RTTY", "RTTY-R", "FSK", "DIG", "PKT"};
-    for (const char *name : Names) {
-        if (mode == QLatin1StringView(name))
-            return true;
-    }
-    return false;
-}
-
 const char *modeCode(std::span<const ModeCode> table, const QString &mode)
 {
     for (const ModeCode &row : table) {

@@ -1,6 +1,7 @@
 #include "rig/command_parts.h"
 
 #include "rig/rig_numbers.h"
+#include "shell/hex_digits.h"
 
 namespace pal::rig {
 
@@ -8,14 +9,10 @@ QByteArray HexDigitsToBytes(QStringView text)
 {
     QByteArray out;
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        int value = 0;
-        for (qsizetype j = i; j < qMin(i + 2, text.size()); ++j) {
-            const int d = hexDigitValue(text[j]);
-            if (d < 0)
-                return {};
-            value = value * 16 + d;
-        }
-        out.append(char(value));
+        const auto byte = hexByteValue(text.mid(i, 2));
+        if (!byte)
+            return {};
+        out.append(char(*byte));
     }
     return out;
 }

@@ -145,14 +145,6 @@ std::optional<qint64> contactSeconds(const ContactRecord &r)
     return secondsOf(moment);
 }
 
-QDateTime contactMoment(const ContactRecord &r)
-{
-    // Years from 1 on: the seconds are positive.
-    if (const auto s = canonicalSecondsUtf8(r.utf8(LogField::Date), r.utf8(LogField::Time)))
-        return plain(QDate::fromJulianDay(*s / 86400), QTime::fromMSecsSinceStartOfDay(int(*s % 86400) * 1000));
-    return parsedMoment(r);
-}
-
 namespace {
 template <typename SecondsOf>
 std::optional<ContactRates> countRatesBy(const std::vector<ContactRecord> &records, const QDateTime &utcNow,

@@ -16,10 +16,9 @@ QString formatOperTime(double seconds);
 // whole minute), as a plain date and time.
 QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
 
-// A contact's stored date and time ("yyyy/mm/dd" and "hh:mm:ss" or "hh:mm");
-// invalid when they cannot be read.
-QDateTime contactMoment(const ContactRecord &r);
-// The same moment as seconds since the start of the Julian day count.
+// A contact's stored date and time ("yyyy/mm/dd" and "hh:mm:ss" or "hh:mm")
+// as seconds since the start of the Julian day count; nothing when they
+// cannot be read.
 std::optional<qint64> contactSeconds(const ContactRecord &r);
 // A contact's texts (their UTF-8 bytes) in the forms the program writes,
 // "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss", read without the general parsers,

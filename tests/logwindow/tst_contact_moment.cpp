@@ -81,7 +81,6 @@ private slots:
         QFETCH(QString, time);
         const QDateTime expected = reference(date, time);
         const ContactRecord r = contact(date, time);
-        QCOMPARE(contactMoment(r), expected);
         const auto seconds = contactSeconds(r);
         QCOMPARE(seconds.has_value(), expected.isValid());
         if (expected.isValid())

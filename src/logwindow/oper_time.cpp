@@ -168,11 +168,6 @@ std::optional<ContactRates> countRatesBy(const std::vector<ContactRecord> &recor
 }
 } // namespace
 
-std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
-{
-    return countRatesBy(records, utcNow, [&](size_t i) { return contactSeconds(records[i]); });
-}
-
 std::optional<ContactRates> RateCounter::count(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
 {
     m_read.resize(records.size());

@@ -35,13 +35,11 @@ struct ContactRates {
     int perHour60 = 0; // contacts of the last 60 minutes
 };
 
-// Walks the log from the newest contact back and stops at the first one an
-// hour old or older. Nothing when a contact's date or time cannot be read.
-std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
-
-// The same count, made on every commit: each contact's date and time are
-// read once. What was read is kept with the record's revision, so a contact
-// changed, deleted or loaded anew is read again.
+// The rates, counted on every commit: the count walks the log from the
+// newest contact back and stops at the first one an hour old or older;
+// nothing when a contact's date or time cannot be read. Each contact's date
+// and time are read once. What was read is kept with the record's revision,
+// so a contact changed, deleted or loaded anew is read again.
 class RateCounter {
 public:
     std::optional<ContactRates> count(const std::vector<ContactRecord> &records, const QDateTime &utcNow);

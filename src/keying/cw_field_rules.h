@@ -1,23 +1,16 @@
 #pragma once
-// The rules of the CW keyer settings window's fields, as pure functions: which
-// typed keys each field takes, what leaving a field corrects, the word-space
-// and loop-count buttons and the loop calibration.
+// The rules of the CW keyer settings window's fields, as pure functions: the
+// message texts, what leaving a field corrects, the word-space and loop-count
+// buttons and the loop calibration. The number fields' own validators drop
+// what they do not take.
 
-#include <QChar>
 #include <QString>
 #include <optional>
 
 namespace pal {
 
-// A typed key as a field takes it: the character to insert, or nothing when
-// the key is dropped. Backspace (8) always passes.
-std::optional<QChar> cwPortOrSpeedKey(QChar typed);   // digits only
-std::optional<QChar> cwWordSpaceKey(QChar typed);     // digits, "-", ".", "/"
-std::optional<QChar> cwRepeatKey(QChar typed);        // digits and "."
-// Message fields: a to z become A to Z; a double quote is dropped (the
-// settings file has no way to hold one).
-std::optional<QChar> cwMessageKey(QChar typed);
-// A pasted or set message text under the same rule.
+// A message text as typed, pasted or set: a to z become A to Z; a double
+// quote is dropped (the settings file has no way to hold one).
 QString cwMessageText(const QString &text);
 
 // Leaving the port, speed or word-space field: a text that is no number

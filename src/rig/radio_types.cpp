@@ -172,8 +172,6 @@ const QStringList &radioTypeNames()
     return names;
 }
 
-QString radioTypeName(RadioType type) { return QString::fromLatin1(rigTypeRow(type).name); }
-
 std::optional<RadioType> radioTypeFromName(const QString &name)
 {
     if (const RigTypeRow *row = findRigTypeRow(name))

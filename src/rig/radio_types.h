@@ -119,7 +119,6 @@ const RigTypeRow *findRigTypeRow(const QString &name);
 
 // The names as the operator sees them and the files hold them.
 const QStringList &radioTypeNames();
-QString radioTypeName(RadioType type);
 // Exact comparison, letter case included; nothing for an unknown name.
 std::optional<RadioType> radioTypeFromName(const QString &name);
 

@@ -194,6 +194,4 @@ bool rigControlRequested(const QString &storedType)
     return true;
 }
 
-bool isBinaryYaesu(RadioType type) { return rigTypeRow(type).framing == Framing::FixedLength; }
-
 } // namespace pal::rig

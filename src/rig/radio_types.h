@@ -132,8 +132,4 @@ bool isRigControlOff(const QString &rigType);
 // spot tunes the radio by it.
 bool rigControlRequested(const QString &storedType);
 
-// The types whose replies are binary blocks of a fixed length without marks
-// (the five-byte Yaesu types).
-bool isBinaryYaesu(RadioType type);
-
 } // namespace pal::rig

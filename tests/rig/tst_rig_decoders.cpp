@@ -54,8 +54,9 @@ private slots:
             QCOMPARE(radioTypeFromName(names.at(i)), std::optional<RadioType>(RadioType(i)));
         }
         QVERIFY(!radioTypeFromName(QStringLiteral("kenwood")));
-        QVERIFY(isBinaryYaesu(RadioType::Yaesu990));
-        QVERIFY(!isBinaryYaesu(RadioType::YaesuFTdx9000));
+        // The five-byte Yaesu types reply in binary blocks of a fixed length.
+        QCOMPARE(int(rigTypeRow(RadioType::Yaesu990).framing), int(Framing::FixedLength));
+        QVERIFY(rigTypeRow(RadioType::YaesuFTdx9000).framing != Framing::FixedLength);
     }
 
     void textReplies_data()

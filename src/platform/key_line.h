@@ -45,7 +45,6 @@ public:
 
     // Key down (transmitter keyed) or up. NotOpen while closed.
     virtual Status setDown(bool down) = 0;
-    bool setUp() { return setDown(false).ok(); }
 
     virtual KeyLineKind kind() const = 0;
     // The device path, for messages.

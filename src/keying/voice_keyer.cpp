@@ -305,8 +305,6 @@ void VoiceKeyer::closePttPort()
     m_parallelLine.reset();
 }
 
-bool VoiceKeyer::pttOpen() const { return m_serialLine && m_serialLine->isOpen(); }
-
 void VoiceKeyer::BlindKeyPhone(const QString &name)
 {
     if (!m_prompts)

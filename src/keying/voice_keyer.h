@@ -64,7 +64,6 @@ public:
     // Puts push-to-talk up and closes its ports (the CW line or the WinKeyer
     // is about to open).
     void closePttPort();
-    bool pttOpen() const;
     // Push-to-talk is keyed now.
     bool pttDown() const { return m_pttDown; }
 

@@ -56,12 +56,12 @@ QString cwWordSpaceStep(const QString &text, int step)
     return formatNumber(*v + step);
 }
 
-CwRepeatLeave cwRepeatLeave(const QString &text)
+QString cwRepeatLeave(const QString &text)
 {
     const auto v = parseNumber(text);
     if (v && *v >= 0 && *v < 60)
-        return {text, int(std::lround(*v * 1000))};
-    return {QStringLiteral("0"), 0};
+        return text;
+    return QStringLiteral("0");
 }
 
 std::optional<QString> cwLoopFaster(const QString &text)

@@ -22,12 +22,8 @@ std::optional<QString> cwWordSpaceClamp(const QString &text);
 QString cwWordSpaceStep(const QString &text, int step);
 
 // Leaving the repeat field: a number from 0 up to (not including) 60 keeps
-// its text and gives the interval; anything else becomes "0" (no repeat).
-struct CwRepeatLeave {
-    QString text;
-    int intervalMs;
-};
-CwRepeatLeave cwRepeatLeave(const QString &text);
+// its text; anything else becomes "0" (no repeat).
+QString cwRepeatLeave(const QString &text);
 
 // The loop timing: "F" takes the loop count down to 0.9 of it, "S" up by
 // 1.111111111111; whole numbers, halves to the even one; nothing for a text

@@ -203,9 +203,9 @@ void CwKeyerSetup::setEcho(bool on)
 
 void CwKeyerSetup::leaveRepeat()
 {
-    const CwRepeatLeave r = cwRepeatLeave(m_keyer.cw.RepeatSeconds);
-    if (r.text != m_keyer.cw.RepeatSeconds) {
-        m_keyer.cw.RepeatSeconds = r.text;
+    const QString fixed = cwRepeatLeave(m_keyer.cw.RepeatSeconds);
+    if (fixed != m_keyer.cw.RepeatSeconds) {
+        m_keyer.cw.RepeatSeconds = fixed;
         emit fieldsChanged();
     }
 }

@@ -88,9 +88,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, after);
         QFETCH(int, interval);
-        const CwRepeatLeave r = cwRepeatLeave(text);
-        QCOMPARE(r.text, after);
-        QCOMPARE(r.intervalMs, interval);
+        const QString left = cwRepeatLeave(text);
+        QCOMPARE(left, after);
+        // The interval the CW engine reads from the field left so.
+        QCOMPARE(repeatIntervalMs(left), std::optional<int>(interval));
     }
 
     void loopCount()

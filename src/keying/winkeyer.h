@@ -84,8 +84,6 @@ signals:
     // The keyer has room for more (an echo or a status byte came in, or its
     // buffer was cleared).
     void ready();
-    // A character the keyer has started to send.
-    void echoed(QChar c);
     // The keyer owed echoes and said nothing for stallLimitMs(): what it
     // still held is given up.
     void stalled();

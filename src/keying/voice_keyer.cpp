@@ -180,10 +180,8 @@ void VoiceKeyer::keyPtt()
         }
         any = true;
     }
-    if (any && !m_pttDown) {
+    if (any)
         m_pttDown = true;
-        emit pttChanged(true);
-    }
 }
 
 void VoiceKeyer::releasePtt()
@@ -192,10 +190,7 @@ void VoiceKeyer::releasePtt()
         m_serialLine->setDown(false);
     if (m_parallelLine && m_parallelLine->isOpen())
         m_parallelLine->setDown(false);
-    if (m_pttDown) {
-        m_pttDown = false;
-        emit pttChanged(false);
-    }
+    m_pttDown = false;
 }
 
 void VoiceKeyer::onMessageEnded()

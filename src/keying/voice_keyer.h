@@ -77,8 +77,6 @@ public:
 signals:
     // The push-to-talk port could not be opened (after its message).
     void portInvalid();
-    // Push-to-talk went down or up.
-    void pttChanged(bool down);
 
 private:
     void attachPlayers();

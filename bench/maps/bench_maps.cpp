@@ -69,8 +69,8 @@ int main(int argc, char *argv[])
     strip->setGeometry(16, 900, 1552, 280);
     pal::BandMapView band(strip, board, clock,
                           {[] { return QStringLiteral("40"); }, [] { return 5.0; }, [] { return 1200.0; }, {}, {}, {},
-                           {}, {}, {}, {}, {}});
-    band.setMetrics(QSizeF(64, 24), QSizeF(66, 24), pal::fonts::font(pal::fonts::Serif, 10));
+                           {}, {}, [] { return QSizeF(64, 24); }, [] { return QSizeF(66, 24); },
+                           [] { return pal::fonts::font(pal::fonts::Serif, 10); }});
     QImage stripImage(strip->size(), QImage::Format_ARGB32_Premultiplied);
     const double bandMs = timeMs(runs, [&] {
         band.DisplayBandMapLabels();

@@ -35,9 +35,6 @@ public:
                QObject *parent = nullptr);
     ~SpotSystem() override;
 
-    // The rig tuner in use for spot clicks (rig control wires it).
-    void setTuner(std::function<RigTuner *()> tuner) { m_tuner = std::move(tuner); }
-
     SpotBoard &board() { return m_board; }
     SpotService &service() { return m_service; }
 

@@ -89,15 +89,4 @@ inline const RadioBand *radioBandOf(float mhz)
     return nullptr;
 }
 
-// The submission file's frequency of a contest band (exact text), empty for
-// any other band.
-inline QString cabrilloBandText(const QString &band)
-{
-    for (const ContestBand &b : ContestBands) {
-        if (band == QLatin1String(b.band))
-            return QLatin1String(b.cabrilloKhz);
-    }
-    return QString();
-}
-
 } // namespace pal

@@ -36,7 +36,6 @@ public:
     ContestDesk(Session &session, StationKind kind, QObject *parent = nullptr);
 
     StationKind kind() const { return m_rules.kind; }
-    const DeskRules &rules() const { return m_rules; }
     const Scoreboard &scoreboard() const { return m_board; }
     // The dupe index of the log as it is now.
     const DupeIndex &dupeIndex();

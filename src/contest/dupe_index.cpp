@@ -8,12 +8,6 @@
 namespace pal {
 
 namespace {
-const std::vector<int> &noRecords()
-{
-    static const std::vector<int> none;
-    return none;
-}
-
 // Whether the `n` characters at `text` are those at `start` (a typed call is
 // a few characters: compared one by one).
 inline bool startsWith(const char16_t *text, const char16_t *start, qsizetype n)
@@ -215,16 +209,6 @@ std::vector<int> DupeIndex::withCall(const std::vector<ContactRecord> &, const Q
     for (int i = firstWithCall(call); i != 0; i = m_entries[size_t(i - 1)].nextSameCall)
         found.push_back(i);
     return found;
-}
-
-const std::vector<int> &DupeIndex::onBandMode(const QString &band, const QString &mode) const
-{
-    const int b = findText(band);
-    const int m = findText(mode);
-    if (b == Unknown || m == Unknown)
-        return noRecords();
-    const auto it = m_bySlot.find(slotKey(b, m));
-    return it == m_bySlot.end() ? noRecords() : it->second.numbers;
 }
 
 int DupeIndex::findDupe(const std::vector<ContactRecord> &, const DupeKey &k, StationKind kind) const

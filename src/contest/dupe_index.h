@@ -29,8 +29,6 @@ public:
 
     // Record numbers (1-based, ascending) of the contacts with the call.
     std::vector<int> withCall(const std::vector<ContactRecord> &log, const QString &call) const;
-    // Record numbers (ascending) of the contacts on the band and mode.
-    const std::vector<int> &onBandMode(const QString &band, const QString &mode) const;
 
     // The first contact (record number) that is a dupe of the key, 0 for none.
     int findDupe(const std::vector<ContactRecord> &log, const DupeKey &key, StationKind kind) const;

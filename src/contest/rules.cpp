@@ -37,11 +37,6 @@ bool isPhoneModeUtf8(QByteArrayView mode)
     return mode.size() >= 2 && isPhoneMode(QString::fromUtf8(mode));
 }
 
-double qsoPointsOf(const ContactRecord &r, StationKind kind)
-{
-    return qsoPoints(isPhoneModeUtf8(r.utf8(LogField::Mode)), isMobileContact(r, kind));
-}
-
 bool isDxCountry(const QString &spc)
 {
     if (spc.size() <= 2)

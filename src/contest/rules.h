@@ -18,7 +18,6 @@ bool isPhoneMode(const QString &mode);
 bool isPhoneModeUtf8(QByteArrayView mode);
 // Phone 1, other modes 2; a mobile station phone 2, other modes 3.
 constexpr int qsoPoints(bool phone, bool mobile) { return (phone ? 1 : 2) + (mobile ? 1 : 0); }
-double qsoPointsOf(const ContactRecord &r, StationKind kind);
 
 // Whether a state/province/country text is a DX country multiplier: longer
 // than two letters and none of "Not Found", "USA", "Canada", "Alaska",

@@ -8,38 +8,9 @@
 namespace pal {
 
 namespace {
-constexpr char16_t Backspace = 8;
-
-bool digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 QString wholeText(double v)
 {
     return QString::number(qint64(std::nearbyint(v)));
-}
-} // namespace
-
-std::optional<QChar> cwPortOrSpeedKey(QChar typed)
-{
-    const char16_t c = typed.unicode();
-    if (c == Backspace || digit(c))
-        return typed;
-    return std::nullopt;
-}
-
-std::optional<QChar> cwWordSpaceKey(QChar typed)
-{
-    const char16_t c = typed.unicode();
-    if (c == Backspace || digit(c) || c == u'-' || c == u'.' || c == u'/')
-        return typed;
-    return std::nullopt;
-}
-
-std::optional<QChar> cwRepeatKey(QChar typed)
-{
-    const char16_t c = typed.unicode();
-    if (c == Backspace || digit(c) || c == u'.')
-        return typed;
-    return std::nullopt;
 }
 
 std::optional<QChar> cwMessageKey(QChar typed)
@@ -51,6 +22,7 @@ std::optional<QChar> cwMessageKey(QChar typed)
         return QChar(char16_t(c - u'a' + u'A'));
     return typed;
 }
+} // namespace
 
 QString cwMessageText(const QString &text)
 {
@@ -84,12 +56,12 @@ QString cwWordSpaceStep(const QString &text, int step)
     return formatNumber(*v + step);
 }
 
-CwRepeatLeave cwRepeatLeave(const QString &text)
+QString cwRepeatLeave(const QString &text)
 {
     const auto v = parseNumber(text);
     if (v && *v >= 0 && *v < 60)
-        return {text, int(std::lround(*v * 1000))};
-    return {QStringLiteral("0"), 0};
+        return text;
+    return QStringLiteral("0");
 }
 
 std::optional<QString> cwLoopFaster(const QString &text)

@@ -1,23 +1,16 @@
 #pragma once
-// The rules of the CW keyer settings window's fields, as pure functions: which
-// typed keys each field takes, what leaving a field corrects, the word-space
-// and loop-count buttons and the loop calibration.
+// The rules of the CW keyer settings window's fields, as pure functions: the
+// message texts, what leaving a field corrects, the word-space and loop-count
+// buttons and the loop calibration. The number fields' own validators drop
+// what they do not take.
 
-#include <QChar>
 #include <QString>
 #include <optional>
 
 namespace pal {
 
-// A typed key as a field takes it: the character to insert, or nothing when
-// the key is dropped. Backspace (8) always passes.
-std::optional<QChar> cwPortOrSpeedKey(QChar typed);   // digits only
-std::optional<QChar> cwWordSpaceKey(QChar typed);     // digits, "-", ".", "/"
-std::optional<QChar> cwRepeatKey(QChar typed);        // digits and "."
-// Message fields: a to z become A to Z; a double quote is dropped (the
-// settings file has no way to hold one).
-std::optional<QChar> cwMessageKey(QChar typed);
-// A pasted or set message text under the same rule.
+// A message text as typed, pasted or set: a to z become A to Z; a double
+// quote is dropped (the settings file has no way to hold one).
 QString cwMessageText(const QString &text);
 
 // Leaving the port, speed or word-space field: a text that is no number
@@ -29,12 +22,8 @@ std::optional<QString> cwWordSpaceClamp(const QString &text);
 QString cwWordSpaceStep(const QString &text, int step);
 
 // Leaving the repeat field: a number from 0 up to (not including) 60 keeps
-// its text and gives the interval; anything else becomes "0" (no repeat).
-struct CwRepeatLeave {
-    QString text;
-    int intervalMs;
-};
-CwRepeatLeave cwRepeatLeave(const QString &text);
+// its text; anything else becomes "0" (no repeat).
+QString cwRepeatLeave(const QString &text);
 
 // The loop timing: "F" takes the loop count down to 0.9 of it, "S" up by
 // 1.111111111111; whole numbers, halves to the even one; nothing for a text

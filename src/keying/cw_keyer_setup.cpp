@@ -4,7 +4,6 @@
 #include "keying/cw_field_rules.h"
 #include "keying/winkey_setup.h"
 #include "platform/dialogs.h"
-#include "platform/files.h"
 #include "platform/registry.h"
 #include "shell/valuecodec.h"
 
@@ -204,9 +203,9 @@ void CwKeyerSetup::setEcho(bool on)
 
 void CwKeyerSetup::leaveRepeat()
 {
-    const CwRepeatLeave r = cwRepeatLeave(m_keyer.cw.RepeatSeconds);
-    if (r.text != m_keyer.cw.RepeatSeconds) {
-        m_keyer.cw.RepeatSeconds = r.text;
+    const QString fixed = cwRepeatLeave(m_keyer.cw.RepeatSeconds);
+    if (fixed != m_keyer.cw.RepeatSeconds) {
+        m_keyer.cw.RepeatSeconds = fixed;
         emit fieldsChanged();
     }
 }
@@ -244,8 +243,7 @@ bool CwKeyerSetup::done()
     m_keyer.cw.KeyingOption = m_keyer.CwKeyingOption;
     QString failure;
     QString error;
-    if (!writeFileAtomic(resolveFile(m_workDir, QString::fromLatin1(CwSettingsRecord::FileName)),
-                         formatCwSettings(m_keyer.cw), &error))
+    if (!SaveCwSettings(m_workDir, m_keyer.cw, &error))
         failure = QStringLiteral("CW.txt: %1").arg(error);
     else if (!m_registry.SaveSetting(RegistryAppName, RegistrySection, SelectionKey, m_timing, &error)
              || !m_registry.SaveSetting(RegistryAppName, RegistrySection, LoopOffsetKey, formatNumber(m_loopCount),

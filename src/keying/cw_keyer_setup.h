@@ -69,9 +69,8 @@ public:
     void leaveRepeat();
     void setParallelAddress(const QString &text);
 
-    // "&Test": the F9 message; testSending() brackets the sending.
+    // "&Test": the F9 message; testSendingChanged() brackets the sending.
     void test();
-    bool testSending() const { return m_testSending; }
     // "Done": CW.txt and the settings store; false (after telling the
     // operator) when something could not be written.
     bool done();

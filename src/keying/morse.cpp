@@ -54,14 +54,6 @@ QString MorseElementTable(QChar c)
     return table().value(c.toUpper());
 }
 
-QString morseCharacters()
-{
-    QString s;
-    for (const Sign &sign : Signs)
-        s += QLatin1Char(sign.c);
-    return s + QLatin1Char(' ');
-}
-
 QString morseElementsWithSpace(QChar c, int wordSpace)
 {
     QString e = MorseElementTable(c);

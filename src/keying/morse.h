@@ -16,8 +16,6 @@ namespace pal {
 // as upper case. Empty for a character that has no sign (it sends nothing and
 // takes no time); "!" has none, it commits the contact.
 QString MorseElementTable(QChar c);
-// Every character that has a sign, in table order.
-QString morseCharacters();
 
 // The element string of a character with the word-space adjustment applied:
 // a space gets `wordSpace` more units up, or loses that many down to none

@@ -182,10 +182,8 @@ bool VoiceKeyer::keyPtt()
         }
         any = true;
     }
-    if (any && !m_pttDown) {
+    if (any)
         m_pttDown = true;
-        emit pttChanged(true);
-    }
     return true;
 }
 
@@ -195,10 +193,7 @@ void VoiceKeyer::releasePtt()
         m_serialLine->setDown(false);
     if (m_parallelLine && m_parallelLine->isOpen())
         m_parallelLine->setDown(false);
-    if (m_pttDown) {
-        m_pttDown = false;
-        emit pttChanged(false);
-    }
+    m_pttDown = false;
 }
 
 void VoiceKeyer::onMessageEnded()
@@ -307,8 +302,6 @@ void VoiceKeyer::closePttPort()
         m_parallelLine->close();
     m_parallelLine.reset();
 }
-
-bool VoiceKeyer::pttOpen() const { return m_serialLine && m_serialLine->isOpen(); }
 
 void VoiceKeyer::BlindKeyPhone(const QString &name)
 {

@@ -64,7 +64,6 @@ public:
     // Puts push-to-talk up and closes its ports (the CW line or the WinKeyer
     // is about to open).
     void closePttPort();
-    bool pttOpen() const;
     // Push-to-talk is keyed now.
     bool pttDown() const { return m_pttDown; }
 
@@ -78,8 +77,6 @@ public:
 signals:
     // The push-to-talk port could not be opened (after its message).
     void portInvalid();
-    // Push-to-talk went down or up.
-    void pttChanged(bool down);
 
 private:
     void attachPlayers();

@@ -124,12 +124,6 @@ bool SaveWkSettings(const QString &userDataDir, const WkSettingsRecord &r, QStri
                            formatWkSettings(r), error);
 }
 
-bool wkDigitsOnly(QChar typed)
-{
-    const char16_t c = typed.unicode();
-    return c == 8 || (c >= u'0' && c <= u'9');
-}
-
 WkFieldStep leaveWpm(const QString &text) { return ranged(text, 0, 99, "18"); }
 WkFieldStep leaveWeight(const QString &text) { return ranged(text, 0, 99, "50"); }
 WkFieldStep leaveRatio(const QString &text) { return ranged(text, 32, 67, "50"); }

@@ -37,10 +37,6 @@ KeyerLoadResult LoadWkSettings(const QString &userDataDir, WkSettingsRecord &rec
 QByteArray formatWkSettings(const WkSettingsRecord &record);
 bool SaveWkSettings(const QString &userDataDir, const WkSettingsRecord &record, QString *error = nullptr);
 
-// The six setting fields of the WinKeyer window: typed keys other than the
-// digits and Backspace are dropped.
-bool wkDigitsOnly(QChar typed);
-
 // What leaving one of the setting fields does.
 struct WkFieldStep {
     std::optional<quint8> send;   // the value for the keyer (Lead In/Tail: the lead-in)

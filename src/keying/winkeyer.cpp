@@ -256,11 +256,8 @@ void WinKeyer::onReadyRead()
         case wk::Input::Echo:
             m_inFlight = std::max(0, m_inFlight - 1);
             room = true;
-            emit echoed(QChar(char16_t(b)));
             break;
         }
-        if (!isOpen())
-            return; // a handler closed the keyer
     }
     if (m_state != State::Open)
         return;

@@ -74,10 +74,6 @@ public:
     void wk_setmode(quint8 value);
 
     bool isOpen() const { return m_state == State::Open; }
-    bool isOpening() const
-    {
-        return m_state == State::PowerUp || m_state == State::Echo || m_state == State::Version;
-    }
     // The firmware version while open, 0 otherwise.
     quint8 version() const { return m_state == State::Open ? m_version : 0; }
     bool hasRoom() const { return isOpen() && wk_getstatus() <= RoomLimit; }
@@ -93,8 +89,6 @@ signals:
     // The keyer has room for more (an echo or a status byte came in, or its
     // buffer was cleared).
     void ready();
-    // A character the keyer has started to send.
-    void echoed(QChar c);
     // The keyer owed echoes and said nothing for stallLimitMs(): what it
     // still held is given up.
     void stalled();

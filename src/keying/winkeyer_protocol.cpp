@@ -44,7 +44,6 @@ QByteArray clearBuffer() { return bytes({ClearBuffer}); }
 QByteArray backspace() { return bytes({Backspace}); }
 QByteArray setMode(quint8 value) { return bytes({WinkeyMode, quint8(value | ModeSerialEcho)}); }
 QByteArray ditDahRatio(quint8 value) { return bytes({DitDahRatio, value}); }
-QByteArray requestStatus() { return bytes({RequestStatus}); }
 
 QByteArray encodeChar(QChar ch)
 {

@@ -88,7 +88,6 @@ QByteArray clearBuffer();
 QByteArray backspace();
 QByteArray setMode(quint8 value); // the serial echo bit is added
 QByteArray ditDahRatio(quint8 value);
-QByteArray requestStatus();
 
 // A character as the keyer is to send it: letters upper-cased; digits,
 // space and . , ? / as they are; the prosign characters as merged letters

@@ -156,9 +156,6 @@ public:
     bool postContestVisible() const { return m_entry.postContestVisible(); }
     // The record the contact editor opens.
     double editIndex() const { return m_records.editIndex(); }
-    // The entry line's controller: focus, key forwarding and the chains a
-    // key, an edit or a focus change runs through.
-    EntryController &entryLine() { return m_entry; }
     // A key forwarded to another entry field (see EntryController::Forward).
     quint8 pendingKeyField() const { return m_entry.forward.field; }
     void setPendingKey(int key, quint8 field) { m_entry.forward = {key, field}; }
@@ -214,7 +211,6 @@ public:
     // Asks, then deletes the selected record (also the editors' "Delete
     // Dupe", on the record being edited) and reloads the log.
     void cmdDelete_Click();
-    int selectedRecord() const { return m_selectedRecord; }
 
     // --- operating time, clocks, rates ---
     void cmdLogOn_Click();
@@ -256,8 +252,6 @@ public:
     void mnuPostContest_Click();
     void txtPostConDate_GotFocus();
     void txtPostConTime_GotFocus();
-    void txtPostConDate_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConDate, KeyAscii); }
-    void txtPostConTime_KeyPress(int &KeyAscii) { m_entry.postContestKey(EntryField::txtPostConTime, KeyAscii); }
 
     // --- menu commands ---
     void mnuArchive_Click();
@@ -302,9 +296,6 @@ public:
 
     // The window's key preview; the key left for the control, 0 when taken.
     int Form_KeyPress(int KeyAscii);
-    void txtCall_KeyPress(int &KeyAscii) { m_entry.callKey(KeyAscii); }
-    void txtRSTR_KeyPress(int &KeyAscii) { m_entry.reportReceivedKey(KeyAscii); }
-    void txtRSTS_KeyPress(int &KeyAscii) { m_entry.reportSentKey(KeyAscii); }
     void txtCall_GotFocus();
     void txtRSTR_GotFocus();
     void txtRSTS_GotFocus();
@@ -347,8 +338,6 @@ public:
     // are emptied when there is no heading (the same place, its antipode).
     void ShowDistanceBearing(double latitude, double longitude);
     void txtCntry_Change();
-    void txtSec_KeyPress(int &KeyAscii) { m_entry.countyKey(KeyAscii); }
-    void txtCntry_KeyPress(int &KeyAscii) { m_entry.stateKey(KeyAscii); }
     void txtSec_GotFocus();
     void txtCntry_GotFocus();
     // In-state rover: logs the last contact again for each further county of the county line.

@@ -36,7 +36,6 @@ enum class ToolWindow {
     frmRigTune,
     frmCountyChange,
     HelpPage,
-    ColorDialog,
     // the contact editors, shown modal on the record EditIndex
     DEEditOut,
     DEEditInfrm,

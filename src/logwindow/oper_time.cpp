@@ -1,7 +1,6 @@
 #include "logwindow/oper_time.h"
 
 #include <cmath>
-#include <type_traits>
 
 namespace pal {
 
@@ -32,12 +31,11 @@ QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours)
 namespace {
 
 // The value of the two or four digits at `p`, or -1 when one is no digit.
-template <typename Char>
-int digits(const Char *p, int n)
+int digits(const char *p, int n)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
-        const char16_t c = static_cast<std::make_unsigned_t<Char>>(p[i]);
+        const char c = p[i];
         if (c < '0' || c > '9')
             return -1;
         v = v * 10 + (c - '0');
@@ -58,40 +56,27 @@ qint64 julianDay(int y, int m, int d)
     return era * 146097 + dayOfEra + 1721120;
 }
 
-// The date and time as the program writes them, in characters of any width.
-template <typename Char>
-std::optional<qint64> canonicalSecondsOf(const Char *date, qsizetype dateSize, const Char *time, qsizetype timeSize)
-{
-    if (dateSize != 10 || date[4] != '/' || date[7] != '/')
-        return std::nullopt;
-    const int y = digits(date, 4);
-    const int mo = digits(date + 5, 2);
-    const int d = digits(date + 8, 2);
-    if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
-        return std::nullopt;
-    const int hourDigits = int(timeSize) - 6;
-    if (hourDigits < 1 || hourDigits > 2 || time[hourDigits] != ':' || time[hourDigits + 3] != ':')
-        return std::nullopt;
-    const int h = digits(time, hourDigits);
-    const int mi = digits(time + hourDigits + 1, 2);
-    const int s = digits(time + hourDigits + 4, 2);
-    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return std::nullopt;
-    return julianDay(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
-}
-
 } // namespace
-
-std::optional<qint64> canonicalSeconds(const QString &date, const QString &time)
-{
-    return canonicalSecondsOf(reinterpret_cast<const char16_t *>(date.constData()), date.size(),
-                              reinterpret_cast<const char16_t *>(time.constData()), time.size());
-}
 
 std::optional<qint64> canonicalSecondsUtf8(QByteArrayView date, QByteArrayView time)
 {
     // The forms are ASCII: a text of other characters is none of them.
-    return canonicalSecondsOf(date.data(), date.size(), time.data(), time.size());
+    if (date.size() != 10 || date[4] != '/' || date[7] != '/')
+        return std::nullopt;
+    const int y = digits(date.data(), 4);
+    const int mo = digits(date.data() + 5, 2);
+    const int d = digits(date.data() + 8, 2);
+    if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
+        return std::nullopt;
+    const int hourDigits = int(time.size()) - 6;
+    if (hourDigits < 1 || hourDigits > 2 || time[hourDigits] != ':' || time[hourDigits + 3] != ':')
+        return std::nullopt;
+    const int h = digits(time.data(), hourDigits);
+    const int mi = digits(time.data() + hourDigits + 1, 2);
+    const int s = digits(time.data() + hourDigits + 4, 2);
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    return julianDay(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
 }
 
 namespace {
@@ -160,14 +145,6 @@ std::optional<qint64> contactSeconds(const ContactRecord &r)
     return secondsOf(moment);
 }
 
-QDateTime contactMoment(const ContactRecord &r)
-{
-    // Years from 1 on: the seconds are positive.
-    if (const auto s = canonicalSecondsUtf8(r.utf8(LogField::Date), r.utf8(LogField::Time)))
-        return plain(QDate::fromJulianDay(*s / 86400), QTime::fromMSecsSinceStartOfDay(int(*s % 86400) * 1000));
-    return parsedMoment(r);
-}
-
 namespace {
 template <typename SecondsOf>
 std::optional<ContactRates> countRatesBy(const std::vector<ContactRecord> &records, const QDateTime &utcNow,
@@ -190,11 +167,6 @@ std::optional<ContactRates> countRatesBy(const std::vector<ContactRecord> &recor
     return ContactRates{c20 * 3, c60};
 }
 } // namespace
-
-std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
-{
-    return countRatesBy(records, utcNow, [&](size_t i) { return contactSeconds(records[i]); });
-}
 
 std::optional<ContactRates> RateCounter::count(const std::vector<ContactRecord> &records, const QDateTime &utcNow)
 {

@@ -16,17 +16,15 @@ QString formatOperTime(double seconds);
 // whole minute), as a plain date and time.
 QDateTime shiftByUtcOffset(const QDateTime &local, double utcOffsetHours);
 
-// A contact's stored date and time ("yyyy/mm/dd" and "hh:mm:ss" or "hh:mm");
-// invalid when they cannot be read.
-QDateTime contactMoment(const ContactRecord &r);
-// The same moment as seconds since the start of the Julian day count.
+// A contact's stored date and time ("yyyy/mm/dd" and "hh:mm:ss" or "hh:mm")
+// as seconds since the start of the Julian day count; nothing when they
+// cannot be read.
 std::optional<qint64> contactSeconds(const ContactRecord &r);
-// The forms the program writes, "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss",
-// read without the general parsers, as seconds since the start of the
-// Julian day count; nothing for any other text, and for a date or time that
-// is not valid (the general parsers decide those).
-std::optional<qint64> canonicalSeconds(const QString &date, const QString &time);
-// The same of a contact's texts (their UTF-8 bytes).
+// A contact's texts (their UTF-8 bytes) in the forms the program writes,
+// "yyyy/MM/dd" and "H:mm:ss" or "HH:mm:ss", read without the general parsers,
+// as seconds since the start of the Julian day count; nothing for any other
+// text, and for a date or time that is not valid (the general parsers decide
+// those).
 std::optional<qint64> canonicalSecondsUtf8(QByteArrayView date, QByteArrayView time);
 // A moment as a contact stores it: "yyyy/MM/dd" and "HH:mm:ss".
 QString logDate(const QDate &date);
@@ -37,13 +35,11 @@ struct ContactRates {
     int perHour60 = 0; // contacts of the last 60 minutes
 };
 
-// Walks the log from the newest contact back and stops at the first one an
-// hour old or older. Nothing when a contact's date or time cannot be read.
-std::optional<ContactRates> countRates(const std::vector<ContactRecord> &records, const QDateTime &utcNow);
-
-// The same count, made on every commit: each contact's date and time are
-// read once. What was read is kept with the record's revision, so a contact
-// changed, deleted or loaded anew is read again.
+// The rates, counted on every commit: the count walks the log from the
+// newest contact back and stops at the first one an hour old or older;
+// nothing when a contact's date or time cannot be read. Each contact's date
+// and time are read once. What was read is kept with the record's revision,
+// so a contact changed, deleted or loaded anew is read again.
 class RateCounter {
 public:
     std::optional<ContactRates> count(const std::vector<ContactRecord> &records, const QDateTime &utcNow);

@@ -55,7 +55,6 @@ public:
     // refused because the program is being stopped leaves the line up and
     // gives Stopping.
     Status setDown(bool down);
-    bool setUp() { return setDown(false).ok(); }
 
     virtual KeyLineKind kind() const = 0;
     // The device path, for messages.

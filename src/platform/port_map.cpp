@@ -66,9 +66,4 @@ QString PortMap::parallelDevice(const QString &address) const
     return QStringLiteral("/dev/parport0");
 }
 
-bool PortMap::setParallelDevice(const QString &address, const QString &device, QString *error)
-{
-    return m_registry.SaveSetting(RegistryAppName, Group, parallelKey(address), device.trimmed(), error);
-}
-
 } // namespace pal

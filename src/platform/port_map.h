@@ -24,7 +24,6 @@ public:
     // The device of the parallel port at a base address as the files hold it
     // ("&H378", "888", "0x378").
     QString parallelDevice(const QString &address) const;
-    bool setParallelDevice(const QString &address, const QString &device, QString *error = nullptr);
 
     // The base address as a number, or -1 when it cannot be read.
     static int parseAddress(const QString &address);

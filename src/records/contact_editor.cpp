@@ -136,22 +136,6 @@ const QList<EditBox> &ContactEditor::boxes() const
     return inState() ? in : out;
 }
 
-bool ContactEditor::hasMarker(EditBox b) const
-{
-    switch (b) {
-    case EditBox::Call:
-    case EditBox::County:
-    case EditBox::Mode:
-    case EditBox::Band:
-        return true;
-    case EditBox::Spc:
-    case EditBox::CountySent:
-        return inState();
-    default:
-        return false;
-    }
-}
-
 QString ContactEditor::cleaned(const QString &text)
 {
     QString s = text;

@@ -42,10 +42,8 @@ public:
     // The operator changed a box in the control itself (paste, Delete, the mouse).
     void setText(EditBox b, const QString &text) { m_text[size_t(b)] = text; }
 
-    // Whether the box's row has a marker ("  Dupe!" for the call, "   Invalid!"
-    // for county, state/province/country, mode, band and county sent), and
-    // whether it shows.
-    bool hasMarker(EditBox b) const;
+    // Whether the box's marker ("  Dupe!" for the call, "   Invalid!" for
+    // county, state/province/country, mode, band and county sent) shows.
     bool markerShown(EditBox b) const { return m_marker[size_t(b)]; }
     bool deleteDupeShown() const { return m_deleteDupeShown; }
     // 1 when the last county checked is no county of the table.

@@ -43,18 +43,11 @@ std::optional<QString> abbreviationOf(const CountyTable &counties, const QString
     return std::nullopt;
 }
 
-// Starts `field` in `column` (counted from 1). A line that already reaches
-// the column gets one blank instead, so fields never run together and the
-// contact stays on one line.
-void putField(QString &line, int column, const QString &field)
-{
-    const qsizetype next = line.size() + 1;
-    line += QString(next < column ? column - next : 1, QLatin1Char(' '));
-    line += field;
-}
-
-// The same, written straight into the file's bytes: columns count the
-// characters of the line as the text holds them (UTF-16 units).
+// A contact line written straight into the file's bytes: each field starts
+// in its column (counted from 1). A line that already reaches the column gets
+// one blank instead, so fields never run together and the contact stays on
+// one line. Columns count the characters of the line as the text holds them
+// (UTF-16 units).
 class QsoLineWriter {
 public:
     explicit QsoLineWriter(ByteSink &out) : m_out(out)
@@ -130,7 +123,7 @@ constexpr std::array<BandTexts, ContestBands.size()> makeBandTexts()
 constexpr std::array<BandTexts, ContestBands.size()> ContestBandTexts = makeBandTexts();
 
 // The file's frequency of a contest band (exact text), empty for any other
-// band: cabrilloBandText without a conversion.
+// band.
 QStringView bandText(QStringView band)
 {
     for (const BandTexts &t : ContestBandTexts) {
@@ -378,8 +371,6 @@ ScoreSummary ComputeScore(const std::vector<ContactRecord> &log, bool inState, c
     return s;
 }
 
-QString BandFrequencyText(const QString &band) { return cabrilloBandText(band); }
-
 QString CabrilloDate(const QString &logDate)
 {
     const QDate d = QDate::fromString(logDate.trimmed(), QStringLiteral("yyyy/M/d"));
@@ -387,45 +378,6 @@ QString CabrilloDate(const QString &logDate)
         return d.toString(QStringLiteral("yyyy-MM-dd"));
     QString s = logDate;
     return s.replace(QLatin1Char('/'), QLatin1Char('-'));
-}
-
-QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc, const CountyTable &counties,
-                     bool useAbbreviations)
-{
-    QString exchange = inState ? r.LogCountySent() : ownSpc;
-    if (inState && useAbbreviations) {
-        if (const auto abbrev = abbreviationOf(counties, r.LogCountySent()))
-            exchange = *abbrev;
-    }
-    return exchange.left(8).trimmed();
-}
-
-QString ExchangeReceived(const ContactRecord &r, const CountyTable &counties, bool useAbbreviations)
-{
-    const QString base = r.LogSpc().size() > 2 ? QStringLiteral("DX") : r.LogSpc();
-    QString exchange = r.LogCounty().isEmpty() ? base.trimmed() : r.LogCounty().trimmed();
-    if (useAbbreviations) {
-        if (const auto abbrev = abbreviationOf(counties, r.LogCounty()))
-            exchange = abbrev->trimmed();
-    }
-    return exchange;
-}
-
-QString FormatQsoLine(const ContactRecord &r, const QString &ownCall, const QString &exchangeSent,
-                      const QString &exchangeReceived)
-{
-    QString line = QStringLiteral("QSO:");
-    putField(line, 6, BandFrequencyText(r.LogBand()));
-    putField(line, 12, r.LogMode());
-    putField(line, 15, CabrilloDate(r.LogDate()));
-    putField(line, 26, r.LogTime().left(2) + r.LogTime().mid(3, 2));
-    putField(line, 31, ownCall.left(9));
-    putField(line, 41, r.LogRstSent());
-    putField(line, 45, exchangeSent);
-    putField(line, 54, r.LogCall().left(9));
-    putField(line, 64, r.LogRstRcvd());
-    putField(line, 68, exchangeReceived);
-    return line;
 }
 
 QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, const MultiplierCounts &mults)
@@ -489,8 +441,7 @@ QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, c
         out += "\r\n";
     }
 
-    // The contact lines as FormatQsoLine, ExchangeSent and ExchangeReceived
-    // make them, written straight into the file.
+    // The contact lines, written straight into the file.
     {
         AbbreviationMemo abbreviations(session.counties);
         DateMemo dates;

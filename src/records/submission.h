@@ -11,7 +11,6 @@
 
 namespace pal {
 
-class CountyTable;
 class Registry;
 class Session;
 
@@ -109,27 +108,19 @@ QsoTally CountQsos(const std::vector<ContactRecord> &log, bool inState);
 ScoreSummary ComputeScore(const std::vector<ContactRecord> &log, bool inState, const MultiplierCounts &mults,
                           float bonus);
 
-// The band's lower edge in kHz, five characters wide ("14000", " 7000",
-// "   50"); empty for a band outside the contest's list.
-QString BandFrequencyText(const QString &band);
 // "yyyy/mm/dd" as "yyyy-mm-dd".
 QString CabrilloDate(const QString &logDate);
 
-// The exchange sent and received of a contact as the contact line carries it;
-// with abbreviations, a county of the table (any letter case) is replaced by
-// its abbreviation.
-QString ExchangeSent(const ContactRecord &r, bool inState, const QString &ownSpc, const CountyTable &counties,
-                     bool useAbbreviations);
-QString ExchangeReceived(const ContactRecord &r, const CountyTable &counties, bool useAbbreviations);
-
-// One contact line, always a single line: each field starts in its column,
-// and a field that runs past the next column pushes the rest right by one
-// blank.
-QString FormatQsoLine(const ContactRecord &r, const QString &ownCall, const QString &exchangeSent,
-                      const QString &exchangeReceived);
-
 // The whole file: header, score summary, contact lines and the closing line,
 // each ended by CR LF. The station is in-state unless OutOfState is 1.
+//
+// A contact line is always a single line: each field starts in its column,
+// and a field that runs past the next column pushes the rest right by one
+// blank. It carries the band's lower edge in kHz, five characters wide
+// ("14000", " 7000", "   50"; nothing for a band outside the contest's
+// list), and the exchanges sent (cut to eight characters) and received; with
+// abbreviations, a county of the table (any letter case) is replaced by its
+// abbreviation.
 QByteArray FormatSubmission(const Session &session, const SummarySheet &sheet, const MultiplierCounts &mults);
 
 struct SubmissionResult {

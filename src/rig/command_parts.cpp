@@ -1,6 +1,7 @@
 #include "rig/command_parts.h"
 
 #include "rig/rig_numbers.h"
+#include "shell/hex_digits.h"
 
 namespace pal::rig {
 
@@ -8,26 +9,12 @@ QByteArray HexDigitsToBytes(QStringView text)
 {
     QByteArray out;
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        int value = 0;
-        for (qsizetype j = i; j < qMin(i + 2, text.size()); ++j) {
-            const int d = hexDigitValue(text[j]);
-            if (d < 0)
-                return {};
-            value = value * 16 + d;
-        }
-        out.append(char(value));
+        const auto byte = hexByteValue(text.mid(i, 2));
+        if (!byte)
+            return {};
+        out.append(char(*byte));
     }
     return out;
-}
-
-bool IsKnownModeName(const QString &mode)
-{
-    static const char *const Names[] = {"CW", "CW-R", "LSB", "USB", "AM", "FM", "RTTY", "RTTY-R", "FSK", "DIG", "PKT"};
-    for (const char *name : Names) {
-        if (mode == QLatin1StringView(name))
-            return true;
-    }
-    return false;
 }
 
 const char *modeCode(std::span<const ModeCode> table, const QString &mode)

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces the radio families build their mode and frequency commands
-// from: hexadecimal text to bytes, the mode names and a family's mode codes,
-// the frequency as a digit field, and the refusals for what a command cannot
-// carry. Pure functions.
+// from: hexadecimal text to bytes, a family's mode codes, the frequency as a
+// digit field, and the refusals for what a command cannot carry. Pure
+// functions.
 
 #include "platform/status.h"
 #include "rig/cat_protocol.h"
@@ -19,9 +19,6 @@ namespace pal::rig {
 // byte (a last odd digit is a byte of its own); empty when a pair is not
 // hexadecimal.
 QByteArray HexDigitsToBytes(QStringView text);
-
-// The mode names the mode command knows (exact, case-sensitive).
-bool IsKnownModeName(const QString &mode);
 
 // A family's code for a mode name.
 struct ModeCode {

@@ -172,8 +172,6 @@ const QStringList &radioTypeNames()
     return names;
 }
 
-QString radioTypeName(RadioType type) { return QString::fromLatin1(rigTypeRow(type).name); }
-
 std::optional<RadioType> radioTypeFromName(const QString &name)
 {
     if (const RigTypeRow *row = findRigTypeRow(name))
@@ -195,7 +193,5 @@ bool rigControlRequested(const QString &storedType)
     }
     return true;
 }
-
-bool isBinaryYaesu(RadioType type) { return rigTypeRow(type).framing == Framing::FixedLength; }
 
 } // namespace pal::rig

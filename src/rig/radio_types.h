@@ -119,7 +119,6 @@ const RigTypeRow *findRigTypeRow(const QString &name);
 
 // The names as the operator sees them and the files hold them.
 const QStringList &radioTypeNames();
-QString radioTypeName(RadioType type);
 // Exact comparison, letter case included; nothing for an unknown name.
 std::optional<RadioType> radioTypeFromName(const QString &name);
 
@@ -132,9 +131,5 @@ bool isRigControlOff(const QString &rigType);
 // empty name included. The logging window starts polling by it and a picked
 // spot tunes the radio by it.
 bool rigControlRequested(const QString &storedType);
-
-// The types whose replies are binary blocks of a fixed length without marks
-// (the five-byte Yaesu types).
-bool isBinaryYaesu(RadioType type);
 
 } // namespace pal::rig

@@ -16,8 +16,6 @@ namespace pal::rig {
 
 // The delay before a mode command, after the output has drained.
 inline constexpr int ModeCommandDelayMs = 99;
-// The longest wait for the port's output queue to drain.
-inline constexpr int DrainWaitLimitMs = 2000;
 
 // The command that puts the radio of `ctx.rigType` into `mode`: empty bytes
 // when the type or the mode has no command; a failure status (its message

@@ -45,7 +45,6 @@ public:
 
     // Reads RigCntrl.txt once, on first use (the window's load).
     void ensureLoaded();
-    bool isLoaded() const { return m_loaded; }
     // True when the load took its settings from RigCntrl.txt.
     bool settingsFileRead() const { return m_fileRead; }
 
@@ -99,7 +98,6 @@ public:
     // The device path of the settings' port number, and changing it.
     QString portDevice() const;
     bool setPortDevice(const QString &device, QString *error = nullptr);
-    PortMap &portMap() { return m_portMap; }
 
     // The cycle's phase (0 poll tick next, 1 reply tick next) and the
     // alternation flag; the tick itself (the timer runs it).

@@ -2,6 +2,7 @@
 
 #include "rig/fixed_replies.h"
 #include "rig/rig_numbers.h"
+#include "shell/hex_digits.h"
 
 #include <cmath>
 
@@ -14,17 +15,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // One pair (or a lone digit cut short by the end) as a byte.
 std::optional<quint8> pairAt(const QString &text, qsizetype pos)
 {
-    if (pos >= text.size())
-        return std::nullopt;
-    int value = 0;
-    const qsizetype end = std::min(pos + 2, text.size());
-    for (qsizetype i = pos; i < end; ++i) {
-        const int d = hexDigitValue(text.at(i));
-        if (d < 0)
-            return std::nullopt;
-        value = value * 16 + d;
-    }
-    return quint8(value);
+    return hexByteValue(QStringView(text).mid(pos, 2));
 }
 
 } // namespace

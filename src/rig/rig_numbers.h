@@ -1,29 +1,14 @@
 #pragma once
 // Small number helpers shared by the rig decoders and command encoders:
-// hexadecimal digits, packed BCD, rounding of whole numbers of Hz to MHz,
-// and the MHz text that the text commands and the Pegasus exchange file carry.
+// packed BCD, rounding of whole numbers of Hz to MHz, and the MHz text that
+// the text commands and the Pegasus exchange file carry.
 
 #include <QByteArrayView>
-#include <QChar>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
 namespace pal::rig {
-
-// The value of one hexadecimal digit, upper or lower case; -1 for any other
-// character.
-constexpr int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
 
 // The value of packed BCD bytes, most significant first; nothing when a
 // nibble is not a decimal digit.

@@ -37,8 +37,6 @@ extern const std::array<ScanStep, 5> ScanSteps;
 inline constexpr int DefaultScanStep = 4;
 
 inline constexpr int ScanIntervalMs = 299;
-// The highest frequency the panel sends (MHz); above it a text is refused.
-inline constexpr double TuneMaxMhz = MaxRigMhz;
 
 // The value of a text when it reads as a number: digits with at most one
 // point, an optional sign, blanks around it. Empty text, a lone point, a
@@ -46,7 +44,7 @@ inline constexpr double TuneMaxMhz = MaxRigMhz;
 // does not fit in a double.
 std::optional<double> tuneNumber(const QString &text);
 
-// A number that can be sent: above 0 and at most TuneMaxMhz (isRigMhz).
+// A number that can be sent: above 0 and at most MaxRigMhz (isRigMhz).
 bool isUsableMhz(double mhz);
 
 // What "&Go" does with the frequency text: the MHz to tune to, or a short

@@ -21,8 +21,8 @@ inline constexpr const char *ErrorChangingModeTitle = "Error Changing Mode";
 inline constexpr const char *ErrorChangingFrequencyTitle = "Error Changing Frequency";
 
 // One command of the rig's command queue: after the port's output has
-// drained (at most DrainWaitLimitMs), wait `delayMs`, then send `bytes` (or
-// run `action`), then wait for the output to drain again.
+// drained (the controller waits at most 2000 ms), wait `delayMs`, then send
+// `bytes` (or run `action`), then wait for the output to drain again.
 struct PacedCommand {
     PacedCommand() = default;
     PacedCommand(QByteArray command, int delay = 0) : bytes(std::move(command)), delayMs(delay) {}

@@ -73,19 +73,12 @@ public:
     QString LogRstRcvd() const { return text(LogField::RstRcvd); }
     QString LogSpc() const { return text(LogField::Spc); }
     QString LogCounty() const { return text(LogField::County); }
-    QString LogSpare6() const { return text(LogField::Spare6); }
     QString LogCountySent() const { return text(LogField::CountySent); }
-    QString LogSpare8() const { return text(LogField::Spare8); }
-    QString LogSpare9() const { return text(LogField::Spare9); }
-    QString LogSpare10() const { return text(LogField::Spare10); }
-    QString LogSpare11() const { return text(LogField::Spare11); }
     QString LogDate() const { return text(LogField::Date); }
     QString LogTime() const { return text(LogField::Time); }
     QString LogMode() const { return text(LogField::Mode); }
     QString LogBand() const { return text(LogField::Band); }
     double LogSpare16() const { return m_spare16; }
-    QString LogSpare17() const { return text(LogField::Spare17); }
-    QString LogSpare18() const { return text(LogField::Spare18); }
     QString LogFreq() const { return text(LogField::Freq); }
 
     void setText(LogField f, QStringView value);
@@ -94,12 +87,7 @@ public:
     void setLogRstRcvd(const QString &v) { setText(LogField::RstRcvd, v); }
     void setLogSpc(const QString &v) { setText(LogField::Spc, v); }
     void setLogCounty(const QString &v) { setText(LogField::County, v); }
-    void setLogSpare6(const QString &v) { setText(LogField::Spare6, v); }
     void setLogCountySent(const QString &v) { setText(LogField::CountySent, v); }
-    void setLogSpare8(const QString &v) { setText(LogField::Spare8, v); }
-    void setLogSpare9(const QString &v) { setText(LogField::Spare9, v); }
-    void setLogSpare10(const QString &v) { setText(LogField::Spare10, v); }
-    void setLogSpare11(const QString &v) { setText(LogField::Spare11, v); }
     void setLogDate(const QString &v) { setText(LogField::Date, v); }
     void setLogTime(const QString &v) { setText(LogField::Time, v); }
     void setLogMode(const QString &v) { setText(LogField::Mode, v); }
@@ -109,8 +97,6 @@ public:
         m_spare16 = v;
         m_revision = nextRevision();
     }
-    void setLogSpare17(const QString &v) { setText(LogField::Spare17, v); }
-    void setLogSpare18(const QString &v) { setText(LogField::Spare18, v); }
     void setLogFreq(const QString &v) { setText(LogField::Freq, v); }
 
     // A text's UTF-8 bytes, valid until the record changes or goes.

@@ -188,11 +188,11 @@ bool SavePhoneSettings(const QString &workDir, const PhoneSettingsRecord &r)
                            formatPhoneSettings(r));
 }
 
-bool SaveCwSettings(const QString &workDir, const CwSettingsRecord &r)
+bool SaveCwSettings(const QString &workDir, const CwSettingsRecord &r, QString *error)
 {
     // An existing file keeps its name, whatever its letter case.
     return writeFileAtomic(resolveFile(workDir, QString::fromLatin1(CwSettingsRecord::FileName)),
-                           formatCwSettings(r));
+                           formatCwSettings(r), error);
 }
 
 KeyerLoadResult KeyerSettings::loadCw(const QString &workDir)

@@ -76,7 +76,7 @@ KeyerLoadResult LoadCwSettings(const QString &workDir, CwSettingsRecord &record)
 QByteArray formatPhoneSettings(const PhoneSettingsRecord &record);
 QByteArray formatCwSettings(const CwSettingsRecord &record);
 bool SavePhoneSettings(const QString &workDir, const PhoneSettingsRecord &record);
-bool SaveCwSettings(const QString &workDir, const CwSettingsRecord &record);
+bool SaveCwSettings(const QString &workDir, const CwSettingsRecord &record, QString *error = nullptr);
 
 // The keyers' settings for the whole run. What the keyers do at run time
 // (the CW buffer, the repeats, keyboard CW) is the keyers' own state.

@@ -111,12 +111,6 @@ QString LogStore::logPath() const
 // A backup folder already there in another letter case is the one used.
 QString LogStore::backupDir() const { return resolveFile(m_userDataDir, QStringLiteral("BACKUP")); }
 
-void LogStore::appendRecordLine(QByteArray &out, const ContactRecord &r)
-{
-    ByteSink sink(out);
-    appendRecordLine(sink, r);
-}
-
 void LogStore::appendRecordLine(ByteSink &out, const ContactRecord &r)
 {
     // The texts' bytes as the record holds them, each in quotes and followed
@@ -139,7 +133,10 @@ void LogStore::appendRecordLine(ByteSink &out, const ContactRecord &r)
 QByteArray LogStore::formatRecord(const ContactRecord &r)
 {
     QByteArray out;
-    appendRecordLine(out, r);
+    {
+        ByteSink sink(out);
+        appendRecordLine(sink, r);
+    }
     return out;
 }
 
@@ -258,8 +255,7 @@ LogStore::Result LogStore::AppendLogRecord()
         return failure(QStringLiteral("The log is full (%1 contacts); the contact was not written to %2.")
                            .arg(MaxRecords).arg(logPath()));
     const QString path = logPath();
-    QByteArray line;
-    appendRecordLine(line, m_records.back());
+    const QByteArray line = formatRecord(m_records.back());
     QString err;
     // A log edited by hand may end inside a line: the record starts one of its own.
     if (!appendDurably(path, line, &err, AppendStart::OwnLine))

@@ -71,9 +71,8 @@ public:
 
     QString backupDir() const;
 
-    // One record as its log.txt line, CR LF included.
+    // One record as its log.txt line, CR LF included; the same appended.
     static QByteArray formatRecord(const ContactRecord &r);
-    static void appendRecordLine(QByteArray &out, const ContactRecord &r);
     static void appendRecordLine(ByteSink &out, const ContactRecord &r);
 
 private:

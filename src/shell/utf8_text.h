@@ -77,20 +77,4 @@ inline bool sameTextUtf8(QByteArrayView text, QStringView other)
     return true;
 }
 
-// Exactly the same text.
-inline bool equalsUtf8(QStringView text, QByteArrayView bytes)
-{
-    if (text.size() == bytes.size()) {
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b >= 0x80)
-                return text == QString::fromUtf8(bytes);
-            if (text[i].unicode() != b)
-                return false;
-        }
-        return true;
-    }
-    return !isAsciiUtf8(bytes) && text == QString::fromUtf8(bytes);
-}
-
 } // namespace pal

@@ -48,7 +48,6 @@ QByteArray encode(const AgwFrame &f)
 }
 
 AgwFrame registerCall(const QString &ownCall) { return frame('X', ownCall); }
-AgwFrame unregisterCall(const QString &ownCall) { return frame('x', ownCall); }
 AgwFrame toggleMonitoring() { return frame('m'); }
 AgwFrame askPortInfo() { return frame('G'); }
 

@@ -40,7 +40,6 @@ QByteArray encode(const AgwFrame &frame);
 
 // Frames the client sends.
 AgwFrame registerCall(const QString &ownCall);              // 'X'
-AgwFrame unregisterCall(const QString &ownCall);            // 'x'
 AgwFrame toggleMonitoring();                                // 'm'
 AgwFrame askPortInfo();                                     // 'G'
 AgwFrame connectTo(const QString &ownCall, const QString &target);      // 'C'

@@ -114,7 +114,6 @@ void AgwLink::handle(const AgwFrame &f)
     switch (f.kind) {
     case 'G':
         m_portsKnown = true;
-        emit portInfo();
         return;
     case 'C':
         kind = 'c';

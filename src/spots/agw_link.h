@@ -64,7 +64,6 @@ signals:
     void refused(const QString &reason);
     // The engine went away after the registration.
     void lost(const QString &reason);
-    void portInfo();
 
 private:
     void onConnected();

@@ -61,8 +61,6 @@ std::optional<double> numericValue(const QString &text)
     return v;
 }
 
-bool isNumericText(const QString &text) { return numericValue(text).has_value(); }
-
 QStringList LineAssembler::feed(const QString &text)
 {
     QStringList lines;

@@ -31,10 +31,9 @@ bool isSpotText(const QString &text);
 // is too short to hold a record (fewer than 3 characters).
 std::optional<ClusterSpot> parseClusterSpotLine(const QString &line);
 
-// A plain decimal number with an optional sign and decimal point, blanks
-// around it allowed; always a point, whatever the locale.
-bool isNumericText(const QString &text);
-// The value of such a text; nothing for anything else.
+// The value of a plain decimal number with an optional sign and decimal
+// point, blanks around it allowed; always a point, whatever the locale.
+// Nothing for anything else.
 std::optional<double> numericValue(const QString &text);
 
 // Cuts a byte stream into lines at CR or LF. A line split across two reads

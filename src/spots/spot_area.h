@@ -32,7 +32,6 @@ constexpr double Compress = 0.9;
 constexpr double Restore = 1.1111111;
 constexpr double Margin = 0.01;
 constexpr double Width = 0.97;
-constexpr double TickGap = 0.004;
 constexpr double Parked = 1000; // twips from the top
 } // namespace spot_area
 

@@ -63,12 +63,4 @@ void SpotRing::drop(int slot)
     ++m_revision;
 }
 
-int SpotRing::liveCount() const
-{
-    int n = 0;
-    for (const SpotEntry &e : m_slots)
-        n += e.dropped() ? 0 : 1;
-    return n;
-}
-
 } // namespace pal

@@ -41,9 +41,6 @@ public:
     // Drops an entry (a drop click on a map): its frequency becomes 0.
     void drop(int slot);
 
-    // Number of stored entries that are not dropped.
-    int liveCount() const;
-
     // Bumped on every change, so views can tell whether to redraw.
     quint64 revision() const { return m_revision; }
 

@@ -1,10 +1,10 @@
 #include "spots/spot_settings.h"
 
 #include "platform/files.h"
+#include "shell/hex_digits.h"
 #include "shell/same_text.h"
 #include "shell/valuecodec.h"
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 
@@ -157,13 +157,8 @@ SpotSettingsLoad LoadSpotSettings(const QString &workDir, SpotSourceSettings &s)
     // Line 10 (List DX Only) is read back and not applied.
     const QString &list = values[10];
     s.optList = sameText(list.trimmed(), "#TRUE#") || (list.toInt() != 0);
-    auto hexDigits = [](const QString &v) {
-        for (QChar c : v)
-            if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x'))
-                return false;
-        return v.size() <= 2;
-    };
-    s.hexChar = hexDigits(values[11]) ? values[11] : QString();
+    // The TNC's command character: one or two hexadecimal digits, or none.
+    s.hexChar = values[11].isEmpty() || hexByteValue(values[11]) ? values[11] : QString();
     s.telnetPort = values[12].isEmpty() || number(values[12], 1, 65535, 0) != 0 ? values[12] : QString();
     s.telnetHost = values[13];
     applyMembersToControls(s);

@@ -1,5 +1,6 @@
 #include "spots/tnc_source.h"
 
+#include "shell/hex_digits.h"
 #include "shell/same_text.h"
 #include "spots/cluster_line.h"
 
@@ -142,11 +143,10 @@ bool TncSource::sendCommandCharacter(const QString &hex)
 {
     if (!isOpen())
         return false;
-    bool ok = false;
-    const uint code = hex.trimmed().toUInt(&ok, 16);
-    if (!ok || hex.trimmed().isEmpty() || code > 255)
+    const auto code = hexByteValue(hex.trimmed());
+    if (!code)
         return false;
-    m_port->write(QByteArray(1, char(code)));
+    m_port->write(QByteArray(1, char(*code)));
     return true;
 }
 

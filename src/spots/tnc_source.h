@@ -46,8 +46,9 @@ public:
     // Reads what the port holds and hands on the lines it completes.
     void poll() override;
 
-    // The command-mode character, given as hexadecimal text ("03"); false
-    // when the port is closed or the text is no hexadecimal number.
+    // The command-mode character, given as one or two hexadecimal digits
+    // ("03", blanks around them allowed) as the settings keep it; false when
+    // the port is closed or the text is not that.
     bool sendCommandCharacter(const QString &hex);
 
 private:

@@ -16,8 +16,6 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-QString keyResult(const std::optional<QChar> &c) { return c ? QString(*c) : QStringLiteral("-"); }
-
 struct Rig {
     TempTree tree;
     Registry registry{tree.root + QStringLiteral("/reg")};
@@ -39,50 +37,21 @@ struct Rig {
 class TestCwKeyerSetup : public QObject {
     Q_OBJECT
 private slots:
-    void typedKeys_data()
+    void messageTexts_data()
     {
-        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        const QString bs(QChar(8));
-        QTest::newRow("port digit") << "port" << "7" << "7";
-        QTest::newRow("port letter") << "port" << "a" << "-";
-        QTest::newRow("port minus") << "port" << "-" << "-";
-        QTest::newRow("port backspace") << "port" << bs << bs;
-        QTest::newRow("space minus") << "space" << "-" << "-";
-        QTest::newRow("space point") << "space" << "." << ".";
-        QTest::newRow("space slash") << "space" << "/" << "/";
-        QTest::newRow("space letter") << "space" << "e" << "-";
-        QTest::newRow("space plus") << "space" << "+" << "-";
-        QTest::newRow("repeat point") << "repeat" << "." << ".";
-        QTest::newRow("repeat minus") << "repeat" << "-" << "-";
-        QTest::newRow("message lower") << "message" << "q" << "Q";
-        QTest::newRow("message wildcard") << "message" << "$" << "$";
-        QTest::newRow("message prosign") << "message" << "[" << "[";
-        QTest::newRow("message quote dropped") << "message" << "\"" << "-";
-        QTest::newRow("message apostrophe") << "message" << "'" << "'";
-        QTest::newRow("wk digit") << "wk" << "0" << "0";
-        QTest::newRow("wk point") << "wk" << "." << "-";
-        QTest::newRow("wk backspace") << "wk" << bs << bs;
+        QTest::newRow("lower") << "q" << "Q";
+        QTest::newRow("wildcard") << "$" << "$";
+        QTest::newRow("prosign") << "[" << "[";
+        QTest::newRow("quote dropped") << "\"" << "";
+        QTest::newRow("apostrophe") << "'" << "'";
     }
-    void typedKeys()
+    void messageTexts()
     {
-        QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, result);
-        const QChar c = typed[0];
-        QString got;
-        if (field == "port")
-            got = keyResult(cwPortOrSpeedKey(c));
-        else if (field == "space")
-            got = keyResult(cwWordSpaceKey(c));
-        else if (field == "repeat")
-            got = keyResult(cwRepeatKey(c));
-        else if (field == "message")
-            got = keyResult(cwMessageKey(c));
-        else
-            got = wkDigitsOnly(c) ? typed : QStringLiteral("-");
-        QCOMPARE(got, result);
+        QCOMPARE(cwMessageText(typed), result);
     }
 
     void fieldRules()
@@ -119,9 +88,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, after);
         QFETCH(int, interval);
-        const CwRepeatLeave r = cwRepeatLeave(text);
-        QCOMPARE(r.text, after);
-        QCOMPARE(r.intervalMs, interval);
+        const QString left = cwRepeatLeave(text);
+        QCOMPARE(left, after);
+        // The interval the CW engine reads from the field left so.
+        QCOMPARE(repeatIntervalMs(left), std::optional<int>(interval));
     }
 
     void loopCount()

@@ -111,6 +111,52 @@ private slots:
                  QStringLiteral("900"));
     }
 
+    // The number fields of both windows take their own characters only:
+    // another key is dropped, Backspace always works.
+    void numberFieldsTakeTheirCharacters_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("result"); // the field's text after "5" and the key
+        QTest::newRow("port digit") << "port" << int(Qt::Key_7) << "57";
+        QTest::newRow("port letter") << "port" << int(Qt::Key_A) << "5";
+        QTest::newRow("port minus") << "port" << int(Qt::Key_Minus) << "5";
+        QTest::newRow("port backspace") << "port" << int(Qt::Key_Backspace) << "";
+        QTest::newRow("speed point") << "speed" << int(Qt::Key_Period) << "5";
+        QTest::newRow("space minus") << "space" << int(Qt::Key_Minus) << "5-";
+        QTest::newRow("space point") << "space" << int(Qt::Key_Period) << "5.";
+        QTest::newRow("space slash") << "space" << int(Qt::Key_Slash) << "5/";
+        QTest::newRow("space letter") << "space" << int(Qt::Key_E) << "5";
+        QTest::newRow("space plus") << "space" << int(Qt::Key_Plus) << "5";
+        QTest::newRow("repeat point") << "repeat" << int(Qt::Key_Period) << "5.";
+        QTest::newRow("repeat minus") << "repeat" << int(Qt::Key_Minus) << "5";
+        QTest::newRow("wk digit") << "wk" << int(Qt::Key_0) << "50";
+        QTest::newRow("wk point") << "wk" << int(Qt::Key_Period) << "5";
+        QTest::newRow("wk backspace") << "wk" << int(Qt::Key_Backspace) << "";
+    }
+    void numberFieldsTakeTheirCharacters()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        Rig r;
+        r.setup.load();
+        CWFrm cw(r.setup);
+        frmWinKey wk(r.winKey, QStringLiteral("21"), r.dialogs);
+        const std::pair<const char *, QLineEdit *> fields[] = {
+            {"port", cw.Text10}, {"speed", cw.Text11}, {"space", cw.txtSpace}, {"repeat", cw.txtCWLoop},
+            {"wk", wk.fields[1]}};
+        QLineEdit *e = nullptr;
+        for (const auto &[name, edit] : fields) {
+            if (field == QLatin1String(name))
+                e = edit;
+        }
+        QVERIFY(e);
+        e->setText(QStringLiteral("5"));
+        QTest::keyClick(e, Qt::Key(key));
+        QCOMPARE(e->text(), result);
+    }
+
     void winKeyWindow()
     {
         Rig r;

@@ -43,7 +43,13 @@ private slots:
 
     void everyEntryFollowsTheRule()
     {
-        const QString all = morseCharacters();
+        // Every character with a sign, looked for over the whole of Latin-1
+        // (a letter's lower case is sent as its capital).
+        QString all;
+        for (char16_t u = 0; u < 256; ++u) {
+            if (!(u >= u'a' && u <= u'z') && !MorseElementTable(QChar(u)).isEmpty())
+                all += QChar(u);
+        }
         QCOMPARE(all.size(), 47);
         for (QChar c : all) {
             const QString e = MorseElementTable(c);

@@ -45,7 +45,7 @@ inline QByteArray logText(const std::vector<Qso> &qsos)
 {
     QByteArray out;
     for (const Qso &q : qsos)
-        LogStore::appendRecordLine(out, toRecord(q));
+        out += LogStore::formatRecord(toRecord(q));
     return out;
 }
 

@@ -81,7 +81,6 @@ private slots:
         QFETCH(QString, time);
         const QDateTime expected = reference(date, time);
         const ContactRecord r = contact(date, time);
-        QCOMPARE(contactMoment(r), expected);
         const auto seconds = contactSeconds(r);
         QCOMPARE(seconds.has_value(), expected.isValid());
         if (expected.isValid())
@@ -150,7 +149,7 @@ private slots:
         QFETCH(QDateTime, now);
         const auto expected = referenceRates(log, now);
         RateCounter counter;
-        for (const auto &rates : {countRates(log, now), counter.count(log, now), counter.count(log, now)}) {
+        for (const auto &rates : {counter.count(log, now), counter.count(log, now)}) {
             QCOMPARE(rates.has_value(), expected.has_value());
             if (expected) {
                 QCOMPARE(rates->perHour20, expected->perHour20);
@@ -170,7 +169,7 @@ private slots:
         RateCounter counter;
         auto same = [&](const char *step) {
             const auto kept = counter.count(log, now);
-            const auto fresh = countRates(log, now);
+            const auto fresh = RateCounter().count(log, now);
             QVERIFY2(kept.has_value() == fresh.has_value(), step);
             if (fresh) {
                 QVERIFY2(kept->perHour20 == fresh->perHour20 && kept->perHour60 == fresh->perHour60, step);

@@ -140,18 +140,20 @@ private slots:
 
     void countyDigitBecomesTheReportSent()
     {
-        // What the county field does with a digit: the report-sent handler
-        // makes it that field's whole text.
+        // A digit typed into the county field goes to the report-sent
+        // handler, which makes it that field's whole text; the typing goes on
+        // there and the county keeps its text.
         OnAirStation s(false);
         LogWindowCore &c = *s.core;
         c.setText(EntryField::txtRSTS, QStringLiteral("59"));
-        c.setPendingKey('7', 1);
-        int key = '7';
-        c.txtRSTS_KeyPress(key);
+        c.setText(EntryField::txtSec, QStringLiteral("Ash"));
+        c.moveFocus(EntryField::txtSec);
+        type(c, QStringLiteral("7"));
         QCOMPARE(c.text(EntryField::txtRSTS), QStringLiteral("7"));
         QCOMPARE(c.view.field(EntryField::txtRSTS).selStart, 1);
+        QCOMPARE(c.text(EntryField::txtSec), QStringLiteral("Ash"));
+        QCOMPARE(c.focus(), EntryField::txtRSTS);
         QCOMPARE(c.pendingKeyField(), quint8(0));
-        QCOMPARE(key, 0);
     }
 
     void spaceInReportSentGoesToTheNextStop()

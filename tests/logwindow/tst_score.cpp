@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "logwindow/oper_time.h"
+#include "contest/score.h"
 #include "contest/spc_table.h"
 
 #include <QtTest>
@@ -107,8 +108,14 @@ private slots:
         r.setLogCall(call);
         r.setLogSpc(spc);
         r.setLogMode(mode);
-        QCOMPARE(qsoPointsOf(r, LogWindowVariant::OutOfState), outPoints);
-        QCOMPARE(qsoPointsOf(r, LogWindowVariant::InState), inPoints);
+        // A contact committed, and the log counted anew.
+        for (const auto &[variant, points] : {std::pair{LogWindowVariant::OutOfState, outPoints},
+                                              std::pair{LogWindowVariant::InState, inPoints}}) {
+            ScoreState committed;
+            committed.countContact(r, variant);
+            QCOMPARE(committed.QsoPoints, points);
+            QCOMPARE(computeScore({r}, CountyIndex(), variant).QsoPoints, points);
+        }
     }
 
     void dxCountryRule_data()

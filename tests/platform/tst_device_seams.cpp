@@ -102,8 +102,9 @@ private slots:
         map.procParportDir = t.root + "/proc";
         QCOMPARE(map.parallelDevice("&H378"), QString("/dev/parport1"));
         QCOMPARE(map.parallelDevice("&H3BC"), QString("/dev/parport0")); // no match
-        QVERIFY(map.setParallelDevice("&h378", "/dev/parport7"));
-        QCOMPARE(map.parallelDevice("&H378"), QString("/dev/parport7"));
+        // A mapping in the settings store wins, whatever the address's letter case.
+        QVERIFY(reg.SaveSetting(RegistryAppName, PortMap::Group, "LPT&H378", " /dev/parport7 "));
+        QCOMPARE(map.parallelDevice(" &h378"), QString("/dev/parport7"));
     }
 
     void fakeSerialPortStartsIdleAndRecords()

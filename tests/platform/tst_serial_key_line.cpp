@@ -149,7 +149,6 @@ private slots:
         k.unplug();
         k.voice->fKeyPhone(F1);
         QCOMPARE(k.messages->played.size(), 1);
-        QVERIFY(!k.voice->pttOpen());
         QCOMPARE(k.invalidPortMessages(), 0);
         k.voice->fKeyPhone(F1);
         QCOMPARE(k.messages->played.size(), 1);

@@ -37,6 +37,63 @@ QString lineStarting(const QByteArray &file, const QString &prefix)
     }
     return QString();
 }
+
+// The contact line written field by field from the contact's texts, the
+// reference the file's own writer is held to. A field starts in its column
+// (counted from 1); a line that already reaches the column gets one blank.
+void putField(QString &line, int column, const QString &field)
+{
+    const qsizetype next = line.size() + 1;
+    line += QString(next < column ? column - next : 1, QLatin1Char(' '));
+    line += field;
+}
+
+std::optional<QString> abbreviationOf(const CountyTable &counties, const QString &countyName)
+{
+    for (const CountyRow &row : counties.rows) {
+        if (row.CountyName.compare(countyName, Qt::CaseInsensitive) == 0)
+            return row.CountyAbbrev;
+    }
+    return std::nullopt;
+}
+
+QString bandKhz(const QString &band)
+{
+    for (const ContestBand &b : ContestBands) {
+        if (band == QLatin1String(b.band))
+            return QLatin1String(b.cabrilloKhz);
+    }
+    return QString();
+}
+
+QString referenceLine(const ContactRecord &r, const QString &ownCall, bool inState, const QString &ownSpc,
+                      const CountyTable &counties, bool abbreviate)
+{
+    QString sent = inState ? r.LogCountySent() : ownSpc;
+    if (inState && abbreviate) {
+        if (const auto abbrev = abbreviationOf(counties, r.LogCountySent()))
+            sent = *abbrev;
+    }
+    sent = sent.left(8).trimmed();
+    const QString base = r.LogSpc().size() > 2 ? QStringLiteral("DX") : r.LogSpc();
+    QString received = r.LogCounty().isEmpty() ? base.trimmed() : r.LogCounty().trimmed();
+    if (abbreviate) {
+        if (const auto abbrev = abbreviationOf(counties, r.LogCounty()))
+            received = abbrev->trimmed();
+    }
+    QString line = QStringLiteral("QSO:");
+    putField(line, 6, bandKhz(r.LogBand()));
+    putField(line, 12, r.LogMode());
+    putField(line, 15, CabrilloDate(r.LogDate()));
+    putField(line, 26, r.LogTime().left(2) + r.LogTime().mid(3, 2));
+    putField(line, 31, ownCall.left(9));
+    putField(line, 41, r.LogRstSent());
+    putField(line, 45, sent);
+    putField(line, 54, r.LogCall().left(9));
+    putField(line, 64, r.LogRstRcvd());
+    putField(line, 68, received);
+    return line;
+}
 } // namespace
 
 class TestSubmission : public QObject {
@@ -168,10 +225,14 @@ private slots:
         QFETCH(bool, abbreviations);
         QFETCH(QString, line);
         SubmissionFixture f;
-        const CountyTable &c = f.session.counties;
-        QCOMPARE(FormatQsoLine(r, "K1ABC", ExchangeSent(r, inState, "CT", c, abbreviations),
-                               ExchangeReceived(r, c, abbreviations)),
-                 line);
+        f.session.station().OwnCall = "K1ABC";
+        f.session.station().OwnSpc = "CT";
+        f.session.prefs.OutOfState = inState ? 0 : 1;
+        f.addLog({r});
+        SummarySheet sheet;
+        sheet.useAbbreviations = abbreviations;
+        QCOMPARE(lineStarting(FormatSubmission(f.session, sheet, {}), "QSO:"), line);
+        QCOMPARE(referenceLine(r, "K1ABC", inState, "CT", f.session.counties, abbreviations), line);
     }
 
     void header()
@@ -491,10 +552,10 @@ private slots:
         QVERIFY(!QFile::exists(f.session.sharedPrefsPath()));
     }
 
-    // The file's contact lines are the ones FormatQsoLine makes, whatever the
-    // records hold: odd dates and times, texts beyond ASCII, counties in any
-    // letter case, with and without abbreviations, in and out of state.
-    void contactLinesAgreeWithFormatQsoLine_data()
+    // The file's contact lines are the reference's, whatever the records
+    // hold: odd dates and times, texts beyond ASCII, counties in any letter
+    // case, with and without abbreviations, in and out of state.
+    void contactLinesAgreeWithTheReference_data()
     {
         QTest::addColumn<bool>("inState");
         QTest::addColumn<bool>("abbreviate");
@@ -502,7 +563,7 @@ private slots:
         QTest::newRow("in state, names") << true << false;
         QTest::newRow("out of state, abbreviated") << false << true;
     }
-    void contactLinesAgreeWithFormatQsoLine()
+    void contactLinesAgreeWithTheReference()
     {
         QFETCH(bool, inState);
         QFETCH(bool, abbreviate);
@@ -525,9 +586,7 @@ private slots:
         const QByteArray file = FormatSubmission(f.session, sheet, {});
         QByteArray expected;
         for (const ContactRecord &r : log) {
-            expected += FormatQsoLine(r, f.session.station().OwnCall,
-                                      ExchangeSent(r, inState, "ON", f.session.counties, abbreviate),
-                                      ExchangeReceived(r, f.session.counties, abbreviate))
+            expected += referenceLine(r, f.session.station().OwnCall, inState, "ON", f.session.counties, abbreviate)
                             .toUtf8()
                         + "\r\n";
         }
@@ -537,7 +596,7 @@ private slots:
     }
 
     // Every band of the contest's band table carries its frequency into the
-    // file's contact lines, as FormatQsoLine writes it; a text that is no
+    // file's contact lines, as the reference writes it; a text that is no
     // contest band (another band, other spacing) carries none.
     void everyContestBandHasItsFrequency()
     {
@@ -557,10 +616,7 @@ private slots:
         const QByteArray file = FormatSubmission(f.session, sheet, {});
         QByteArray expected;
         for (const ContactRecord &r : log) {
-            expected += FormatQsoLine(r, "K1ABC", ExchangeSent(r, true, "", f.session.counties, false),
-                                      ExchangeReceived(r, f.session.counties, false))
-                            .toUtf8()
-                        + "\r\n";
+            expected += referenceLine(r, "K1ABC", true, "", f.session.counties, false).toUtf8() + "\r\n";
         }
         QVERIFY(file.contains(expected));
         for (const ContestBand &b : ContestBands)

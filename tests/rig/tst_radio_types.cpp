@@ -52,7 +52,7 @@ private slots:
             QVERIFY2(row, qPrintable(names.at(i)));
             QCOMPARE(row, &rigTypeRow(RadioType(i)));
             QCOMPARE(int(row->type), i);
-            QCOMPARE(radioTypeName(row->type), names.at(i));
+            QCOMPARE(QString::fromLatin1(row->name), names.at(i));
         }
         QVERIFY(!findRigTypeRow(QStringLiteral("icom")));
         QVERIFY(!findRigTypeRow(QString()));

@@ -268,8 +268,6 @@ private slots:
         QCOMPARE(FrequencyCommandDelays("Yaesu 1000 D"), (QList<int>{205}));
         QCOMPARE(FrequencyCommandDelays("Ten Tec Pegasus"), (QList<int>{205}));
         QCOMPARE(FrequencyCommandDelays("Other"), (QList<int>{}));
-        QVERIFY(IsKnownModeName("RTTY-R"));
-        QVERIFY(!IsKnownModeName("usb"));
     }
 };
 

@@ -54,8 +54,9 @@ private slots:
             QCOMPARE(radioTypeFromName(names.at(i)), std::optional<RadioType>(RadioType(i)));
         }
         QVERIFY(!radioTypeFromName(QStringLiteral("kenwood")));
-        QVERIFY(isBinaryYaesu(RadioType::Yaesu990));
-        QVERIFY(!isBinaryYaesu(RadioType::YaesuFTdx9000));
+        // The five-byte Yaesu types reply in binary blocks of a fixed length.
+        QCOMPARE(int(rigTypeRow(RadioType::Yaesu990).framing), int(Framing::FixedLength));
+        QVERIFY(rigTypeRow(RadioType::YaesuFTdx9000).framing != Framing::FixedLength);
     }
 
     void textReplies_data()
@@ -201,19 +202,6 @@ private slots:
         QFETCH(QString, digits);
         QFETCH(QString, text);
         QCOMPARE(FormatIcomFrequency(digits), text);
-    }
-
-    // One digit helper serves every hexadecimal text of rig control: the
-    // edges of each range, and what lies just outside them or only looks
-    // like a digit.
-    void hexDigits()
-    {
-        const std::pair<char16_t, int> cases[] = {
-            {u'0', 0},  {u'9', 9},  {u'A', 10}, {u'F', 15}, {u'a', 10}, {u'f', 15}, {u'c', 12},
-            {u'/', -1}, {u':', -1}, {u'@', -1}, {u'G', -1}, {u'`', -1}, {u'g', -1}, {u' ', -1},
-            {u'\uFF21', -1}, {u'\u0663', -1}, {u'\0', -1}};
-        for (const auto &[c, value] : cases)
-            QVERIFY2(hexDigitValue(QChar(c)) == value, qPrintable(QString::number(c, 16)));
     }
 
     void hexPollStrings()

@@ -148,7 +148,6 @@ private slots:
                 QCOMPARE(sameTextUtf8(bytes, b), same);
                 if (b.toUtf8().size() == b.size())
                     QCOMPARE(sameTextUtf8(bytes, QLatin1StringView(b.toLatin1())), same);
-                QCOMPARE(equalsUtf8(b, bytes), a == b);
             }
         }
     }

@@ -59,7 +59,7 @@ private slots:
         // Commas inside quotes, a UTF-8 text, a spare number and a name in
         // another letter case than the program's own.
         ContactRecord a = contact("K0ABC/M", "Red Oak, North");
-        a.setLogSpare8(QStringLiteral("Zoë"));
+        a.setText(LogField::Spare8, QStringLiteral("Zoë"));
         a.setLogSpare16(-0.25);
         QByteArray file = LogStore::formatRecord(a) + kLine;
         t.write("work/Log.TXT", file);
@@ -94,7 +94,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         ContactRecord b = contact("K0ABC/M", "Red Oak, North");
-        b.setLogSpare8(QStringLiteral("Zoë"));
+        b.setText(LogField::Spare8, QStringLiteral("Zoë"));
         b.setLogSpare16(12);
         const QByteArray a = LogStore::formatRecord(contact("W1AW"));
         const QByteArray written = a + LogStore::formatRecord(b) + a;
@@ -113,7 +113,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         ContactRecord b = contact("K0ABC/M", "Red Oak, North");
-        b.setLogSpare8(QStringLiteral("Zoë"));
+        b.setText(LogField::Spare8, QStringLiteral("Zoë"));
         b.setLogSpare16(12);
         TempTree t;
         t.write("work/log.txt", content);

@@ -106,7 +106,6 @@ void TstClusterLine::numeric()
     QFETCH(bool, ok);
     const auto v = numericValue(text);
     QCOMPARE(v.has_value(), ok);
-    QCOMPARE(isNumericText(text), ok);
     if (ok)
         QTEST(*v, "value");
 }

@@ -132,8 +132,8 @@ private slots:
         BandMapView view(strip, b.board, b.clock,
                          {[&] { return band; }, [] { return 0.0; }, [] { return 1200.0; }, [&](float f) { tuned = f; },
                           [&](const QString &c) { taken = c; }, [&](const QString &t) { dupe = t; },
-                          [&] { ++spotWindow; }, [&] { ++spectrum; }, {}, {}, {}});
-        view.setMetrics(QSizeF(64, 24), QSizeF(66, 24), fonts::font(fonts::Serif, 10));
+                          [&] { ++spotWindow; }, [&] { ++spectrum; }, [] { return QSizeF(64, 24); },
+                          [] { return QSizeF(66, 24); }, [] { return fonts::font(fonts::Serif, 10); }});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(view.geometry().x2, 1552 - 32.0);

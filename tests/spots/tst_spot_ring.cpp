@@ -19,6 +19,15 @@ struct RecordingDisplay : SpotListDisplay {
     void PacketResize() override {}
 };
 
+// The stored entries that are not dropped.
+int liveCount(const SpotRing &ring)
+{
+    int n = 0;
+    for (int slot = 0; slot < SpotRing::Size; ++slot)
+        n += ring[slot].dropped() ? 0 : 1;
+    return n;
+}
+
 } // namespace
 
 class TstSpotRing : public QObject {
@@ -77,7 +86,7 @@ void TstSpotRing::storeShiftsAndDropsPrevious()
     QCOMPARE(ring[47].SpotFreq, 0.0f);
     QVERIFY(ring[47].dropped());
     QCOMPARE(ring[49].SpotFreq, 14.030f);
-    QCOMPARE(ring.liveCount(), 2);
+    QCOMPARE(liveCount(ring), 2);
     QVERIFY(ring[0].SpotCall.isEmpty());
     QVERIFY(!ring[0].SpotTime.isValid());
 }
@@ -90,7 +99,7 @@ void TstSpotRing::fiftyFirstPushesOldestOut()
         ring.store(QStringLiteral("K%1AA").arg(i), float(i), t);
     QCOMPARE(ring[0].SpotCall, QStringLiteral("K2AA"));
     QCOMPARE(ring[49].SpotCall, QStringLiteral("K51AA"));
-    QCOMPARE(ring.liveCount(), 50);
+    QCOMPARE(liveCount(ring), 50);
 }
 
 void TstSpotRing::slotZeroTakesPartInTheDrop()

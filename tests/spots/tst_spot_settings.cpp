@@ -144,6 +144,9 @@ void TstSpotSettings::valuesOutsideTheirSets_data()
     QTest::newRow("hex box 2") << 8 << QByteArray("2") << QByteArray("0");
     QTest::newRow("handshaking 5") << 9 << QByteArray("5") << QByteArray("1");
     QTest::newRow("command character not hex") << 12 << QByteArray("\"XYZ\"") << QByteArray("\"\"");
+    QTest::newRow("command character of one digit") << 12 << QByteArray("\"d\"") << QByteArray("\"d\"");
+    QTest::newRow("command character of three digits") << 12 << QByteArray("\"003\"") << QByteArray("\"\"");
+    QTest::newRow("command character none") << 12 << QByteArray("\"\"") << QByteArray("\"\"");
     QTest::newRow("Telnet port not a number") << 13 << QByteArray("\"port\"") << QByteArray("\"\"");
 }
 

@@ -191,9 +191,10 @@ private slots:
         f.service.openPort();
         f.service.sendLine(QStringLiteral("c gb7dxc"));
         QVERIFY(f.tnc->sendCommandCharacter(QStringLiteral("03")));
+        QVERIFY(f.tnc->sendCommandCharacter(QStringLiteral(" 1b"))); // the box's blanks do not count
         QVERIFY(!f.tnc->sendCommandCharacter(QStringLiteral("zz")));
         QVERIFY(!f.tnc->sendCommandCharacter(QString()));
-        QCOMPARE(f.port()->written, QByteArray("c gb7dxc\r\x03"));
+        QCOMPARE(f.port()->written, QByteArray("c gb7dxc\r\x03\x1b"));
     }
 
     void aPortLostWhileOpenClosesTheSource()

@@ -1,7 +1,6 @@
 #include "records/ui/de_edit_contact.h"
 
 #include "shell/session.h"
-#include "shell/tables.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QFocusEvent>
@@ -72,8 +71,6 @@ protected:
     }
 };
 } // namespace
-
-void ContactEditorDialog::Cap2(int &KeyAscii) { KeyToUpper(KeyAscii); }
 
 ContactEditorDialog::ContactEditorDialog(Session &session, LogWindowVariant variant, int record, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),

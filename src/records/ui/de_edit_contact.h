@@ -34,9 +34,6 @@ public:
     QPushButton *cmdDone = nullptr;
     QPushButton *cmdDeleteDupe = nullptr;
 
-    // The key filter of the plain boxes: a to z become capitals.
-    static void Cap2(int &KeyAscii);
-
     // Done: saves the contact and hides the dialog, or shows what is wrong.
     void cmdDone_Click();
     // Delete Dupe: hides the dialog; the window then deletes the record.

@@ -25,13 +25,6 @@ BandMapView::BandMapView(QWidget *strip, SpotBoard &board, const Clock &clock, H
     connect(&m_board, &SpotBoard::ringChanged, this, [this] { DisplayBandMapLabels(); });
 }
 
-void BandMapView::setMetrics(const QSizeF &labelSize, const QSizeF &tickSize, const QFont &font)
-{
-    m_labelSize = labelSize;
-    m_tickSize = tickSize;
-    m_font = font;
-}
-
 bool BandMapView::shown() const
 {
     return parentWidget() ? !parentWidget()->isHidden() : !isHidden();

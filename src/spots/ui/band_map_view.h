@@ -31,7 +31,7 @@ public:
         std::function<void()> openSpotWindow;
         std::function<void()> openSpectrumMap;
         // The sizes and font of the labels and ticks as the window has
-        // scaled them at the time of drawing (else those of setMetrics).
+        // scaled them at the time of drawing (else the design's).
         std::function<QSizeF()> labelSize;
         std::function<QSizeF()> tickSize;
         std::function<QFont()> font;
@@ -40,9 +40,6 @@ public:
     // Fills `strip`, the logging window's band-map strip, and follows its
     // size and visibility.
     BandMapView(QWidget *strip, SpotBoard &board, const Clock &clock, Hooks hooks);
-
-    // Sizes and font of the labels and ticks, as the window scaled them.
-    void setMetrics(const QSizeF &labelSize, const QSizeF &tickSize, const QFont &font);
 
     // The drawing pass, while the strip shows; the ticks alone.
     void DisplayBandMapLabels();

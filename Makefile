@@ -1,4 +1,5 @@
-# Set-up, build, run and test on a Debian machine (run as root for the installs).
+# Set-up, build, run and test on a Debian machine (run as root for the installs;
+# make itself comes first: apt-get install make).
 #   make run    installs what is missing, builds the program only, prepares the working folder and starts it
 #   make test   installs what is missing, builds everything and runs every test
 #   make bench  builds and runs the benchmark programs
@@ -9,7 +10,7 @@ WORKDIR  ?= $(CURDIR)/work
 JOBS     ?= $(shell nproc)
 
 # fonts-liberation: the faces every window draws with.
-PACKAGES      := cmake g++ make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
+PACKAGES      := cmake g++ qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
                  qt6-qpa-plugins libgl-dev python3 fonts-liberation
 # The other fonts are those a desktop often has: the text-fit tests check
 # that none of them changes a window.

@@ -22,7 +22,9 @@ public:
         m_log = reinterpret_cast<int (*)(const char *, char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_log"));
         m_events =
             reinterpret_cast<int (*)(const char *, char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_events"));
-        m_holdOutput = reinterpret_cast<void (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_hold_output"));
+        m_holdOutput =
+            reinterpret_cast<void (*)(const char *, int, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_hold_output"));
+        m_queued = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_queued"));
         if (loaded())
             m_emulate(1);
     }
@@ -34,7 +36,7 @@ public:
     ModemLines(const ModemLines &) = delete;
     ModemLines &operator=(const ModemLines &) = delete;
 
-    bool loaded() const { return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput; }
+    bool loaded() const { return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput && m_queued; }
 
     // As the device is before a port opens it: no record, no log.
     void forget(const QString &device) { m_forget(key(device).constData()); }
@@ -45,11 +47,26 @@ public:
     // Every line set on the device, in order: "DTR 0", "RTS 1", ...
     QStringList log(const QString &device) const { return lines(m_log, device); }
     // What was done to the device's output and settings, in order: "drain"
-    // (tcdrain), "flush output", "settings" (tcsetattr).
+    // (tcdrain), "flush output", "settings" (tcsetattr), and where the last
+    // close of a held device waited for its queue: "closing wait on the
+    // window thread" or "closing wait on a worker".
     QStringList events(const QString &device) const { return lines(m_events, device); }
-    // Holds the device's output up, as a handshake would: a drain waits
-    // until the output is flushed.
-    void holdOutput(const QString &device) { m_holdOutput(key(device).constData()); }
+
+    // How a port holds its output up when its handshake is off.
+    enum class Hold {
+        None = 0,       // lets the output go; what is queued is dropped
+        Uart = 1,       // a 16550: a flush empties the queue, the line status tells when it is out
+        UsbAdapter = 2, // the kernel's USB serial layer: a flush leaves the queue, a drain waits on
+    };
+    // Holds the device's output up: what is written stays in a queue of
+    // 1024 bytes (EAGAIN once full) that TIOCOUTQ counts, a drain waits for
+    // it, and the last close of the device waits `closingWaitMs` for it.
+    void holdOutput(const QString &device, Hold hold, int closingWaitMs = 0)
+    {
+        m_holdOutput(key(device).constData(), int(hold), closingWaitMs);
+    }
+    // The bytes the held device's queue holds.
+    int queued(const QString &device) const { return m_queued(key(device).constData()); }
 
 private:
     using Copier = int (*)(const char *, char *, int);
@@ -72,7 +89,8 @@ private:
     int (*m_state)(const char *) = nullptr;
     Copier m_log = nullptr;
     Copier m_events = nullptr;
-    void (*m_holdOutput)(const char *) = nullptr;
+    void (*m_holdOutput)(const char *, int, int) = nullptr;
+    int (*m_queued)(const char *) = nullptr;
 };
 
 // The emulation is loaded by the test setup (ctest); run by hand without it,

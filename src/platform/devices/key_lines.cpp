@@ -1,6 +1,7 @@
 #include "platform/devices/key_lines.h"
 
 #include "platform/devices/key_up_guard.h"
+#include "platform/devices/serial_close.h"
 
 #include <QFile>
 
@@ -110,7 +111,9 @@ Status SerialKeyLine::open()
 {
     close();
     const QString device = serialDeviceOf(m_device);
-    Status st = m_hold.lock(device);
+    Status st = awaitClosedPort(device);
+    if (st.ok())
+        st = m_hold.lock(device);
     if (!st.ok())
         return st;
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

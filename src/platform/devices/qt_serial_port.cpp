@@ -5,14 +5,14 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <future>
-#include <memory>
-#include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 
@@ -79,39 +79,15 @@ bool addHardwareFlow(int fd)
     return ::tcgetattr(fd, &t) == 0 && (t.c_cflag & CRTSCTS) != 0;
 }
 
-// What a UART or adapter may hold beyond the driver's output count: a
-// 16550's FIFO is 16 bytes, later UARTs' and USB adapters' larger.
-constexpr int HardwareQueueAllowance = 64;
-// The longest a close waits for a port held up by its handshake.
-constexpr int DrainLimitMs = 2000;
-
-// Waits until every byte handed to the driver has left the wire, the UART's
-// own FIFO included (tcdrain: the output count reads 0 as soon as a 16550
-// has the last bytes in its FIFO). The wait runs on a worker, so that a port
-// held up by its handshake gets `limitMs` and then has its output dropped,
-// which ends the wait.
-void drainOutput(int fd, int limitMs)
-{
-    auto result = std::make_shared<std::promise<void>>();
-    std::future<void> done = result->get_future();
-    std::thread drainer([fd, result] {
-        ::tcdrain(fd);
-        result->set_value();
-    });
-    const auto limit = std::chrono::milliseconds(limitMs);
-    if (done.wait_for(limit) != std::future_status::ready)
-        ::tcflush(fd, TCOFLUSH);
-    if (done.wait_for(limit) == std::future_status::ready)
-        drainer.join();
-    else
-        drainer.detach(); // a driver that never returns: the port closes all the same
-}
-
 } // namespace
 
-QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSerialPort(this))
+QtSerialPort::QtSerialPort(QObject *parent, std::unique_ptr<WaitClock> clock)
+    : SerialPort(parent),
+      m_port(new QSerialPort(this)),
+      m_clock(clock ? std::move(clock) : std::make_unique<SteadyWaitClock>())
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(m_port, &QSerialPort::bytesWritten, this, [this] { m_handedOverMs = m_clock->nowMs(); });
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         const bool fatal = e == QSerialPort::ResourceError || e == QSerialPort::WriteError
             || e == QSerialPort::ReadError;
@@ -121,7 +97,7 @@ QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSe
         const Status status(StatusCode::IoError,
                             QStringLiteral("%1: %2").arg(m_device, m_port->errorString()));
         m_port->clearError();
-        m_port->close();
+        shut(m_clock->nowMs()); // nothing more leaves a failed port
         emit failed(status);
     });
 }
@@ -150,7 +126,10 @@ Status QtSerialPort::open(const SerialSettings &s)
     m_settings = s;
     if (s.device.isEmpty())
         return Status(StatusCode::NoSuchDevice, QStringLiteral("No serial device is set for this port."));
-    m_port->setPortName(serialDeviceOf(s.device));
+    m_realDevice = serialDeviceOf(s.device);
+    if (const Status closing = awaitClosedPort(m_realDevice); !closing.ok())
+        return closing;
+    m_port->setPortName(m_realDevice);
     m_port->clearError();
     if (!m_port->open(QIODevice::ReadWrite))
         return lastError(QStringLiteral("Cannot open"));
@@ -191,26 +170,63 @@ Status QtSerialPort::open(const SerialSettings &s)
 
 void QtSerialPort::close()
 {
-    if (!m_port->isOpen())
-        return;
-    // The close puts back the settings the port had before it opened: the
-    // last bytes must be on the wire first. What the handshake holds up is
-    // given a time limit, then dropped, so that the close never blocks (the
-    // kernel would wait for it too).
-    if (m_port->bytesToWrite() > 0)
-        m_port->flush();
-    drainOutput(int(m_port->handle()), drainLimitMs());
-    if (m_port->bytesToWrite() > 0)
-        m_port->clear(QSerialPort::Output);
-    m_port->close();
+    if (m_port->isOpen())
+        shut(m_clock->nowMs() + closeWaitMs(bytesToWrite(), bitsPerChar(), m_settings.baud));
 }
 
-int QtSerialPort::drainLimitMs() const
+void QtSerialPort::shut(qint64 deadline)
 {
-    const int bitsPerByte = 1 + m_settings.dataBits + (m_settings.parity == 'N' ? 0 : 1) + m_settings.stopBits;
-    const qint64 bytes = bytesToWrite() + HardwareQueueAllowance;
-    const qint64 ms = bytes * bitsPerByte * 1000 / std::max(1, m_settings.baud) + 100;
-    return int(std::min<qint64>(ms, DrainLimitMs));
+    // What the close meets on the way (a write that a full queue refuses)
+    // is no failure to report.
+    const QSignalBlocker quiet(m_port);
+    const int fd = int(m_port->handle());
+    handOver(deadline);
+    const int hardwareMs = int(wireTimeMs(HardwareQueueBytes, bitsPerChar(), m_settings.baud));
+    bool empty = waitForOutput(fd, m_handedOverMs, hardwareMs, deadline, *m_clock);
+    if (!empty) {
+        // Held up by the handshake: a UART's queue empties here, a USB
+        // adapter's may not.
+        ::tcflush(fd, TCOFLUSH);
+        empty = driverOutputBytes(fd) == 0;
+    }
+    // The last close of the descriptor waits in the kernel for what is still
+    // queued: a second descriptor of the port takes that on a worker.
+    termios current{};
+    const bool queued = !empty && ::tcgetattr(fd, &current) == 0;
+    const int last = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    m_port->close(); // puts the settings from before the open back
+    m_port->clearError();
+    if (last < 0)
+        return;
+    // Not over a queue, though: it would leave at their speed.
+    if (queued)
+        ::tcsetattr(last, TCSANOW, &current);
+    closeOnWorker(last, m_realDevice);
+}
+
+void QtSerialPort::handOver(qint64 deadlineMs)
+{
+    const int fd = int(m_port->handle());
+    while (m_port->bytesToWrite() > 0) {
+        const qint64 now = m_clock->nowMs();
+        if (now >= deadlineMs)
+            return;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT)) {
+            // Refused (the queue is full after all, the device has gone):
+            // the rest is dropped with the close.
+            if (!m_port->flush())
+                return;
+            m_handedOverMs = m_clock->nowMs();
+        } else {
+            m_clock->sleepMs(int(std::min<qint64>(CloseWaitSliceMs, deadlineMs - now)));
+        }
+    }
+}
+
+int QtSerialPort::bitsPerChar() const
+{
+    return 1 + m_settings.dataBits + (m_settings.parity == 'N' ? 0 : 1) + m_settings.stopBits;
 }
 
 bool QtSerialPort::isOpen() const { return m_port->isOpen(); }
@@ -253,11 +269,7 @@ qint64 QtSerialPort::bytesToWrite() const
 {
     if (!m_port->isOpen())
         return 0;
-    qint64 n = m_port->bytesToWrite();
-    int queued = 0;
-    if (::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0)
-        n += queued;
-    return n;
+    return m_port->bytesToWrite() + driverOutputBytes(int(m_port->handle()));
 }
 
 QByteArray QtSerialPort::readAll()

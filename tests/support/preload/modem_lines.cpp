@@ -7,10 +7,18 @@
 // lines of its own is left alone.
 //
 // While it emulates, it also keeps a log of what is done to each device's
-// output and settings ("drain", "flush output", "settings"), and can hold a
-// device's output up as a port whose handshake is off would: a drain then
-// waits until the output is flushed.
+// output and settings ("drain", "flush output", "settings", and where the
+// last close of a held device waited: "closing wait on the window thread"
+// or "closing wait on a worker"), and can hold a device's output up as a
+// port whose handshake is off would. Its writes then stay in a queue of
+// QueueRoom bytes (a full queue refuses them with EAGAIN), TIOCOUTQ counts
+// that queue, a drain waits for it, and the last close of the device waits
+// for it up to a closing wait, then drops it. As a 16550 UART holds it, a
+// flush empties the queue and the UART tells when its transmitter is empty
+// (TIOCSERGETLSR); as a USB adapter holds it, a flush leaves the queue as
+// it is and there is no transmitter to ask.
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdarg.h>
@@ -20,6 +28,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -27,16 +39,25 @@
 
 namespace {
 
+// How a device holds its output up (the test's side names them too).
+enum Hold { NotHeld = 0, HeldByUart = 1, HeldByUsbAdapter = 2 };
+
+// What a held device's driver takes before it refuses a write.
+constexpr int QueueRoom = 1024;
+
 struct Lines {
     int bits = TIOCM_DTR | TIOCM_RTS; // a serial port raises both when it opens
     std::string log;
-    std::string events;     // drains, flushes and settings, one a line
-    bool outputHeld = false; // a drain waits for a flush
+    std::string events;     // drains, flushes, settings and closing waits, one a line
+    Hold hold = NotHeld;
+    int queued = 0;          // bytes written while held
+    int closingWaitMs = 0;
 };
 
 std::mutex lock;
-std::condition_variable flushed;
+std::condition_variable drained;
 bool emulating = false;
+std::atomic<int> heldDevices{0}; // nothing is looked up while none is held
 std::map<std::string, Lines> devices;
 
 using IoctlFn = int (*)(int, unsigned long, ...);
@@ -99,7 +120,6 @@ int emulate(int fd, unsigned long request, int *arg)
     return 0;
 }
 
-
 template <class Fn>
 Fn realFunction(const char *name)
 {
@@ -117,6 +137,32 @@ bool logEvent(int fd, const char *what)
     return true;
 }
 
+// The record of `device` while its output is held (under the lock); null
+// when it is not held.
+Lines *heldDevice(const std::string &device)
+{
+    auto it = devices.find(device);
+    return it == devices.end() || it->second.hold == NotHeld ? nullptr : &it->second;
+}
+
+// Whether a descriptor other than `fd` is open on `device` in this process.
+bool otherDescriptorOn(const std::string &device, int fd)
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent *entry = readdir(dir)) {
+        const int other = atoi(entry->d_name);
+        if (entry->d_name[0] != '.' && other != fd && other != dirfd(dir) && deviceOf(other) == device) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
 } // namespace
 
 extern "C" int tcdrain(int fd)
@@ -125,7 +171,10 @@ extern "C" int tcdrain(int fd)
     if (logEvent(fd, "drain")) {
         const std::string device = deviceOf(fd);
         std::unique_lock<std::mutex> guard(lock);
-        flushed.wait(guard, [&device] { return !devices[device].outputHeld; });
+        drained.wait(guard, [&device] {
+            const Lines *l = heldDevice(device);
+            return !l || l->queued == 0;
+        });
     }
     return real(fd);
 }
@@ -135,8 +184,11 @@ extern "C" int tcflush(int fd, int queue) __THROW
     static const auto real = realFunction<int (*)(int, int)>("tcflush");
     if ((queue == TCOFLUSH || queue == TCIOFLUSH) && logEvent(fd, "flush output")) {
         std::lock_guard<std::mutex> guard(lock);
-        devices[deviceOf(fd)].outputHeld = false;
-        flushed.notify_all();
+        Lines *l = heldDevice(deviceOf(fd));
+        if (l && l->hold == HeldByUart) {
+            l->queued = 0;
+            drained.notify_all();
+        }
     }
     return real(fd, queue);
 }
@@ -148,8 +200,54 @@ extern "C" int tcsetattr(int fd, int when, const struct termios *t) __THROW
     return real(fd, when, t);
 }
 
-namespace {
-} // namespace
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    static const auto real = realFunction<ssize_t (*)(int, const void *, size_t)>("write");
+    if (heldDevices.load() == 0)
+        return real(fd, data, size);
+    const std::string device = deviceOf(fd);
+    std::lock_guard<std::mutex> guard(lock);
+    Lines *l = heldDevice(device);
+    if (!l)
+        return real(fd, data, size);
+    const size_t room = size_t(QueueRoom - l->queued);
+    if (room == 0 && size > 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    const size_t taken = size < room ? size : room;
+    l->queued += int(taken);
+    return ssize_t(taken);
+}
+
+// The last close of a held device with output queued waits, as the kernel's
+// does, until the queue has left or the closing wait is over; then the
+// queue is dropped.
+extern "C" int close(int fd)
+{
+    static const auto real = realFunction<int (*)(int)>("close");
+    if (heldDevices.load() == 0)
+        return real(fd);
+    const std::string device = deviceOf(fd);
+    int waitMs = -1;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (const Lines *l = heldDevice(device); l && l->queued > 0)
+            waitMs = l->closingWaitMs;
+    }
+    if (waitMs >= 0 && !otherDescriptorOn(device, fd)) {
+        const bool windowThread = syscall(SYS_gettid) == getpid();
+        std::unique_lock<std::mutex> guard(lock);
+        devices[device].events += windowThread ? "closing wait on the window thread\n" : "closing wait on a worker\n";
+        drained.wait_for(guard, std::chrono::milliseconds(waitMs), [&device] {
+            const Lines *l = heldDevice(device);
+            return !l || l->queued == 0;
+        });
+        if (Lines *l = heldDevice(device))
+            l->queued = 0;
+    }
+    return real(fd);
+}
 
 extern "C" int ioctl(int fd, unsigned long request, ...) __THROW
 {
@@ -157,6 +255,22 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW
     va_start(ap, request);
     void *arg = va_arg(ap, void *);
     va_end(ap);
+    if ((request == TIOCOUTQ || request == TIOCSERGETLSR) && heldDevices.load() > 0 && arg) {
+        const std::string device = deviceOf(fd);
+        std::lock_guard<std::mutex> guard(lock);
+        if (const Lines *l = heldDevice(device)) {
+            if (request == TIOCOUTQ) {
+                *static_cast<int *>(arg) = l->queued;
+                return 0;
+            }
+            if (l->hold == HeldByUart) {
+                *static_cast<unsigned *>(arg) = l->queued == 0 ? TIOCSER_TEMT : 0;
+                return 0;
+            }
+            errno = ENOTTY; // an adapter has no line status register
+            return -1;
+        }
+    }
     const int result = realIoctl()(fd, request, arg);
     const bool modemRequest = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS
                               || request == TIOCMBIC;
@@ -182,7 +296,13 @@ extern "C" __attribute__((visibility("default"))) void pal_modem_lines_emulate(i
 extern "C" __attribute__((visibility("default"))) void pal_modem_lines_forget(const char *device)
 {
     std::lock_guard<std::mutex> guard(lock);
-    devices.erase(device);
+    auto it = devices.find(device);
+    if (it == devices.end())
+        return;
+    if (it->second.hold != NotHeld)
+        --heldDevices;
+    devices.erase(it);
+    drained.notify_all();
 }
 
 // The device's lines (TIOCM_DTR, TIOCM_RTS bits); -1 when nothing set them.
@@ -221,9 +341,27 @@ extern "C" __attribute__((visibility("default"))) int pal_modem_lines_events(con
     return copyOut(it == devices.end() ? std::string() : it->second.events, out, size);
 }
 
-// Holds the device's output up (a drain waits) until its output is flushed.
-extern "C" __attribute__((visibility("default"))) void pal_modem_lines_hold_output(const char *device)
+// Holds the device's output up: `hold` is how (1 as a 16550 UART, 2 as a USB
+// adapter, 0 lets it go and drops what is queued), `closingWaitMs` how long
+// its last close waits for the queue.
+extern "C" __attribute__((visibility("default"))) void pal_modem_lines_hold_output(const char *device, int hold,
+                                                                                  int closingWaitMs)
 {
     std::lock_guard<std::mutex> guard(lock);
-    devices[device].outputHeld = true;
+    Lines &l = devices[device];
+    if ((l.hold != NotHeld) != (hold != NotHeld))
+        heldDevices += hold != NotHeld ? 1 : -1;
+    l.hold = Hold(hold);
+    l.closingWaitMs = closingWaitMs;
+    if (hold == NotHeld)
+        l.queued = 0;
+    drained.notify_all();
+}
+
+// The bytes a held device's queue holds.
+extern "C" __attribute__((visibility("default"))) int pal_modem_lines_queued(const char *device)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = devices.find(device);
+    return it == devices.end() ? 0 : it->second.queued;
 }

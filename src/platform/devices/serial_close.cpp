@@ -1,0 +1,170 @@
+#include "platform/devices/serial_close.h"
+
+#include "platform/devices/serial_hold.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace pal {
+
+namespace {
+
+constexpr char WorkerName[] = "serial close";
+
+// The closes under way on workers. The program's end waits for them, as the
+// kernel would make it wait for the descriptors anyway.
+class PendingCloses {
+public:
+    ~PendingCloses()
+    {
+        std::unique_lock lock(m_mutex);
+        for (Close &c : m_closes) {
+            lock.unlock();
+            c.worker.join();
+            lock.lock();
+        }
+    }
+
+    void start(int fd, const QString &device)
+    {
+        auto hold = std::make_shared<SerialHold>();
+        // The lock file came free a moment ago with the serial port class's
+        // close; the descriptor is the same port, still open.
+        hold->lock(device);
+        hold->makeExclusive(fd);
+        std::lock_guard lock(m_mutex);
+        reapEnded();
+        Close &c = m_closes.emplace_back();
+        c.device = device;
+        try {
+            c.worker = std::thread([this, fd, hold, ended = &c.ended] {
+                ::close(fd);
+                hold->release(-1); // the lock file goes; the exclusive hold went with the descriptor
+                {
+                    std::lock_guard lock(m_mutex);
+                    *ended = true;
+                }
+                m_changed.notify_all();
+            });
+            pthread_setname_np(c.worker.native_handle(), WorkerName);
+        } catch (const std::system_error &) {
+            // No thread to be had: the close waits here.
+            m_closes.pop_back();
+            ::close(fd);
+            hold->release(-1);
+        }
+    }
+
+    bool waitFor(const QString &device, int ms)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            return std::none_of(m_closes.begin(), m_closes.end(),
+                                [&](const Close &c) { return !c.ended && c.device == device; });
+        });
+    }
+
+private:
+    struct Close {
+        QString device;
+        std::thread worker;
+        bool ended = false;
+    };
+
+    // Joins the workers that have ended (under the lock).
+    void reapEnded()
+    {
+        for (auto it = m_closes.begin(); it != m_closes.end();) {
+            if (!it->ended) {
+                ++it;
+                continue;
+            }
+            it->worker.join();
+            it = m_closes.erase(it);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::list<Close> m_closes; // a list: each worker keeps its own entry's flag
+};
+
+PendingCloses &pendingCloses()
+{
+    static PendingCloses closes;
+    return closes;
+}
+
+} // namespace
+
+qint64 wireTimeMs(qint64 bytes, int bitsPerChar, int baud)
+{
+    return bytes * bitsPerChar * 1000 / std::max(1, baud);
+}
+
+int closeWaitMs(qint64 queued, int bitsPerChar, int baud)
+{
+    const qint64 ms = wireTimeMs(std::max<qint64>(0, queued) + HardwareQueueBytes, bitsPerChar, baud) + 100;
+    return int(std::min<qint64>(ms, CloseWaitLimitMs));
+}
+
+qint64 SteadyWaitClock::nowMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SteadyWaitClock::sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int driverOutputBytes(int fd)
+{
+    int queued = 0;
+    return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? std::max(0, queued) : 0;
+}
+
+bool waitForOutput(int fd, qint64 handedOverMs, int hardwareMs, qint64 deadlineMs, WaitClock &clock)
+{
+    qint64 lastHeld = handedOverMs;
+    for (;;) {
+        const qint64 now = clock.nowMs();
+        const int driver = driverOutputBytes(fd);
+        if (driver > 0) {
+            lastHeld = now;
+        } else {
+            unsigned status = 0;
+            if (::ioctl(fd, TIOCSERGETLSR, &status) == 0) {
+                if (status & TIOCSER_TEMT)
+                    return true;
+            } else if (now >= lastHeld + hardwareMs) {
+                return true;
+            }
+        }
+        if (now >= deadlineMs)
+            return driver == 0;
+        clock.sleepMs(int(std::min<qint64>(CloseWaitSliceMs, deadlineMs - now)));
+    }
+}
+
+void closeOnWorker(int fd, const QString &device) { pendingCloses().start(fd, device); }
+
+Status awaitClosedPort(const QString &device)
+{
+    // Long enough for a close whose output has left; short for the window.
+    constexpr int waitMs = 250;
+    if (pendingCloses().waitFor(device, waitMs))
+        return {};
+    return {StatusCode::DeviceBusy, QStringLiteral("%1 is still closing: its last bytes have not left.").arg(device)};
+}
+
+} // namespace pal

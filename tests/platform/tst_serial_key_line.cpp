@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace pal;
@@ -87,16 +88,45 @@ struct Keyers {
     }
 };
 
-// The exclusive flag of a device's terminal, read through a descriptor of
-// the test's own (the superuser's open is let through).
-bool exclusive(const QString &device)
+// Runs `use` on a descriptor of the test's own for a device (the
+// superuser's open is let through a held port); false when it cannot be
+// opened or `use` fails.
+template <class Use>
+bool throughOwnDescriptor(const QString &device, Use use)
 {
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    int excl = 0;
-    const bool got = fd >= 0 && ::ioctl(fd, TIOCGEXCL, &excl) == 0;
+    const bool done = fd >= 0 && use(fd);
     if (fd >= 0)
         ::close(fd);
-    return got && excl != 0;
+    return done;
+}
+
+// The exclusive flag of a device's terminal.
+bool exclusive(const QString &device)
+{
+    int excl = 0;
+    return throughOwnDescriptor(device, [&](int fd) { return ::ioctl(fd, TIOCGEXCL, &excl) == 0; }) && excl != 0;
+}
+
+// The hang-up and carrier flags of a device's terminal (HUPCL, CLOCAL), -1
+// when they cannot be read.
+constexpr tcflag_t HangUpFlags = HUPCL | CLOCAL;
+int hangUpFlags(const QString &device)
+{
+    termios t{};
+    return throughOwnDescriptor(device, [&](int fd) { return ::tcgetattr(fd, &t) == 0; })
+               ? int(t.c_cflag & HangUpFlags)
+               : -1;
+}
+bool setHangUpFlags(const QString &device, int flags)
+{
+    return throughOwnDescriptor(device, [flags](int fd) {
+        termios t{};
+        if (::tcgetattr(fd, &t) != 0)
+            return false;
+        t.c_cflag = (t.c_cflag & ~HangUpFlags) | tcflag_t(flags);
+        return ::tcsetattr(fd, TCSANOW, &t) == 0;
+    });
 }
 
 } // namespace
@@ -199,6 +229,45 @@ private slots:
         QCOMPARE(line.open().code(), StatusCode::DeviceBusy);
         rigPort.close();
         QVERIFY(line.open().ok());
+    }
+
+    // A program that dies with the port open (kill -9, a crash) cannot put
+    // the key up itself: the kernel does, at the port's last close, when the
+    // port hangs up there. Whatever the operator left set, the port hangs up
+    // and waits for no carrier while the line holds it; an orderly close
+    // (the lines up first) gives back what the operator had.
+    void theHeldPortHangsUpWhenTheProgramDies_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("operatorFlags");
+        QTest::newRow("RTS, stty -hupcl -clocal") << int(KeyLineKind::SerialRts) << 0;
+        QTest::newRow("DTR, stty -hupcl clocal") << int(KeyLineKind::SerialDtr) << int(CLOCAL);
+        QTest::newRow("RTS, stty hupcl -clocal") << int(KeyLineKind::SerialRts) << int(HUPCL);
+        QTest::newRow("DTR, stty hupcl clocal") << int(KeyLineKind::SerialDtr) << int(HUPCL | CLOCAL);
+    }
+    void theHeldPortHangsUpWhenTheProgramDies()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, operatorFlags);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        QVERIFY(setHangUpFlags(pty.device, operatorFlags));
+        QCOMPARE(hangUpFlags(pty.device), operatorFlags);
+        lines.forget(pty.device);
+
+        SerialKeyLine line(KeyLineKind(kind), pty.device);
+        QCOMPARE(line.open().code(), StatusCode::Ok);
+        QCOMPARE(hangUpFlags(pty.device), int(HUPCL | CLOCAL));
+        // Both lines idle right after the open, as before.
+        QCOMPARE(lines.log(pty.device).mid(0, 2), QStringList({"DTR 0", "RTS 0"}));
+        QVERIFY(line.setDown(true).ok());
+        QCOMPARE(hangUpFlags(pty.device), int(HUPCL | CLOCAL));
+
+        line.close();
+        QCOMPARE(lines.state(pty.device), 0);
+        QCOMPARE(hangUpFlags(pty.device), operatorFlags);
     }
 
     // The keyers say so in their own words.

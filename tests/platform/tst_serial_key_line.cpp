@@ -34,9 +34,30 @@ constexpr int KeyingPort = 4;
 constexpr int F1 = 112;
 const QString InvalidPort = QStringLiteral("Invalid port.");
 
+// A pty whose device can vanish, as an unplugged adapter does. The test
+// holds a descriptor of its port from the start (before anything makes the
+// port exclusive) to the end: that keeps the vanished device's name from
+// going to another pseudo-terminal, one that a test running beside this one
+// opens, which a reopen of the name would then find.
+struct UnpluggablePty : RawPty {
+    int held = RawPty::ok() ? ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+
+    ~UnpluggablePty()
+    {
+        if (held >= 0)
+            ::close(held);
+    }
+    bool ok() const { return RawPty::ok() && held >= 0; }
+    void unplug()
+    {
+        ::close(master);
+        master = -1;
+    }
+};
+
 // The keyers over the real key lines, their port 4 on a pty.
 struct Keyers {
-    RawPty pty;
+    UnpluggablePty pty;
     TempTree tree;
     Registry registry{tree.root + QStringLiteral("/reg")};
     PortMap ports{registry};
@@ -74,12 +95,6 @@ struct Keyers {
         cw->appendText(text);
         cw->LoopThroughCWBuffer();
         return !cw->cwSending() || !ended.isEmpty() || ended.wait(10000);
-    }
-    // The device goes away, as an unplugged adapter does.
-    void unplug()
-    {
-        ::close(pty.master);
-        pty.master = -1;
     }
     int invalidPortMessages() const
     {
@@ -148,13 +163,12 @@ private slots:
         QFETCH(bool, down);
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
-        RawPty pty;
+        UnpluggablePty pty;
         QVERIFY(pty.ok());
         SerialKeyLine line(KeyLineKind(kind), pty.device);
         QCOMPARE(line.open().code(), StatusCode::Ok);
         QCOMPARE(line.setDown(true).code(), StatusCode::Ok);
-        ::close(pty.master);
-        pty.master = -1;
+        pty.unplug();
         const Status changed = line.setDown(down);
         QCOMPARE(changed.code(), StatusCode::IoError);
         QVERIFY(!line.isOpen());
@@ -176,7 +190,7 @@ private slots:
         QVERIFY(lines.rts(k.pty.device));
         k.messages->finish();
         QVERIFY(!lines.rts(k.pty.device));
-        k.unplug();
+        k.pty.unplug();
         k.voice->fKeyPhone(F1);
         QCOMPARE(k.messages->played.size(), 1);
         QCOMPARE(k.invalidPortMessages(), 0);
@@ -195,7 +209,7 @@ private slots:
         QVERIFY(k.pty.ok());
         QVERIFY(k.sendCw(QStringLiteral("E")));
         QVERIFY(k.cw->lineOpen());
-        k.unplug();
+        k.pty.unplug();
         QVERIFY(k.sendCw(QStringLiteral("EE")));
         QVERIFY(!k.cw->lineOpen());
         QCOMPARE(k.invalidPortMessages(), 0);

@@ -177,7 +177,7 @@ private slots:
     }
 
     // On the push-to-talk line: the message during which the device went
-    // keys nothing and plays nothing; the next one finds the line closed,
+    // keys nothing and plays nothing; each one after finds the line closed,
     // tries it again and says the port is invalid.
     void pushToTalkOnAVanishedPort()
     {
@@ -197,6 +197,9 @@ private slots:
         k.voice->fKeyPhone(F1);
         QCOMPARE(k.messages->played.size(), 1);
         QCOMPARE(k.invalidPortMessages(), 1);
+        k.voice->fKeyPhone(F1);
+        QCOMPARE(k.messages->played.size(), 1);
+        QCOMPARE(k.invalidPortMessages(), 2);
     }
 
     // On the CW line: the characters keyed once the device has gone key

@@ -202,8 +202,10 @@ private slots:
         QCOMPARE(k.invalidPortMessages(), 2);
     }
 
-    // On the CW line: the characters keyed once the device has gone key
-    // nothing; the next message opens the line again and says it cannot.
+    // On the CW line: the change during which the device went closes the
+    // line; before the next character the line is opened again, which
+    // fails: one "Invalid port." before the next message key, and nothing
+    // more keyed. The next message key tries the port again.
     void cwOnAVanishedPort()
     {
         ModemLines lines;
@@ -212,12 +214,17 @@ private slots:
         QVERIFY(k.pty.ok());
         QVERIFY(k.sendCw(QStringLiteral("E")));
         QVERIFY(k.cw->lineOpen());
+        const QStringList keyed = lines.log(k.pty.device);
         k.pty.unplug();
-        QVERIFY(k.sendCw(QStringLiteral("EE")));
-        QVERIFY(!k.cw->lineOpen());
-        QCOMPARE(k.invalidPortMessages(), 0);
-        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QVERIFY(k.sendCw(QStringLiteral("EEE")));
         QCOMPARE(k.invalidPortMessages(), 1);
+        QCOMPARE(k.dialogs.beeps, 1);
+        QVERIFY(!k.cw->lineOpen());
+        QVERIFY(!k.cw->cwSending());
+        QCOMPARE(k.cw->cwBuffer(), QString());
+        QCOMPARE(lines.log(k.pty.device), keyed);
+        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QCOMPARE(k.invalidPortMessages(), 2);
     }
 
     // The keying port is held as the serial port class holds the rig's and

@@ -87,6 +87,9 @@ QList<int> expectedUnits(const QString &text, int wordSpace = 0)
     return out;
 }
 
+// How the key line goes in the middle of a message.
+enum class LineGoes { ReopenFails, ReopenSucceeds, ClosedOnPurpose };
+
 struct Rig {
     QTemporaryDir dir;
     Registry registry{dir.path()};
@@ -518,9 +521,9 @@ private slots:
         // second T is tried on the line opened again.
         QCOMPARE(r.lines.made.size(), size_t(2));
         for (RecordingKeyLine *line : r.lines.made) {
+            QCOMPARE(line->events().size(), size_t(1)); // the dah's first unit, then the refusal
             QVERIFY(!line->down());
             QVERIFY(!line->isOpen());
-            QCOMPARE(unitsOf(line->transitions(), r.unit()), QList<int>());
         }
         QVERIFY(!r.engine->cwSending());
         QVERIFY(r.dialogs.shown.empty());
@@ -541,13 +544,14 @@ private slots:
         QTest::addColumn<int>("linesMade");
         QTest::addColumn<QList<int>>("keyedAfter"); // on the line opened again
         QTest::addColumn<bool>("told");
-        QTest::newRow("its device vanished, the reopen fails") << 0 << 2 << QList<int>() << true;
-        QTest::newRow("its device was reset, the reopen succeeds") << 1 << 2 << QList<int>({1}) << false;
-        QTest::newRow("closed on purpose") << 2 << 1 << QList<int>() << false;
+        QTest::newRow("its device vanished, the reopen fails")
+            << int(LineGoes::ReopenFails) << 2 << QList<int>() << true;
+        QTest::newRow("its device was reset, the reopen succeeds")
+            << int(LineGoes::ReopenSucceeds) << 2 << QList<int>({1}) << false;
+        QTest::newRow("closed on purpose") << int(LineGoes::ClosedOnPurpose) << 1 << QList<int>() << false;
     }
     void aLineThatGoesMidMessage()
     {
-        enum { ReopenFails, ReopenSucceeds, ClosedOnPurpose };
         QFETCH(int, how);
         QFETCH(int, linesMade);
         QFETCH(QList<int>, keyedAfter);
@@ -555,7 +559,7 @@ private slots:
         Rig r;
         r.keyer.cw.Messages[0] = "ETE";
         r.keyer.cw.RepeatSeconds = "5";
-        if (how == ClosedOnPurpose)
+        if (LineGoes(how) == LineGoes::ClosedOnPurpose)
             r.clock.allow(0); // held in the E
         else
             r.lines.failFromWrite = 5; // the T's first element
@@ -564,9 +568,9 @@ private slots:
         r.engine->fKeyCw(112);
         // The window thread reopens the line only once this test waits.
         r.lines.failFromWrite = 0;
-        if (how == ReopenFails)
+        if (LineGoes(how) == LineGoes::ReopenFails)
             r.lines.openStatus = Status(StatusCode::NoSuchDevice, "gone");
-        if (how == ClosedOnPurpose) {
+        if (LineGoes(how) == LineGoes::ClosedOnPurpose) {
             QVERIFY(r.clock.waitHeld());
             r.engine->closeLine();
             r.clock.release();
@@ -577,7 +581,7 @@ private slots:
         QCOMPARE(invalid.size(), int(told));
         QCOMPARE(int(r.lines.made.size()), linesMade);
         const auto firstLine = r.lines.made[0]->transitions();
-        QCOMPARE(std::count_if(firstLine.begin(), firstLine.end(), [](const auto &e) { return e.down; }), 1);
+        QCOMPARE(int(std::count_if(firstLine.begin(), firstLine.end(), [](const auto &e) { return e.down; })), 1);
         if (linesMade > 1)
             QCOMPARE(unitsOf(r.lines.made[1]->transitions(), r.unit()), keyedAfter);
         for (RecordingKeyLine *line : r.lines.made)
@@ -594,6 +598,8 @@ private slots:
         }
     }
 
+    // The keying thread waits for the window thread's reopen as it does for
+    // a commit; the engine's end does not wait for an answer.
     void theEngineEndsWhileTheKeyingThreadWaitsForAReopen()
     {
         Rig r;

@@ -2,9 +2,11 @@
 // emulated, as a UART's port behaves beyond what a pty shows by itself:
 // a device that vanishes (an adapter unplugged: every change then fails with
 // EIO, as it does on a pty whose other end has closed) closes the line, so
-// that its next use opens it again or says why it cannot; and the keying
-// port is held alone, as the rig and TNC ports are, since every open of a
-// real UART raises DTR and RTS and so keys the transmitter.
+// that its next use opens it again or says why it cannot; the keying port
+// is held alone, as the rig and TNC ports are, since every open of a real
+// UART raises DTR and RTS and so keys the transmitter; and while held it
+// hangs up at its last close, so that the kernel drops the lines of a
+// program that dies.
 
 #include "keying/cw_engine.h"
 #include "keying/voice_keyer.h"

@@ -37,6 +37,9 @@ void raiseKeyingPriority()
     pthread_setschedparam(pthread_self(), SCHED_RR, &p);
 }
 
+// The keying options that key a line of this program's own: RTS, DTR, printer.
+bool keysALine(int option) { return option == 1 || option == 2 || option == 3; }
+
 std::optional<int> portNumber(const QString &text)
 {
     const auto v = parseNumber(text.trimmed());
@@ -83,6 +86,8 @@ public:
     bool running = false; // the thread drains the buffer
     bool stop = false;
     bool commitPending = false;
+    bool reopenPending = false;
+    bool reopened = false; // the window thread's answer: keying may go on
     Params params;
 
     // The key line, guarded by lineMutex (the window thread opens and closes
@@ -91,6 +96,14 @@ public:
     std::unique_ptr<KeyLine> line;
 
     KeyingClock &clock() { return *m_clock; }
+
+    // The line closed itself after a failed change (its device went); a
+    // line closed on purpose is gone instead.
+    bool lineClosedItself()
+    {
+        std::lock_guard lock(lineMutex);
+        return line && !line->isOpen();
+    }
 
 private:
     void run()
@@ -136,13 +149,29 @@ private:
         }
     }
 
-    // "!" commits on the window thread; the next character waits for it.
-    void commit()
+    // Runs `request` on the window thread and waits until it has cleared
+    // `pending`, or the engine is being destroyed.
+    void askWindowThread(bool &pending, void (CwEngine::*request)())
     {
         std::unique_lock lock(m);
-        commitPending = true;
-        QMetaObject::invokeMethod(&m_owner, [o = &m_owner] { o->onCommitRequest(); }, Qt::QueuedConnection);
-        cv.wait(lock, [this] { return stop || !commitPending; });
+        pending = true;
+        QMetaObject::invokeMethod(&m_owner, [o = &m_owner, request] { (o->*request)(); }, Qt::QueuedConnection);
+        cv.wait(lock, [this, &pending] { return stop || !pending; });
+    }
+
+    // "!" commits on the window thread; the next character waits for it.
+    void commit() { askWindowThread(commitPending, &CwEngine::onCommitRequest); }
+
+    // A line that closed itself is opened again by the window thread
+    // before the next character is keyed; false when keying is not to go
+    // on (the window thread has abandoned the drain).
+    bool lineReady()
+    {
+        if (!lineClosedItself())
+            return true;
+        askWindowThread(reopenPending, &CwEngine::onReopenRequest);
+        std::lock_guard lock(m);
+        return !stop && reopened;
     }
 
     bool stopping()
@@ -173,7 +202,7 @@ private:
         if (!p.keys || !p.wpm)
             return nextStart;
         const QString elements = morseElementsWithSpace(c, p.wordSpace);
-        if (elements.isEmpty())
+        if (elements.isEmpty() || !lineReady())
             return nextStart;
         const qint64 unit = unitLengthNs(*p.wpm);
         const qint64 now = m_clock->nowNs();
@@ -233,7 +262,7 @@ void CwEngine::pushParams()
 {
     Worker::Params p;
     const int option = cwKeyingOption();
-    p.keys = option == 1 || option == 2 || option == 3;
+    p.keys = keysALine(option);
     p.wpm = cwSpeedWpm(m_keyer.cw.Speed);
     p.wordSpace = cwWordSpace(m_keyer.cw.WordSpace);
     std::lock_guard lock(m_worker->m);
@@ -357,7 +386,7 @@ void CwEngine::LoopThroughCWBuffer()
         m_worker->cv.notify_all();
         return;
     }
-    if (option != 1 && option != 2 && option != 3) {
+    if (!keysALine(option)) {
         // No keying: the text is dropped at once.
         clearCwBuffer();
         m_sending = true;
@@ -366,11 +395,9 @@ void CwEngine::LoopThroughCWBuffer()
     }
     m_sending = true;
     pushParams();
-    const Status opened = openLineForOption(option);
-    if (!opened.ok()) {
-        // Abandon the drain: one message, nothing keyed, no repeat.
-        clearCwBuffer();
-        endCwRepeat();
+    if (!openLineForOption(option).ok()) {
+        // One message, nothing keyed, no repeat.
+        abandonDrain();
         m_sending = false;
         showInvalidPort();
         return;
@@ -414,6 +441,33 @@ void CwEngine::onCommitRequest()
         m_worker->commitPending = false;
     }
     m_worker->cv.notify_all();
+}
+
+void CwEngine::onReopenRequest()
+{
+    const int option = cwKeyingOption();
+    // The line may have been closed on purpose since the keying thread
+    // asked, or the option changed: then there is nothing to reopen.
+    const bool reopened = !keysALine(option) || !m_worker->lineClosedItself() || openLineForOption(option).ok();
+    if (!reopened)
+        abandonDrain();
+    {
+        std::lock_guard lock(m_worker->m);
+        m_worker->reopened = reopened;
+        m_worker->reopenPending = false;
+    }
+    m_worker->cv.notify_all();
+    // The box holds this thread only: the keying thread finds the buffer
+    // empty and ends the drain.
+    if (!reopened)
+        showInvalidPort();
+}
+
+void CwEngine::abandonDrain()
+{
+    // Nothing more is keyed and no repeat comes.
+    clearCwBuffer();
+    endCwRepeat();
 }
 
 void CwEngine::onWorkerIdle()

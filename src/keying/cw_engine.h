@@ -22,6 +22,14 @@
 // settings' timing method ("Timer", "Sleep", "Loop") is kept in its files but
 // every choice uses this one method.
 //
+// A port that cannot be opened at the start of a drain abandons it: the beep
+// and the "Invalid port." box once, the buffer emptied, no repeat. So does a
+// line whose device goes in the middle of a message: the line closes itself
+// at the failed change, and before the next character the keying thread has
+// the window thread open it again; when that fails, the drain is abandoned
+// and nothing more is keyed. A line closed on purpose (closeLine()) is not
+// opened again until the next drain.
+//
 // Threads: every public call is for the window thread (the engine's thread).
 // The key goes up on every way out: Esc, a failed line, closeLine(), the
 // engine's destruction; the devices library also drops it on SIGINT, SIGTERM
@@ -127,6 +135,8 @@ private:
     void onCharacterKeyed(QChar c, const QString &remaining);
     void onWorkerIdle();
     void onCommitRequest();
+    void onReopenRequest();
+    void abandonDrain();
     void finishDrain();
     Status openLineForOption(int option);
     void showInvalidPort();

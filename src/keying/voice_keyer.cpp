@@ -267,8 +267,7 @@ Status VoiceKeyer::openParallelLine()
 
 Status VoiceKeyer::OpenPttPort()
 {
-    const QString field = m_keyer.phone.PttPort;
-    if (portNumber(field) <= 0)
+    if (portNumber(m_keyer.phone.PttPort) <= 0)
         return Status::success();
     if (m_beforeOpen)
         m_beforeOpen();
@@ -277,18 +276,13 @@ Status VoiceKeyer::OpenPttPort()
         m_serialLine.reset();
     }
     const Status st = openSerialLine();
-    if (st.ok()) {
-        m_reportedPort.clear();
+    if (st.ok())
         return st;
-    }
-    if (m_reportedPort != field) {
-        m_reportedPort = field;
-        m_dialogs.beep();
-        m_dialogs.message(QStringLiteral("The port you have selected for Phone keying is invalid.  Please select "
-                                         "another or enter 0 for none."),
-                          QStringLiteral("Invalid port."), Dialogs::Buttons::Ok);
-        emit portInvalid();
-    }
+    m_dialogs.beep();
+    m_dialogs.message(QStringLiteral("The port you have selected for Phone keying is invalid.  Please select "
+                                     "another or enter 0 for none."),
+                      QStringLiteral("Invalid port."), Dialogs::Buttons::Ok);
+    emit portInvalid();
     return st;
 }
 

@@ -58,8 +58,10 @@ public:
 
     // Opens the serial push-to-talk port of the settings (closing the CW
     // line and the WinKeyer first). A port field of 0 or less does nothing.
-    // A port that cannot be opened is reported once for each value of the
-    // field: the beep and the "Invalid port." box, then portInvalid().
+    // A port that cannot be opened is reported at every try: the beep and
+    // the "Invalid port." box, then portInvalid(). A message key that finds
+    // the port closed tries it, so a bad port is told at every message key
+    // (and plays nothing, which arms no F1 repeat).
     Status OpenPttPort();
     // Puts push-to-talk up and closes its ports (the CW line or the WinKeyer
     // is about to open).
@@ -108,7 +110,6 @@ private:
     bool m_pttDown = false;
     bool m_repeatOn = false;
     Scheduler::TimerId m_repeatTimer = 0;
-    QString m_reportedPort;      // the port field last reported as invalid
     QString m_reportedWave;      // the wave file last reported as unplayable
     QString m_promptAfter;       // a prompt to play when the current one ends
     std::function<void()> m_promptEnded; // runs once no prompt plays

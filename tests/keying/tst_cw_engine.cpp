@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 using namespace pal;
 using namespace pal::test;
 
@@ -84,6 +86,9 @@ QList<int> expectedUnits(const QString &text, int wordSpace = 0)
     }
     return out;
 }
+
+// How the key line goes in the middle of a message.
+enum class LineGoes { ReopenFails, ReopenSucceeds, ClosedOnPurpose };
 
 struct Rig {
     QTemporaryDir dir;
@@ -512,13 +517,103 @@ private slots:
         Rig r;
         r.lines.failFromWrite = 2;
         QVERIFY(r.send("TT"));
-        QVERIFY(!r.line()->down());
+        // Each T fails in its dah and its line closes itself, key up; the
+        // second T is tried on the line opened again.
+        QCOMPARE(r.lines.made.size(), size_t(2));
+        for (RecordingKeyLine *line : r.lines.made) {
+            QCOMPARE(line->events().size(), size_t(1)); // the dah's first unit, then the refusal
+            QVERIFY(!line->down());
+            QVERIFY(!line->isOpen());
+        }
         QVERIFY(!r.engine->cwSending());
+        QVERIFY(r.dialogs.shown.empty());
         // the next drain opens the line again
         r.lines.failFromWrite = 0;
         QVERIFY(r.send("E"));
         QVERIFY(r.engine->lineOpen());
         QCOMPARE(r.line()->transitions().back().down, false);
+    }
+
+    // The line goes in the middle of F1's message: its key-down in the T
+    // fails and the line closes itself. Before the next character the line
+    // is opened again; when that fails, the drain is abandoned with one
+    // message. A line closed on purpose is not opened again mid-drain.
+    void aLineThatGoesMidMessage_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("linesMade");
+        QTest::addColumn<QList<int>>("keyedAfter"); // on the line opened again
+        QTest::addColumn<bool>("told");
+        QTest::newRow("its device vanished, the reopen fails")
+            << int(LineGoes::ReopenFails) << 2 << QList<int>() << true;
+        QTest::newRow("its device was reset, the reopen succeeds")
+            << int(LineGoes::ReopenSucceeds) << 2 << QList<int>({1}) << false;
+        QTest::newRow("closed on purpose") << int(LineGoes::ClosedOnPurpose) << 1 << QList<int>() << false;
+    }
+    void aLineThatGoesMidMessage()
+    {
+        QFETCH(int, how);
+        QFETCH(int, linesMade);
+        QFETCH(QList<int>, keyedAfter);
+        QFETCH(bool, told);
+        Rig r;
+        r.keyer.cw.Messages[0] = "ETE";
+        r.keyer.cw.RepeatSeconds = "5";
+        if (LineGoes(how) == LineGoes::ClosedOnPurpose)
+            r.clock.allow(0); // held in the E
+        else
+            r.lines.failFromWrite = 5; // the T's first element
+        QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
+        QSignalSpy invalid(r.engine.get(), &CwEngine::portInvalid);
+        r.engine->fKeyCw(112);
+        // The window thread reopens the line only once this test waits.
+        r.lines.failFromWrite = 0;
+        if (LineGoes(how) == LineGoes::ReopenFails)
+            r.lines.openStatus = Status(StatusCode::NoSuchDevice, "gone");
+        if (LineGoes(how) == LineGoes::ClosedOnPurpose) {
+            QVERIFY(r.clock.waitHeld());
+            r.engine->closeLine();
+            r.clock.release();
+        }
+        QVERIFY(r.waitEnd(ended));
+        QCOMPARE(r.dialogs.titles(), told ? QStringList{"Invalid port."} : QStringList());
+        QCOMPARE(r.dialogs.beeps, int(told));
+        QCOMPARE(invalid.size(), int(told));
+        QCOMPARE(int(r.lines.made.size()), linesMade);
+        const auto firstLine = r.lines.made[0]->transitions();
+        QCOMPARE(int(std::count_if(firstLine.begin(), firstLine.end(), [](const auto &e) { return e.down; })), 1);
+        if (linesMade > 1)
+            QCOMPARE(unitsOf(r.lines.made[1]->transitions(), r.unit()), keyedAfter);
+        for (RecordingKeyLine *line : r.lines.made)
+            QVERIFY(!line->down());
+        QVERIFY(!r.engine->cwSending());
+        QCOMPARE(r.engine->cwBuffer(), QString());
+        // An abandoned drain arms no repeat; one that went its way does.
+        QCOMPARE(r.engine->cwRepeatOn(), !told);
+        QCOMPARE(r.engine->repeatPending(), !told);
+        if (told) {
+            r.scheduler.advance(60000);
+            QCOMPARE(r.dialogs.shown.size(), size_t(1));
+            QCOMPARE(ended.size(), 1);
+        }
+    }
+
+    // The keying thread waits for the window thread's reopen as it does for
+    // a commit; the engine's end does not wait for an answer.
+    void theEngineEndsWhileTheKeyingThreadWaitsForAReopen()
+    {
+        Rig r;
+        r.lines.failFromWrite = 5;
+        r.engine->appendText("ETE");
+        r.engine->LoopThroughCWBuffer();
+        // The event loop does not turn here, so the request stays unanswered.
+        QDeadlineTimer deadline(5000);
+        while (r.line()->isOpen() && !deadline.hasExpired())
+            std::this_thread::yield();
+        QVERIFY(!r.line()->isOpen());
+        r.engine.reset();
+        QCOMPARE(r.lines.made.size(), size_t(1));
+        QVERIFY(r.dialogs.shown.empty());
     }
 
     void cwSetupReopensThePort()

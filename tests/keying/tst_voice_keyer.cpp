@@ -1,6 +1,6 @@
 // The voice keyer with a scripted player and recording push-to-talk lines:
 // which line goes down for which settings, that it always comes up again,
-// the F1 repeat on a fake clock, port failures told once, and the
+// the F1 repeat on a fake clock, port failures told at every key, and the
 // navigation prompts.
 
 #include "keying/voice_keyer.h"
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(r.messages->played.size(), 1);
     }
 
-    void aBadPortIsToldOncePerValueOfTheField()
+    void aBadPortIsToldAtEveryMessageKey()
     {
         Rig r;
         r.lines.openStatus = Status(StatusCode::NoSuchDevice, "no such port");
@@ -210,20 +210,60 @@ private slots:
         int closedOthers = 0;
         r.voice->setBeforePttOpens([&] { ++closedOthers; });
         r.keyer.phone.PttPort = QStringLiteral("7");
-        r.voice->fKeyPhone(F2);
-        r.voice->fKeyPhone(F2);
-        QVERIFY(!r.voice->OpenPttPort().ok());
-        QCOMPARE(r.dialogs.titles(), QStringList{"Invalid port."});
-        QCOMPARE(r.dialogs.beeps, 1);
-        QCOMPARE(invalid.count(), 1);
-        QVERIFY(closedOthers >= 1); // the CW line and the WinKeyer close first
-        QCOMPARE(r.down(), QStringList());
-        r.keyer.phone.PttPort = QStringLiteral("8");
-        r.voice->fKeyPhone(F2);
-        QCOMPARE(r.dialogs.titles().size(), 2);
+        // Each key finds the port closed and tries it again.
+        for (int i = 0; i < 3; ++i)
+            r.voice->fKeyPhone(F2);
+        QCOMPARE(r.dialogs.titles(), QStringList({"Invalid port.", "Invalid port.", "Invalid port."}));
         QCOMPARE(r.dialogs.shown.back().text,
                  QString("The port you have selected for Phone keying is invalid.  Please select another or enter 0 "
                          "for none."));
+        QCOMPARE(r.dialogs.beeps, 3);
+        QCOMPARE(invalid.count(), 3);
+        QCOMPARE(closedOthers, 3); // the CW line and the WinKeyer close first
+        QVERIFY(r.messages->played.isEmpty());
+        for (RecordingKeyLine *l : r.lines.made)
+            QVERIFY(l->events().empty());
+        // So does the port field when it loses the focus.
+        QVERIFY(!r.voice->OpenPttPort().ok());
+        QCOMPARE(r.dialogs.titles().size(), 4);
+        QCOMPARE(invalid.count(), 4);
+    }
+
+    // A bad port plays nothing, so the F1 repeat has no end of a message to
+    // come round from: one box, whether the port was bad at the key or went
+    // while the message before played.
+    void theF1RepeatStopsAtABadPort_data()
+    {
+        QTest::addColumn<bool>("wentWhilePlaying");
+        QTest::newRow("bad at the key") << false;
+        QTest::newRow("went while the message before played") << true;
+    }
+    void theF1RepeatStopsAtABadPort()
+    {
+        QFETCH(bool, wentWhilePlaying);
+        Rig r;
+        r.keyer.phone.PttPort = QStringLiteral("3");
+        r.keyer.phone.RepeatSeconds = QStringLiteral("10");
+        const Status gone(StatusCode::NoSuchDevice, "no such port");
+        if (wentWhilePlaying) {
+            r.voice->fKeyPhone(F1);
+            QCOMPARE(r.messages->played.size(), 1);
+            // Dropping push-to-talk at the end fails: the line closes itself.
+            r.lines.last()->failFromWrite = 2;
+            r.lines.openStatus = gone;
+            r.messages->finish();
+            QVERIFY(!r.lines.last()->isOpen());
+            r.clock.advance(10000);
+        } else {
+            r.lines.openStatus = gone;
+            r.voice->fKeyPhone(F1);
+        }
+        QCOMPARE(r.dialogs.titles(), QStringList{"Invalid port."});
+        r.clock.advance(600000);
+        QCOMPARE(r.dialogs.titles().size(), 1);
+        QCOMPARE(r.clock.pending(), 0);
+        QCOMPARE(r.messages->played.size(), wentWhilePlaying ? 1 : 0);
+        QCOMPARE(r.down(), QStringList());
     }
 
     void promptsPlayFromTheWorkingFolderAndCutEachOtherShort()

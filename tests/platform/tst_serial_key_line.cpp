@@ -2,9 +2,11 @@
 // emulated, as a UART's port behaves beyond what a pty shows by itself:
 // a device that vanishes (an adapter unplugged: every change then fails with
 // EIO, as it does on a pty whose other end has closed) closes the line, so
-// that its next use opens it again or says why it cannot; and the keying
-// port is held alone, as the rig and TNC ports are, since every open of a
-// real UART raises DTR and RTS and so keys the transmitter.
+// that its next use opens it again or says why it cannot; the keying port
+// is held alone, as the rig and TNC ports are, since every open of a real
+// UART raises DTR and RTS and so keys the transmitter; and while held it
+// hangs up at its last close, so that the kernel drops the lines of a
+// program that dies.
 
 #include "keying/cw_engine.h"
 #include "keying/voice_keyer.h"
@@ -22,6 +24,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace pal;
@@ -33,9 +36,30 @@ constexpr int KeyingPort = 4;
 constexpr int F1 = 112;
 const QString InvalidPort = QStringLiteral("Invalid port.");
 
+// A pty whose device can vanish, as an unplugged adapter does. The test
+// holds a descriptor of its port from the start (before anything makes the
+// port exclusive) to the end: that keeps the vanished device's name from
+// going to another pseudo-terminal, one that a test running beside this one
+// opens, which a reopen of the name would then find.
+struct UnpluggablePty : RawPty {
+    int held = RawPty::ok() ? ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+
+    ~UnpluggablePty()
+    {
+        if (held >= 0)
+            ::close(held);
+    }
+    bool ok() const { return RawPty::ok() && held >= 0; }
+    void unplug()
+    {
+        ::close(master);
+        master = -1;
+    }
+};
+
 // The keyers over the real key lines, their port 4 on a pty.
 struct Keyers {
-    RawPty pty;
+    UnpluggablePty pty;
     TempTree tree;
     Registry registry{tree.root + QStringLiteral("/reg")};
     PortMap ports{registry};
@@ -74,12 +98,6 @@ struct Keyers {
         cw->LoopThroughCWBuffer();
         return !cw->cwSending() || !ended.isEmpty() || ended.wait(10000);
     }
-    // The device goes away, as an unplugged adapter does.
-    void unplug()
-    {
-        ::close(pty.master);
-        pty.master = -1;
-    }
     int invalidPortMessages() const
     {
         return int(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
@@ -87,16 +105,45 @@ struct Keyers {
     }
 };
 
-// The exclusive flag of a device's terminal, read through a descriptor of
-// the test's own (the superuser's open is let through).
-bool exclusive(const QString &device)
+// Runs `use` on a descriptor of the test's own for a device (the
+// superuser's open is let through a held port); false when it cannot be
+// opened or `use` fails.
+template <class Use>
+bool throughOwnDescriptor(const QString &device, Use use)
 {
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    int excl = 0;
-    const bool got = fd >= 0 && ::ioctl(fd, TIOCGEXCL, &excl) == 0;
+    const bool done = fd >= 0 && use(fd);
     if (fd >= 0)
         ::close(fd);
-    return got && excl != 0;
+    return done;
+}
+
+// The exclusive flag of a device's terminal.
+bool exclusive(const QString &device)
+{
+    int excl = 0;
+    return throughOwnDescriptor(device, [&](int fd) { return ::ioctl(fd, TIOCGEXCL, &excl) == 0; }) && excl != 0;
+}
+
+// The hang-up and carrier flags of a device's terminal (HUPCL, CLOCAL), -1
+// when they cannot be read.
+constexpr tcflag_t HangUpFlags = HUPCL | CLOCAL;
+int hangUpFlags(const QString &device)
+{
+    termios t{};
+    return throughOwnDescriptor(device, [&](int fd) { return ::tcgetattr(fd, &t) == 0; })
+               ? int(t.c_cflag & HangUpFlags)
+               : -1;
+}
+bool setHangUpFlags(const QString &device, int flags)
+{
+    return throughOwnDescriptor(device, [flags](int fd) {
+        termios t{};
+        if (::tcgetattr(fd, &t) != 0)
+            return false;
+        t.c_cflag = (t.c_cflag & ~HangUpFlags) | tcflag_t(flags);
+        return ::tcsetattr(fd, TCSANOW, &t) == 0;
+    });
 }
 
 } // namespace
@@ -118,13 +165,12 @@ private slots:
         QFETCH(bool, down);
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
-        RawPty pty;
+        UnpluggablePty pty;
         QVERIFY(pty.ok());
         SerialKeyLine line(KeyLineKind(kind), pty.device);
         QCOMPARE(line.open().code(), StatusCode::Ok);
         QCOMPARE(line.setDown(true).code(), StatusCode::Ok);
-        ::close(pty.master);
-        pty.master = -1;
+        pty.unplug();
         const Status changed = line.setDown(down);
         QCOMPARE(changed.code(), StatusCode::IoError);
         QVERIFY(!line.isOpen());
@@ -133,7 +179,7 @@ private slots:
     }
 
     // On the push-to-talk line: the message during which the device went
-    // keys nothing and plays nothing; the next one finds the line closed,
+    // keys nothing and plays nothing; each one after finds the line closed,
     // tries it again and says the port is invalid.
     void pushToTalkOnAVanishedPort()
     {
@@ -146,17 +192,22 @@ private slots:
         QVERIFY(lines.rts(k.pty.device));
         k.messages->finish();
         QVERIFY(!lines.rts(k.pty.device));
-        k.unplug();
+        k.pty.unplug();
         k.voice->fKeyPhone(F1);
         QCOMPARE(k.messages->played.size(), 1);
         QCOMPARE(k.invalidPortMessages(), 0);
         k.voice->fKeyPhone(F1);
         QCOMPARE(k.messages->played.size(), 1);
         QCOMPARE(k.invalidPortMessages(), 1);
+        k.voice->fKeyPhone(F1);
+        QCOMPARE(k.messages->played.size(), 1);
+        QCOMPARE(k.invalidPortMessages(), 2);
     }
 
-    // On the CW line: the characters keyed once the device has gone key
-    // nothing; the next message opens the line again and says it cannot.
+    // On the CW line: the change during which the device went closes the
+    // line; before the next character the line is opened again, which
+    // fails: one "Invalid port." before the next message key, and nothing
+    // more keyed. The next message key tries the port again.
     void cwOnAVanishedPort()
     {
         ModemLines lines;
@@ -165,12 +216,17 @@ private slots:
         QVERIFY(k.pty.ok());
         QVERIFY(k.sendCw(QStringLiteral("E")));
         QVERIFY(k.cw->lineOpen());
-        k.unplug();
-        QVERIFY(k.sendCw(QStringLiteral("EE")));
-        QVERIFY(!k.cw->lineOpen());
-        QCOMPARE(k.invalidPortMessages(), 0);
-        QVERIFY(k.sendCw(QStringLiteral("E")));
+        const QStringList keyed = lines.log(k.pty.device);
+        k.pty.unplug();
+        QVERIFY(k.sendCw(QStringLiteral("EEE")));
         QCOMPARE(k.invalidPortMessages(), 1);
+        QCOMPARE(k.dialogs.beeps, 1);
+        QVERIFY(!k.cw->lineOpen());
+        QVERIFY(!k.cw->cwSending());
+        QCOMPARE(k.cw->cwBuffer(), QString());
+        QCOMPARE(lines.log(k.pty.device), keyed);
+        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QCOMPARE(k.invalidPortMessages(), 2);
     }
 
     // The keying port is held as the serial port class holds the rig's and
@@ -199,6 +255,45 @@ private slots:
         QCOMPARE(line.open().code(), StatusCode::DeviceBusy);
         rigPort.close();
         QVERIFY(line.open().ok());
+    }
+
+    // A program that dies with the port open (kill -9, a crash) cannot put
+    // the key up itself: the kernel does, at the port's last close, when the
+    // port hangs up there. Whatever the operator left set, the port hangs up
+    // and waits for no carrier while the line holds it; an orderly close
+    // (the lines up first) gives back what the operator had.
+    void theHeldPortHangsUpWhenTheProgramDies_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("operatorFlags");
+        QTest::newRow("RTS, stty -hupcl -clocal") << int(KeyLineKind::SerialRts) << 0;
+        QTest::newRow("DTR, stty -hupcl clocal") << int(KeyLineKind::SerialDtr) << int(CLOCAL);
+        QTest::newRow("RTS, stty hupcl -clocal") << int(KeyLineKind::SerialRts) << int(HUPCL);
+        QTest::newRow("DTR, stty hupcl clocal") << int(KeyLineKind::SerialDtr) << int(HUPCL | CLOCAL);
+    }
+    void theHeldPortHangsUpWhenTheProgramDies()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, operatorFlags);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        QVERIFY(setHangUpFlags(pty.device, operatorFlags));
+        QCOMPARE(hangUpFlags(pty.device), operatorFlags);
+        lines.forget(pty.device);
+
+        SerialKeyLine line(KeyLineKind(kind), pty.device);
+        QCOMPARE(line.open().code(), StatusCode::Ok);
+        QCOMPARE(hangUpFlags(pty.device), int(HUPCL | CLOCAL));
+        // Both lines idle right after the open, as before.
+        QCOMPARE(lines.log(pty.device).mid(0, 2), QStringList({"DTR 0", "RTS 0"}));
+        QVERIFY(line.setDown(true).ok());
+        QCOMPARE(hangUpFlags(pty.device), int(HUPCL | CLOCAL));
+
+        line.close();
+        QCOMPARE(lines.state(pty.device), 0);
+        QCOMPARE(hangUpFlags(pty.device), operatorFlags);
     }
 
     // The keyers say so in their own words.

@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pal {
 
@@ -37,6 +38,10 @@ Status errnoStatus(int err, const QString &device)
 
 // The errors of a device that has no modem lines at all.
 bool noModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP; }
+
+// The terminal flags a serial line sets while it holds the port: hang up
+// (drop DTR and RTS) at the last close, and no carrier to wait for.
+constexpr tcflag_t HeldFlags = HUPCL | CLOCAL;
 
 } // namespace
 
@@ -131,9 +136,43 @@ Status SerialKeyLine::open()
     }
     // Opening raises DTR and RTS on most drivers: both go idle at once.
     st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
-    if (m_fd >= 0)
-        m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
+    if (m_fd < 0)
+        return st;
+    const Status flags = setTerminalFlags();
+    if (!flags.ok()) {
+        release();
+        return flags;
+    }
+    m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
     return st;
+}
+
+Status SerialKeyLine::setTerminalFlags()
+{
+    termios t{};
+    if (::tcgetattr(m_fd, &t) != 0) {
+        // A device without terminal settings has nothing to hang up either.
+        const int err = errno;
+        return noModemLines(err) ? Status::success() : errnoStatus(err, m_device);
+    }
+    const tcflag_t found = t.c_cflag & HeldFlags;
+    if (found == HeldFlags)
+        return {};
+    t.c_cflag |= HeldFlags;
+    if (::tcsetattr(m_fd, TCSANOW, &t) != 0)
+        return errnoStatus(errno, m_device);
+    m_operatorFlags = found;
+    return {};
+}
+
+void SerialKeyLine::restoreTerminalFlags()
+{
+    const std::optional<unsigned> flags = std::exchange(m_operatorFlags, std::nullopt);
+    termios t{};
+    if (!flags || ::tcgetattr(m_fd, &t) != 0)
+        return;
+    t.c_cflag = (t.c_cflag & ~HeldFlags) | tcflag_t(*flags);
+    ::tcsetattr(m_fd, TCSANOW, &t);
 }
 
 void SerialKeyLine::close()
@@ -143,6 +182,9 @@ void SerialKeyLine::close()
     int bits = TIOCM_DTR | TIOCM_RTS;
     if (!m_unsupported)
         m_ioctl(m_fd, TIOCMBIC, &bits);
+    // The lines are up: the operator's settings may come back before the
+    // last close.
+    restoreTerminalFlags();
     release();
 }
 
@@ -152,6 +194,7 @@ void SerialKeyLine::release()
         return;
     keyupguard::remove(m_guardSlot);
     m_guardSlot = -1;
+    m_operatorFlags.reset();
     m_hold.release(m_fd);
     ::close(m_fd);
     m_fd = -1;

@@ -12,6 +12,7 @@
 #include "platform/parallel_port.h"
 
 #include <memory>
+#include <optional>
 
 namespace pal {
 
@@ -35,6 +36,13 @@ private:
 // class holds its ports (lock file and exclusive descriptor): on a real UART
 // every open raises both lines, which would key the transmitter, so a port
 // that another program, or this program's rig port, holds is not opened.
+//
+// While open, the port hangs up on its last close (HUPCL: the kernel drops
+// DTR and RTS when the program dies without putting the key up itself, on
+// kill -9, a crash or an abort) and waits for no carrier (CLOCAL). An orderly
+// close puts the lines up first and then gives the port back the two flags
+// the operator had set (a keyer that resets when DTR moves is often run with
+// HUPCL off).
 class SerialKeyLine : public KeyLine {
 public:
     // The modem-line call: ioctl(fd, TIOCMBIS or TIOCMBIC, &bits). Tests put
@@ -57,6 +65,10 @@ protected:
 private:
     // A failure other than "no modem lines" closes the line.
     Status modem(unsigned long request, int bits);
+    // Sets HUPCL and CLOCAL, keeping the operator's values of them.
+    Status setTerminalFlags();
+    // Gives the port back the operator's HUPCL and CLOCAL.
+    void restoreTerminalFlags();
     // Lets the device go without touching its lines.
     void release();
 
@@ -67,6 +79,7 @@ private:
     int m_fd = -1;
     int m_guardSlot = -1;
     bool m_unsupported = false; // the device carries no modem lines
+    std::optional<unsigned> m_operatorFlags; // HUPCL and CLOCAL as found at the open
 };
 
 class ParallelKeyLine : public KeyLine {

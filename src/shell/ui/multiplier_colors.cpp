@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "shell/session.h"
+#include "shell/ui/font_fitting.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QFrame>

@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pal {
 
@@ -131,7 +132,10 @@ void frmBandPlan::resizeEvent(QResizeEvent *event)
 void frmBandPlan::DrawPrivileges(const QString &licenceClass)
 {
     m_class = licenceClass;
-    m_chart = LayoutPrivileges(m_rows, licenceClass, width(), height(), ruleY());
+    // A range's limits beside its bar take a line of the segments' font
+    // (in whole pixels) between the bars, a pixel clear of each.
+    const double gap = std::ceil(QFontMetricsF(segmentFont()).height()) + 2;
+    m_chart = LayoutPrivileges(m_rows, licenceClass, width(), height(), ruleY(), gap);
     placeCaptions();
     update();
 }

@@ -32,7 +32,7 @@ QFont designed() { return fonts::font(fonts::Sans, DesignPoints); }
 // A window that paints its text itself, in a font fitted to its width.
 class PaintedCaption : public QWidget {
 public:
-    PaintedCaption()
+    explicit PaintedCaption(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("caption"));
         setPaintedTextDesignSize(this, DesignPoints);
@@ -69,8 +69,7 @@ std::unique_ptr<Fitted> make(const QString &kind)
     window->resize(600, 100);
     f->faults = [window] { return clippedTexts(window); };
     if (kind == QLatin1String("painted")) {
-        auto *surface = new PaintedCaption;
-        surface->setParent(window);
+        auto *surface = new PaintedCaption(window);
         f->box = surface;
         f->fit = [] {};
         f->drawn = [surface] { return surface->fitted().pointSizeF(); };

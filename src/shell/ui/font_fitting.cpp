@@ -16,12 +16,12 @@ const char *AcceptedShareProperty = "pal_accepted_share";
 const char *PaintedDesignProperty = "pal_painted_design_points";
 } // namespace
 
-QFont shrunkToFit(QFont design, const FitsIn &fits, double smallestShare)
+QFont shrunkToFit(QFont font, const FitsIn &fits, double smallestShare)
 {
-    const double smallest = design.pointSizeF() * smallestShare;
-    while (!fits(design) && design.pointSizeF() - 0.25 >= smallest)
-        design.setPointSizeF(design.pointSizeF() - 0.25);
-    return design;
+    const double smallest = font.pointSizeF() * smallestShare;
+    while (!fits(font) && font.pointSizeF() - 0.25 >= smallest)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
 }
 
 QFont designFont(const QWidget *control)

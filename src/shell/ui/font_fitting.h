@@ -23,9 +23,9 @@ inline constexpr double ReadableShare = 0.9;
 
 using FitsIn = std::function<bool(const QFont &)>;
 
-// `design` made smaller until `fits` holds or the next step would take it
+// `font` made smaller until `fits` holds or the next step would take it
 // below `smallestShare` of its size.
-QFont shrunkToFit(QFont design, const FitsIn &fits, double smallestShare = SmallestFitShare);
+QFont shrunkToFit(QFont font, const FitsIn &fits, double smallestShare = SmallestFitShare);
 
 // The font the window's scaling gave a control, before a fit made it smaller:
 // its own font unless fitFont shrank it and nothing has set another since.

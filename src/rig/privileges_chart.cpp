@@ -28,7 +28,7 @@ QString chartMhzText(double mhz)
 }
 
 PrivilegesChart LayoutPrivileges(const QList<BandPlanRow> &rows, const QString &licenceClass, double width,
-                                 double height, double ruleY)
+                                 double height, double ruleY, double gap)
 {
     PrivilegesChart chart;
     // Bars: a band's "O" row followed, within its block, by a row of the class.
@@ -62,8 +62,10 @@ PrivilegesChart LayoutPrivileges(const QList<BandPlanRow> &rows, const QString &
         return chart;
 
     const double pitch = 0.8 * (height - ruleY) / double(chart.bars.size());
-    // A bar is 4 % of the height, thinner when many bands share the space.
-    const double barHeight = std::min(0.04 * height, 0.9 * pitch);
+    // A bar is 4 % of the height, thinner when many bands share the space,
+    // and thinner still, down to half, to leave the gap.
+    const double fullHeight = std::min(0.04 * height, 0.9 * pitch);
+    const double barHeight = std::max(std::min(fullHeight, pitch - gap), 0.5 * fullHeight);
     for (qsizetype b = 0; b < chart.bars.size(); ++b) {
         ChartBar &bar = chart.bars[b];
         const double top = ruleY + double(b + 1) * pitch;

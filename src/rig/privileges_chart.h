@@ -54,9 +54,10 @@ QString chartMhzText(double mhz);
 // BandPlan.txt. A band gets a bar when a row of the class follows its "O"
 // row before the next band's rows; its limits come from the first row that
 // names the band. Bars share 80 % of the height below the rule; any number of
-// bands and rows is drawn. A band whose limits are equal gets its bar but no
-// segments.
+// bands and rows is drawn. The bars leave `gap` free between them (the room a
+// caption beside a bar takes), as far as half their thickness allows. A band
+// whose limits are equal gets its bar but no segments.
 PrivilegesChart LayoutPrivileges(const QList<BandPlanRow> &rows, const QString &licenceClass, double width,
-                                 double height, double ruleY);
+                                 double height, double ruleY, double gap = 0);
 
 } // namespace pal::rig

@@ -16,6 +16,7 @@
 #include "records/ui/graph_qso.h"
 #include "rig/rig_controller.h"
 #include "rig/ui/rig_controlfrm.h"
+#include "shell/ui/multiplier_colors.h"
 #include "shell/ui/setup_window.h"
 #include "spots/spot_board.h"
 #include "spots/ui/band_map_view.h"
@@ -314,6 +315,19 @@ struct SpectrumMapWindow : OverLoggingWindow {
     }
 };
 
+// The multiplier colours of the in-state window's grid.
+struct ColoursWindow : OverLoggingWindow {
+    FakeDialogs dialogs;
+    QsoPrefs prefs = QsoPrefs::defaults();
+    std::unique_ptr<MultiplierColorDialog> w;
+    explicit ColoursWindow(const QString &screen) : OverLoggingWindow(screen)
+    {
+        w = std::make_unique<MultiplierColorDialog>(prefs, dialogs, &logging);
+        w->show();
+        window = w.get();
+    }
+};
+
 struct SetupWindow : Opened {
     TempTree tree;
     FakeDialogs dialogs;
@@ -353,6 +367,8 @@ std::unique_ptr<Opened> open(const QString &kind, const QString &screen)
         return std::make_unique<WinKeyWindow>(screen);
     if (kind == QLatin1String("code practice"))
         return std::make_unique<CodePracticeWindow>(screen);
+    if (kind == QLatin1String("colours"))
+        return std::make_unique<ColoursWindow>(screen);
     if (kind == QLatin1String("setup"))
         return std::make_unique<SetupWindow>(screen);
     if (kind == QLatin1String("rate graph"))
@@ -390,7 +406,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("screen");
         for (const char *kind : {"logging, in-state", "logging, out-of-state", "rig", "spot source", "CW keyer",
-                                 "WinKey setup", "code practice", "setup", "rate graph", "spectrum map"}) {
+                                 "WinKey setup", "code practice", "colours", "setup", "rate graph", "spectrum map"}) {
             for (const ScreenSpec &s : Screens)
                 QTest::addRow("%s, %s", kind, s.name) << QString::fromLatin1(kind) << QString::fromLatin1(s.name);
         }

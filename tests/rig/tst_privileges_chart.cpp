@@ -107,6 +107,35 @@ private slots:
         }
     }
 
+    // The bars leave the gap asked for between them (room for a range's
+    // limits beside its bar), thinner for it down to half their thickness;
+    // the pitch stays.
+    void barsLeaveTheGapAskedFor_data()
+    {
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<double>("thickness");
+        const double pitch = 0.8 * (H - Rule) / 4; // Extra has four bars
+        QTest::newRow("none") << 0.0 << 32.0;
+        QTest::newRow("room enough already") << pitch - 32 << 32.0;
+        QTest::newRow("a little more") << pitch - 24 << 24.0;
+        QTest::newRow("more than half the bar") << pitch - 10 << 16.0;
+    }
+    void barsLeaveTheGapAskedFor()
+    {
+        QFETCH(double, gap);
+        QFETCH(double, thickness);
+        const PrivilegesChart c = LayoutPrivileges(fixture(), QStringLiteral("E"), W, H, Rule, gap);
+        QCOMPARE(c.bars.size(), 4);
+        const double pitch = 0.8 * (H - Rule) / 4;
+        for (qsizetype i = 0; i < c.bars.size(); ++i) {
+            QCOMPARE(c.bars[i].rect.top(), Rule + double(i + 1) * pitch);
+            QCOMPARE(c.bars[i].rect.height(), thickness);
+            QCOMPARE(c.bars[i].nameRect.height(), thickness);
+        }
+        for (const ChartSegment &s : c.segments)
+            QCOMPARE(s.rect.height(), thickness);
+    }
+
     void aClassWithoutRowsGetsAnEmptyChart()
     {
         const PrivilegesChart c = LayoutPrivileges(fixture(), QStringLiteral("N"), W, H, Rule);

@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(textColor(dialog.workedLabel()), QColor(255, 0, 0));
         QCOMPARE(textColor(dialog.remainingLabel()), QColor(0, 0, 255));
         verifyCentred(&dialog);
-        // Every text whole in the program's faces.
-        NONE_OF(wrongFaces(&dialog));
+        // Every text whole in the program's faces, near its size.
+        NONE_OF(clippedTexts(&dialog));
         for (QLabel *l : {dialog.workedLabel(), dialog.remainingLabel()})
             QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width(),
                      qPrintable(l->text()));

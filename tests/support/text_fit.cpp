@@ -1,6 +1,7 @@
 #include "support/text_fit.h"
 
 #include "platform/ui/program_fonts.h"
+#include "shell/ui/font_fitting.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -39,9 +40,11 @@ namespace pal::test {
 
 namespace {
 
+// A control by its name, or its kind when it has none, and its text.
 QString named(const QWidget *w, const QString &text)
 {
-    return w->objectName() + QStringLiteral(" \"") + text + QLatin1Char('"');
+    const QString name = w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName();
+    return name + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
 bool shown(const QWidget *w, const QWidget *window) { return w->isVisibleTo(window) && w->window() == window; }
@@ -250,6 +253,29 @@ std::optional<QString> textOf(const QWidget *w)
     return std::nullopt;
 }
 
+// What is wrong with a text drawn at `drawn` points when it was designed at
+// `design` and is accepted down to `share` of it: empty when it is near
+// enough its size.
+QString belowItsSize(double drawn, double design, double share = ReadableShare)
+{
+    if (drawn <= 0 || drawn >= design * share)
+        return QString();
+    return QStringLiteral(" drawn at %1 pt, designed at %2 pt").arg(drawn, 0, 'f', 2).arg(design, 0, 'f', 2);
+}
+
+// The longest text of a list's rows, to name it by.
+QString longestItem(const QAbstractItemView *view)
+{
+    QString longest;
+    const QAbstractItemModel *model = view->model();
+    for (int r = 0; model && r < model->rowCount(view->rootIndex()); ++r) {
+        const QString text = model->index(r, 0, view->rootIndex()).data(Qt::DisplayRole).toString();
+        if (text.size() > longest.size())
+            longest = text;
+    }
+    return longest;
+}
+
 } // namespace
 
 QString wrongFace(const QFont &font)
@@ -289,6 +315,23 @@ QStringList wrongFaces(const QWidget *window)
     return out;
 }
 
+QStringList shrunkTexts(const QWidget *window)
+{
+    QStringList out;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        std::optional<QString> text = textOf(w);
+        if (!text || !shown(w, window))
+            continue;
+        const QString fault = belowItsSize(w->font().pointSizeF(), designFont(w).pointSizeF(), acceptedShare(w));
+        if (fault.isEmpty())
+            continue;
+        if (auto *view = qobject_cast<const QAbstractItemView *>(w); view && text->isEmpty())
+            text = longestItem(view);
+        out << named(w, *text) + fault;
+    }
+    return out;
+}
+
 QRect labelTextRect(const QLabel *l)
 {
     const QRect room = labelRoom(l);
@@ -302,7 +345,7 @@ QRect labelTextRect(const QLabel *l)
 
 QStringList clippedTexts(const QWidget *window)
 {
-    QStringList out = wrongFaces(window);
+    QStringList out = wrongFaces(window) + shrunkTexts(window);
     for (const QWidget *w : window->findChildren<QWidget *>()) {
         if (!shown(w, window))
             continue;
@@ -519,6 +562,8 @@ QStringList cutPaintedTexts(QWidget *surface, const QList<QRectF> &grounds)
         const QString name = named(surface, t.text);
         if (const QString face = wrongFace(t.font); !face.isEmpty())
             out << name + QStringLiteral(": ") + face;
+        if (const QString small = belowItsSize(t.font.pointSizeF(), paintedTextDesignSize(surface)); !small.isEmpty())
+            out << name + small;
         if (!t.clip.isNull() && !holds(t.clip, t.line))
             out << name + QStringLiteral(" cut by its box");
         else if (!holds(QRectF(surface->rect()), t.line))

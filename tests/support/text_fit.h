@@ -3,7 +3,8 @@
 // labels, buttons, frames, list items and line edits fit their controls, no
 // text runs against the window's sides or under a neighbouring control, its
 // controls lie on its screen, its menus draw every item uncut, and what it
-// paints itself stands whole on its ground. Every text is measured in the
+// paints itself stands whole on its ground; a text a fit made smaller to
+// stand whole is still drawn near its size. Every text is measured in the
 // face the program asks for, and only when that face is the one drawn: one
 // of another face (a missing font package, a name another font answers to)
 // is a fault of its own. Each check returns what fails, as "name \"text\"",
@@ -44,9 +45,16 @@ QString wrongFace(const QFont &font);
 // in a wrong face, each with the face asked for and the one drawn.
 QStringList wrongFaces(const QWidget *window);
 
+// Visible controls below `window` whose text a fit to its room draws more
+// than a tenth below the size the window's scaling gave it (its design
+// size), or below the smaller share the window takes on purpose: each with
+// its text, the size drawn and the design size.
+QStringList shrunkTexts(const QWidget *window);
+
 // Visible labels, check boxes, option buttons, push buttons and frame
 // titles below `window` whose text is wider or taller than the room their
-// control leaves it; and every text below it in a wrong face.
+// control leaves it; and every text below it in a wrong face or shrunk
+// (shrunkTexts).
 QStringList clippedTexts(const QWidget *window);
 
 // Visible labels whose text comes closer than `gap` pixels to the left or
@@ -76,7 +84,8 @@ QStringList cutMenuItems(QMenu *menu);
 QStringList cutMenuItems(QMenuBar *bar);
 
 // Texts `surface` paints itself (not those of its child widgets) that are
-// cut by the box they are drawn in or by its sides, in a wrong face, or,
+// cut by the box they are drawn in or by its sides, in a wrong face, drawn
+// more than a tenth below the design size the surface keeps for them, or,
 // when `grounds` are given, not wholly on one of them (the grounds a text
 // is readable on).
 QStringList cutPaintedTexts(QWidget *surface, const QList<QRectF> &grounds = {});

@@ -3,6 +3,7 @@
 #include "platform/ui/program_fonts.h"
 #include "shell/session.h"
 #include "shell/ui/contact_list_clipboard.h"
+#include "shell/ui/font_fitting.h"
 #include "shell/ui/form_scaling.h"
 #include "shell/ui/help_page.h"
 #include "shell/ui/multiplier_colors.h"
@@ -561,7 +562,7 @@ void LogWindowBase::scaleControls(double rx, double ry, double fontFactor, bool 
     std::vector<std::pair<QWidget *, QFont>> saved;
     if (fonts) {
         for (QWidget *c : m_controls)
-            saved.emplace_back(c, c->font());
+            saved.emplace_back(c, designFont(c));
     }
     for (QWidget *c : m_controls) {
         const QRect g = c->geometry();
@@ -887,12 +888,7 @@ void LogWindowBase::fitTexts()
             continue;
         // A caption wider than its room in our fonts gets a smaller font.
         const int room = textRoom(label);
-        QFont f = label->font();
-        const double smallest = f.pointSizeF() * 0.6;
-        while (QFontMetrics(f).horizontalAdvance(label->text()) > room && f.pointSizeF() - 0.25 >= smallest)
-            f.setPointSizeF(f.pointSizeF() - 0.25);
-        if (f != label->font())
-            label->setFont(f);
+        fitFont(label, [&](const QFont &f) { return QFontMetrics(f).horizontalAdvance(label->text()) <= room; });
     }
     for (QLineEdit *e : {txtPostConTime, txtPostConDate})
         fitEntryToSample(e, e == txtPostConDate ? QStringLiteral("2026/12/31") : QStringLiteral("23:59"));
@@ -923,12 +919,7 @@ void LogWindowBase::fitCountyLists()
         const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
         const int room = list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width()
                          - 2 * margin;
-        QFont f = list->font();
-        const double smallest = f.pointSizeF() * 0.6;
-        while (widest(f) > room && f.pointSizeF() - 0.25 >= smallest)
-            f.setPointSizeF(f.pointSizeF() - 0.25);
-        if (f != list->font())
-            list->setFont(f);
+        fitFont(list, [&](const QFont &f) { return widest(f) <= room; });
     }
 }
 
@@ -939,9 +930,7 @@ void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)
     // What the box adds around its text: its size hint is 17 "x" wide.
     const int frame = e->sizeHint().width() - QFontMetrics(e->font()).horizontalAdvance(QLatin1Char('x')) * 17 + 2;
     QRect g = e->geometry();
-    const int need = QFontMetrics(e->font()).horizontalAdvance(sample) + frame;
-    if (need <= g.width())
-        return;
+    const int need = QFontMetrics(designFont(e)).horizontalAdvance(sample) + frame;
     int limit = width() - 1;
     for (QWidget *c : m_controls) {
         const QRect b = c->geometry();
@@ -952,14 +941,11 @@ void LogWindowBase::fitEntryToSample(QLineEdit *e, const QString &sample)
         else if (b.left() > g.left())
             limit = qMin(limit, b.left() - 2);
     }
-    g.setWidth(qMin(qMax(g.width(), need), limit - g.left() + 1));
-    e->setGeometry(g);
-    QFont f = e->font();
-    const double smallest = f.pointSizeF() * 0.6;
-    while (QFontMetrics(f).horizontalAdvance(sample) + frame > g.width() && f.pointSizeF() - 0.25 >= smallest)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    if (f != e->font())
-        e->setFont(f);
+    if (need > g.width()) {
+        g.setWidth(qMin(need, limit - g.left() + 1));
+        e->setGeometry(g);
+    }
+    fitFont(e, [&](const QFont &f) { return QFontMetrics(f).horizontalAdvance(sample) + frame <= g.width(); });
 }
 
 void LogWindowBase::fitDialogText()
@@ -973,27 +959,25 @@ void LogWindowBase::fitDialogText()
         if (top > d.top() && top <= d.bottom())
             covered = d.bottom() - top + 1;
     }
-    // The font the layout gave the message, unless it is the one this made.
-    if (!m_dialogFitted || lblDialog->font() != m_dialogFittedFont)
-        m_dialogBaseFont = lblDialog->font();
-    // The message keeps a blank's width clear of the box's sides.
-    const int side = QFontMetrics(m_dialogBaseFont).horizontalAdvance(QLatin1Char(' '));
+    // The message keeps a blank's width of the layout's font clear of the
+    // box's sides.
+    const int side = QFontMetrics(designFont(lblDialog)).horizontalAdvance(QLatin1Char(' '));
     lblDialog->setContentsMargins(side, 0, side, covered);
-    QFont f = m_dialogBaseFont;
     const QRect room = lblDialog->contentsRect();
-    const double smallest = f.pointSizeF() * 0.5;
-    auto fits = [&](const QFont &font) {
-        return QFontMetrics(font)
-                   .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | lblDialog->alignment(),
-                                 lblDialog->text())
-                   .height()
-               <= room.height();
-    };
-    while (!fits(f) && f.pointSizeF() - 0.25 >= smallest)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    lblDialog->setFont(f);
-    m_dialogFittedFont = f;
-    m_dialogFitted = true;
+    // A long message takes a smaller font to show whole, down to half its
+    // size. Above the post-contest boxes that is expected; in the whole box
+    // the window's messages stand at their size or near it.
+    const double smallest = 0.5;
+    fitFont(
+        lblDialog,
+        [&](const QFont &f) {
+            return QFontMetrics(f)
+                       .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | lblDialog->alignment(),
+                                     lblDialog->text())
+                       .height()
+                   <= room.height();
+        },
+        smallest, covered > 0 ? smallest : ReadableShare);
 }
 
 int LogWindowBase::textRoom(const QLabel *label) const

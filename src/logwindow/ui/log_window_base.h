@@ -258,9 +258,6 @@ private:
     void fitEntryToSample(QLineEdit *e, const QString &sample);
     void fitCountyLists();
     void fitDialogText();
-    bool m_dialogFitted = false;
-    QFont m_dialogBaseFont;
-    QFont m_dialogFittedFont;
     // What the frame adds to the window's size (nothing before it is shown).
     QSize frameMargins() const;
     // The screen or its work area, which the window covers at full size.

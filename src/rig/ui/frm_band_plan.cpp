@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/ui/program_fonts.h"
+#include "shell/ui/font_fitting.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pal {
 
@@ -130,7 +132,10 @@ void frmBandPlan::resizeEvent(QResizeEvent *event)
 void frmBandPlan::DrawPrivileges(const QString &licenceClass)
 {
     m_class = licenceClass;
-    m_chart = LayoutPrivileges(m_rows, licenceClass, width(), height(), ruleY());
+    // A range's limits beside its bar take a line of the segments' font
+    // (in whole pixels) between the bars, a pixel clear of each.
+    const double gap = std::ceil(QFontMetricsF(segmentFont()).height()) + 2;
+    m_chart = LayoutPrivileges(m_rows, licenceClass, width(), height(), ruleY(), gap);
     placeCaptions();
     update();
 }
@@ -149,6 +154,7 @@ void frmBandPlan::placeCaptions()
     constexpr double Pad = 2;
     m_captions.clear();
     const QFont base = segmentFont();
+    setPaintedTextDesignSize(this, base.pointSizeF());
     const QList<ChartBar> &bars = m_chart.bars;
     QList<QRectF> beside;
     for (int i = 0; i < int(m_chart.segments.size()); ++i) {
@@ -168,10 +174,8 @@ void frmBandPlan::placeCaptions()
         const Space spaces[] = {{bar.bottom() + 1, floor - 1, true}, {ceiling + 1, bar.top() - 1, false}};
         Caption caption{i, seg.caption, QRectF(), base, false};
         for (const Space &space : spaces) {
-            QFont f = base;
-            const double smallest = base.pointSizeF() * 0.6;
-            while (QFontMetricsF(f).height() > space.bottom - space.top && f.pointSizeF() - 0.25 >= smallest)
-                f.setPointSizeF(f.pointSizeF() - 0.25);
+            const QFont f = shrunkToFit(
+                base, [&](const QFont &font) { return QFontMetricsF(font).height() <= space.bottom - space.top; });
             const QFontMetricsF m(f);
             const double w = m.horizontalAdvance(seg.caption) + 2 * Pad;
             const double h = m.height();

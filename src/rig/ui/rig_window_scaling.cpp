@@ -1,5 +1,6 @@
 #include "rig/ui/rig_window_scaling.h"
 
+#include "shell/ui/font_fitting.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QComboBox>

@@ -1,15 +1,13 @@
 #include "shell/ui/form_scaling.h"
 
 #include "platform/dialogs.h"
+#include "shell/ui/font_fitting.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTreeView>
 #include <QWidget>
@@ -72,7 +70,7 @@ void scaleContents(QWidget *window, double rx, double ry, double windowFontRatio
     std::vector<std::pair<QWidget *, QFont>> fonts;
     for (QWidget *c : controls) {
         if (isDesignControl(c) && hasFont(c))
-            fonts.emplace_back(c, c->font());
+            fonts.emplace_back(c, designFont(c));
     }
     for (QWidget *c : controls) {
         if (!isDesignControl(c))
@@ -227,35 +225,6 @@ void ResizeForm(QWidget *window, double newWidth, double newHeight, double oldWi
     const double r = qMin(sx, sy);
     const double f = outer.height() > client.height() ? 1 + fontFactor * (r - 1) : r;
     scaleContents(window, sx, sy, f, f, fontName);
-}
-
-void shrinkFontToFit(QWidget *control)
-{
-    QString text;
-    int room = 0;
-    if (auto *label = qobject_cast<QLabel *>(control)) {
-        if (label->wordWrap())
-            return;
-        text = label->text();
-        room = label->contentsRect().width();
-    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
-        text = button->text().remove(QLatin1Char('&'));
-        // What the button adds around its text.
-        QStyleOptionButton opt;
-        opt.initFrom(button);
-        const QSize around = button->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(0, 0), button);
-        room = button->width() - around.width() - 4;
-    } else {
-        return;
-    }
-    if (text.isEmpty())
-        return;
-    QFont f = control->font();
-    const double smallest = f.pointSizeF() * 0.6;
-    while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() - 0.25 >= smallest)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    if (f != control->font())
-        control->setFont(f);
 }
 
 } // namespace pal

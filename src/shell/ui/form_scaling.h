@@ -71,9 +71,4 @@ void ScaleCentredToScreen(QWidget *window, bool controlFontsByWidth, double maxC
 void ResizeForm(QWidget *window, double newWidth, double newHeight, double oldWidth, double oldHeight,
                 bool exactSize, double fontFactor, const QString &fontName, Dialogs &dialogs);
 
-// Our fonts are wider than those the design sizes were made for: a label's
-// or button's one-line text that does not fit its control takes a smaller
-// font (down to 60 % of its size), so nothing is cut off.
-void shrinkFontToFit(QWidget *control);
-
 } // namespace pal

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "shell/session.h"
+#include "shell/ui/font_fitting.h"
 #include "shell/ui/form_scaling.h"
 
 #include <QFrame>
@@ -45,10 +46,10 @@ MultiplierColorDialog::MultiplierColorDialog(QsoPrefs &prefs, Dialogs &dialogs, 
     setWindowTitle(QStringLiteral(" Modify Multiplier Color Selections"));
     sizeTwips(this, 6000, 2760);
     placeTwips(m_workedLabel, 240, 300, 3120, 300);
-    placeTwips(m_workedButton, 3480, 240, 2280, 420);
+    placeTwips(m_workedButton, 3480, 240, 2400, 420);
     addLine(this, 120, 900, 5760);
     placeTwips(m_remainingLabel, 240, 1200, 3120, 300);
-    placeTwips(m_remainingButton, 3480, 1140, 2280, 420);
+    placeTwips(m_remainingButton, 3480, 1140, 2400, 420);
     addLine(this, 120, 1800, 5760);
     placeTwips(m_done, 2400, 2100, 1200, 420);
 

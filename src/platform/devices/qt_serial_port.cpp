@@ -4,7 +4,6 @@
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
-
 #include <QSignalBlocker>
 
 #include <algorithm>

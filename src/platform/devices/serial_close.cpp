@@ -43,7 +43,7 @@ public:
         // close; the descriptor is the same port, still open.
         hold->lock(device);
         hold->makeExclusive(fd);
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         reapEnded();
         Close &c = m_closes.emplace_back();
         c.device = device;
@@ -61,6 +61,7 @@ public:
         } catch (const std::system_error &) {
             // No thread to be had: the close waits here.
             m_closes.pop_back();
+            lock.unlock();
             ::close(fd);
             hold->release(-1);
         }

@@ -11,7 +11,7 @@
 #include "records/ui/graph_qso.h"
 #include "keying/ui/blind_frm.h"
 #include "keying/ui/phone_frm.h"
-#include "platform/devices/qt_serial_port.h"
+#include "platform/devices/tty_serial_port.h"
 #include "rig/rig_controller.h"
 #include "rig/ui/frm_band_plan.h"
 #include "rig/ui/frm_frequency_test.h"
@@ -43,7 +43,7 @@ RigControlfrm *ProgramServices::rigWindow()
         return nullptr;
     if (!m_rigWindow) {
         m_rigWindow = new RigControlfrm(*m_rig, m_session.dialogs);
-        m_rigWindow->presentPorts = [] { return QtSerialPort::presentPorts(); };
+        m_rigWindow->presentPorts = [] { return TtySerialPort::presentPorts(); };
         // "Change Frequency" while polling: the command test window, modal
         // over the rig window and made afresh each time.
         m_rigWindow->openFrequencyTest = [this] {

@@ -1,6 +1,6 @@
 #pragma once
-// A serial port as the program's device code sees it. The real one wraps
-// QSerialPort (in the devices library); tests use a fake.
+// A serial port as the program's device code sees it. The real one is on
+// the terminal interface (in the devices library); tests use a fake.
 
 #include "platform/status.h"
 

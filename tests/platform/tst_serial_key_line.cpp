@@ -11,12 +11,13 @@
 #include "keying/cw_engine.h"
 #include "keying/voice_keyer.h"
 #include "platform/devices/key_lines.h"
-#include "platform/devices/qt_serial_port.h"
+#include "platform/devices/tty_serial_port.h"
 #include "platform/port_map.h"
 #include "platform/registry.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
 #include "support/modem_lines.h"
+#include "support/port_checks.h"
 #include "support/raw_pty.h"
 
 #include <QSignalSpy>
@@ -105,45 +106,22 @@ struct Keyers {
     }
 };
 
-// Runs `use` on a descriptor of the test's own for a device (the
-// superuser's open is let through a held port); false when it cannot be
-// opened or `use` fails.
-template <class Use>
-bool throughOwnDescriptor(const QString &device, Use use)
-{
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    const bool done = fd >= 0 && use(fd);
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
-
-// The exclusive flag of a device's terminal.
-bool exclusive(const QString &device)
-{
-    int excl = 0;
-    return throughOwnDescriptor(device, [&](int fd) { return ::ioctl(fd, TIOCGEXCL, &excl) == 0; }) && excl != 0;
-}
-
-// The hang-up and carrier flags of a device's terminal (HUPCL, CLOCAL), -1
-// when they cannot be read.
+// The hang-up and carrier flags of a pseudo-terminal's port (HUPCL,
+// CLOCAL), read and set through its master, which an exclusive port does
+// not refuse; -1 when they cannot be read.
 constexpr tcflag_t HangUpFlags = HUPCL | CLOCAL;
-int hangUpFlags(const QString &device)
+int hangUpFlags(const RawPty &pty)
 {
     termios t{};
-    return throughOwnDescriptor(device, [&](int fd) { return ::tcgetattr(fd, &t) == 0; })
-               ? int(t.c_cflag & HangUpFlags)
-               : -1;
+    return ::tcgetattr(pty.master, &t) == 0 ? int(t.c_cflag & HangUpFlags) : -1;
 }
-bool setHangUpFlags(const QString &device, int flags)
+bool setHangUpFlags(const RawPty &pty, int flags)
 {
-    return throughOwnDescriptor(device, [flags](int fd) {
-        termios t{};
-        if (::tcgetattr(fd, &t) != 0)
-            return false;
-        t.c_cflag = (t.c_cflag & ~HangUpFlags) | tcflag_t(flags);
-        return ::tcsetattr(fd, TCSANOW, &t) == 0;
-    });
+    termios t{};
+    if (::tcgetattr(pty.master, &t) != 0)
+        return false;
+    t.c_cflag = (t.c_cflag & ~HangUpFlags) | tcflag_t(flags);
+    return ::tcsetattr(pty.master, TCSANOW, &t) == 0;
 }
 
 } // namespace
@@ -242,15 +220,15 @@ private slots:
 
         SerialKeyLine line(KeyLineKind::SerialRts, pty.device);
         QVERIFY(line.open().ok());
-        QVERIFY(exclusive(pty.device));
+        QVERIFY(exclusiveFlag(pty.device));
         SerialKeyLine second(KeyLineKind::SerialDtr, pty.device);
         QCOMPARE(second.open().code(), StatusCode::DeviceBusy);
-        QtSerialPort rigPort;
+        TtySerialPort rigPort;
         QVERIFY(!rigPort.open(settings).ok());
         QVERIFY(line.isOpen());
 
         line.close();
-        QVERIFY(!exclusive(pty.device));
+        QVERIFY(!exclusiveFlag(pty.device));
         QVERIFY(rigPort.open(settings).ok());
         QCOMPARE(line.open().code(), StatusCode::DeviceBusy);
         rigPort.close();
@@ -279,21 +257,21 @@ private slots:
         PAL_REQUIRE_MODEM_LINES(lines);
         const RawPty pty;
         QVERIFY(pty.ok());
-        QVERIFY(setHangUpFlags(pty.device, operatorFlags));
-        QCOMPARE(hangUpFlags(pty.device), operatorFlags);
+        QVERIFY(setHangUpFlags(pty, operatorFlags));
+        QCOMPARE(hangUpFlags(pty), operatorFlags);
         lines.forget(pty.device);
 
         SerialKeyLine line(KeyLineKind(kind), pty.device);
         QCOMPARE(line.open().code(), StatusCode::Ok);
-        QCOMPARE(hangUpFlags(pty.device), int(HUPCL | CLOCAL));
+        QCOMPARE(hangUpFlags(pty), int(HUPCL | CLOCAL));
         // Both lines idle right after the open, as before.
         QCOMPARE(lines.log(pty.device).mid(0, 2), QStringList({"DTR 0", "RTS 0"}));
         QVERIFY(line.setDown(true).ok());
-        QCOMPARE(hangUpFlags(pty.device), int(HUPCL | CLOCAL));
+        QCOMPARE(hangUpFlags(pty), int(HUPCL | CLOCAL));
 
         line.close();
         QCOMPARE(lines.state(pty.device), 0);
-        QCOMPARE(hangUpFlags(pty.device), operatorFlags);
+        QCOMPARE(hangUpFlags(pty), operatorFlags);
     }
 
     // The keyers say so in their own words.
@@ -303,7 +281,7 @@ private slots:
         PAL_REQUIRE_MODEM_LINES(lines);
         Keyers k;
         QVERIFY(k.pty.ok());
-        QtSerialPort rigPort;
+        TtySerialPort rigPort;
         SerialSettings settings;
         settings.device = k.pty.device;
         QVERIFY(rigPort.open(settings).ok());

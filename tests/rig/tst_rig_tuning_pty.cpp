@@ -1,4 +1,4 @@
-// Tuning through the real serial path: the rig controller on QSerialPort and
+// Tuning through the real serial path: the rig controller on the real serial port and
 // the event-loop scheduler, a fake Kenwood radio on the other side of a
 // pseudo-terminal. A frequency change while polling runs reaches the
 // radio as the band plan's mode command and then the frequency command,

@@ -1,5 +1,5 @@
 // The binary Yaesu types through the real serial path: the rig controller on
-// QSerialPort and the event-loop scheduler, a fake Yaesu radio on the other
+// the real serial port and the event-loop scheduler, a fake Yaesu radio on the other
 // side of a pseudo-terminal. First Hamlib's backends for the same radios
 // read the fake (so its replies are the radios' own), then the controller
 // follows it when its replies come late or take their time on the line.

@@ -25,6 +25,8 @@ public:
         m_holdOutput =
             reinterpret_cast<void (*)(const char *, int, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_hold_output"));
         m_queued = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_queued"));
+        m_failReads =
+            reinterpret_cast<void (*)(const char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_fail_reads"));
         if (loaded())
             m_emulate(1);
     }
@@ -36,7 +38,10 @@ public:
     ModemLines(const ModemLines &) = delete;
     ModemLines &operator=(const ModemLines &) = delete;
 
-    bool loaded() const { return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput && m_queued; }
+    bool loaded() const
+    {
+        return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput && m_queued && m_failReads;
+    }
 
     // As the device is before a port opens it: no record, no log.
     void forget(const QString &device) { m_forget(key(device).constData()); }
@@ -67,6 +72,9 @@ public:
     }
     // The bytes the held device's queue holds.
     int queued(const QString &device) const { return m_queued(key(device).constData()); }
+    // Reads of the device fail with EIO, as a vanished device's do, while
+    // new opens of it work; or they work again.
+    void failReads(const QString &device, bool on) { m_failReads(key(device).constData(), on ? 1 : 0); }
 
 private:
     using Copier = int (*)(const char *, char *, int);
@@ -91,6 +99,7 @@ private:
     Copier m_events = nullptr;
     void (*m_holdOutput)(const char *, int, int) = nullptr;
     int (*m_queued)(const char *) = nullptr;
+    void (*m_failReads)(const char *, int) = nullptr;
 };
 
 // The emulation is loaded by the test setup (ctest); run by hand without it,

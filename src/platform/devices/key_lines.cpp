@@ -1,12 +1,12 @@
 #include "platform/devices/key_lines.h"
 
+#include "platform/devices/errno_status.h"
 #include "platform/devices/key_up_guard.h"
 #include "platform/devices/serial_close.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -17,24 +17,6 @@
 namespace pal {
 
 namespace {
-
-Status errnoStatus(int err, const QString &device)
-{
-    const QString text = QStringLiteral("%1: %2").arg(device, QString::fromLocal8Bit(strerror(err)));
-    switch (err) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        return {StatusCode::NoSuchDevice, text};
-    case EBUSY:
-        return {StatusCode::DeviceBusy, text};
-    case EACCES:
-    case EPERM:
-        return {StatusCode::PermissionDenied, text};
-    default:
-        return {StatusCode::IoError, text};
-    }
-}
 
 // The errors of a device that has no modem lines at all.
 bool noModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP; }
@@ -52,11 +34,11 @@ Status PpdevParallelPort::open(const QString &device)
     close();
     const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return errnoStatus(errno, device);
+        return errnoStatus(errno, QStringLiteral("Cannot open %1").arg(device));
     if (ioctl(fd, PPCLAIM) != 0) {
         const int err = errno;
         ::close(fd);
-        return errnoStatus(err, device);
+        return errnoStatus(err, QStringLiteral("Cannot claim %1").arg(device));
     }
     m_fd = fd;
     m_control = 0;
@@ -123,8 +105,8 @@ Status SerialKeyLine::open()
         return st;
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        st = errnoStatus(errno, m_device);
-        m_hold.release(-1);
+        st = errnoStatus(errno, QStringLiteral("Cannot open %1").arg(m_device));
+        m_hold.unlock();
         return st;
     }
     m_fd = fd;
@@ -195,9 +177,7 @@ void SerialKeyLine::release()
     keyupguard::remove(m_guardSlot);
     m_guardSlot = -1;
     m_operatorFlags.reset();
-    m_hold.release(m_fd);
-    ::close(m_fd);
-    m_fd = -1;
+    m_hold.close(std::exchange(m_fd, -1));
 }
 
 Status SerialKeyLine::write(bool down)

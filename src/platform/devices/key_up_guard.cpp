@@ -1,9 +1,8 @@
 #include "platform/devices/key_up_guard.h"
 
-#include "platform/stop_signal.h"
+#include "platform/devices/stop_handler.h"
 
 #include <atomic>
-#include <csignal>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,7 +17,6 @@ constexpr int SlotCount = 16;
 std::atomic<int> g_fd[SlotCount];
 std::atomic<int> g_type[SlotCount];
 std::atomic<ModemIoctl> g_ioctl[SlotCount];
-std::atomic<bool> g_installed{false};
 
 void dropLine(int fd, int type, ModemIoctl modemIoctl)
 {
@@ -32,20 +30,6 @@ void dropLine(int fd, int type, ModemIoctl modemIoctl)
         unsigned char up = 2;
         ioctl(fd, PPWCONTROL, &up);
     }
-}
-
-void onSignal(int sig)
-{
-    // No keying thread puts a key down from here on; one under way ends
-    // before the drop.
-    stopsignal::beginStop();
-    dropAll();
-    // Then the signal does what it would have done.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    raise(sig);
 }
 
 } // namespace
@@ -62,26 +46,9 @@ void dropAll()
     }
 }
 
-void installSignalHandlers()
-{
-    if (g_installed.exchange(true))
-        return;
-    for (int sig : stopsignal::Signals) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler == SIG_IGN)
-            continue; // started ignoring it: keep it so
-        struct sigaction sa {};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(sig, &sa, nullptr);
-    }
-}
-
 int add(int fd, LineType type, ModemIoctl modemIoctl)
 {
-    installSignalHandlers();
+    stophandler::install();
     for (int i = 0; i < SlotCount; ++i) {
         int expected = 0;
         // reserve the slot (-1 reads as free to the handler), then fill it

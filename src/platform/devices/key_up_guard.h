@@ -2,8 +2,9 @@
 // The last line of defence against a transmitter left keyed: every open
 // keying or push-to-talk line is listed here by its file descriptor, and a
 // SIGINT, SIGTERM or SIGHUP puts all of them up (raw ioctl, async-signal-safe)
-// before the signal takes its usual course. The handler first stops every
-// keying thread's key-downs (platform/stop_signal.h), so that the drop stays.
+// before the signal takes its usual course (stop_handler.h). The handler
+// first stops every keying thread's key-downs (platform/stop_signal.h), so
+// that the drop stays.
 
 namespace pal::keyupguard {
 
@@ -12,13 +13,11 @@ enum class LineType { Serial = 1, Parallel = 2 };
 using ModemIoctl = int (*)(int fd, unsigned long request, int *bits);
 
 // Lists an open line; returns its slot (-1 when all slots are taken). The
-// first call installs the signal handlers.
+// first call installs the stop signal's handler (stop_handler.h).
 int add(int fd, LineType type, ModemIoctl modemIoctl = nullptr);
 // Takes a line off the list (before its descriptor closes).
 void remove(int slot);
-// Installs the handlers (harmless to call more than once).
-void installSignalHandlers();
-// Puts every listed line up now; what the signal handler does.
+// Puts every listed line up now; the stop signal's handler's first work.
 void dropAll();
 
 } // namespace pal::keyupguard

@@ -36,21 +36,16 @@ public:
         }
     }
 
-    void start(int fd, const QString &device)
+    void start(int fd, std::unique_ptr<SerialHold> hold, const QString &device)
     {
-        auto hold = std::make_shared<SerialHold>();
-        // The lock file came free a moment ago with the serial port class's
-        // close; the descriptor is the same port, still open.
-        hold->lock(device);
-        hold->makeExclusive(fd);
         std::unique_lock lock(m_mutex);
         reapEnded();
         Close &c = m_closes.emplace_back();
         c.device = device;
+        std::shared_ptr<SerialHold> held(std::move(hold));
         try {
-            c.worker = std::thread([this, fd, hold, ended = &c.ended] {
-                ::close(fd);
-                hold->release(-1); // the lock file goes; the exclusive hold went with the descriptor
+            c.worker = std::thread([this, fd, held, ended = &c.ended] {
+                held->close(fd);
                 {
                     std::lock_guard lock(m_mutex);
                     *ended = true;
@@ -62,8 +57,7 @@ public:
             // No thread to be had: the close waits here.
             m_closes.pop_back();
             lock.unlock();
-            ::close(fd);
-            hold->release(-1);
+            held->close(fd);
         }
     }
 
@@ -157,7 +151,10 @@ bool waitForOutput(int fd, qint64 handedOverMs, int hardwareMs, qint64 deadlineM
     }
 }
 
-void closeOnWorker(int fd, const QString &device) { pendingCloses().start(fd, device); }
+void closeOnWorker(int fd, std::unique_ptr<SerialHold> hold, const QString &device)
+{
+    pendingCloses().start(fd, std::move(hold), device);
+}
 
 Status awaitClosedPort(const QString &device)
 {

@@ -5,15 +5,17 @@
 // kernel must still finish after that (the last close of a descriptor
 // whose output is queued waits in the kernel up to the port's closing
 // wait, 30 s by default, and a USB adapter's queue is one that a flush
-// cannot empty) finishes on a worker that ends with that wait. The port
-// stays held (lock file and exclusive descriptor) until its descriptor is
-// really closed, so that a new open meanwhile is refused as busy instead of
-// mixing with the old queue.
+// cannot empty) finishes on a worker that ends with that wait. The port's
+// lock file stays until its descriptor is really closed, so that a new open
+// meanwhile is refused as busy instead of mixing with the old queue.
 
+#include "platform/devices/serial_hold.h"
 #include "platform/status.h"
 
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace pal {
 
@@ -60,9 +62,9 @@ int driverOutputBytes(int fd);
 // Gives up at `deadlineMs`; then true only when the driver's count is 0.
 bool waitForOutput(int fd, qint64 handedOverMs, int hardwareMs, qint64 deadlineMs, WaitClock &clock);
 
-// Closes `fd`, the last descriptor of `device`, on a worker, holding the
-// device (lock file and exclusive descriptor) until the close has ended.
-void closeOnWorker(int fd, const QString &device);
+// Closes `fd`, the last descriptor of `device`, on a worker, which lets the
+// device's hold go (serial_hold.h) once the close has ended.
+void closeOnWorker(int fd, std::unique_ptr<SerialHold> hold, const QString &device);
 
 // Before an open of `device` (links followed): waits a moment for a close
 // of it still under way on a worker, which ends at once when its output has

@@ -1,18 +1,22 @@
 #pragma once
-// A serial port held for this program alone while it is open, the way the
-// serial port class (QSerialPort) holds its ports, so that the two kinds of
-// opener in this program and other programs all see each other: a lock file
-// in the system's lock folder named after the device ("LCK..ttyUSB0"), which
-// holds against every opener that looks for it, the superuser included, and
-// an exclusive descriptor (TIOCEXCL), which the kernel holds against all
-// other openers but the superuser.
+// A serial port held for this program alone while it is open, so that every
+// opener in this program and every other program that keeps to the lock
+// convention see each other: a lock file in the system's lock folder
+// (port_lock.h), which holds against every opener that looks for it, the
+// superuser included, and an exclusive descriptor (TIOCEXCL), which the
+// kernel holds against all other openers but the superuser.
+//
+// The lock file is there before the device opens and until its descriptor
+// has really closed, so that there is no moment in which another program
+// could take the port while this one still has it. The exclusive flag goes
+// just before the close: on a pseudo-terminal it would outlive the close
+// while the other end stays open, and refuse this program's next open as
+// well as anyone's.
 
+#include "platform/devices/port_lock.h"
 #include "platform/status.h"
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace pal {
 
@@ -20,14 +24,10 @@ namespace pal {
 // "/dev/ttyUSB0"); the path as given when it names nothing.
 QString serialDeviceOf(const QString &path);
 
-// The lock file of a device, in the first lock folder that can hold it;
-// empty when none can.
-QString serialLockFilePath(const QString &device);
-
 class SerialHold {
 public:
-    SerialHold();
-    ~SerialHold();
+    SerialHold() = default;
+    ~SerialHold() { unlock(); }
     SerialHold(const SerialHold &) = delete;
     SerialHold &operator=(const SerialHold &) = delete;
 
@@ -35,11 +35,14 @@ public:
     Status lock(const QString &device);
     // Makes the open descriptor exclusive.
     Status makeExclusive(int fd);
-    // Lets the descriptor and the lock file go (before the descriptor closes).
-    void release(int fd);
+    // Clears the descriptor's exclusive flag, closes it (which may wait in the
+    // kernel for output still queued), then lets the lock file go.
+    void close(int fd);
+    // Lets the lock file go (nothing open).
+    void unlock() { m_lock.release(); }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    PortLock m_lock;
     QString m_device;
 };
 

@@ -17,6 +17,9 @@
 // flush empties the queue and the UART tells when its transmitter is empty
 // (TIOCSERGETLSR); as a USB adapter holds it, a flush leaves the queue as
 // it is and there is no transmitter to ask.
+//
+// A device can also fail as a vanished one does: reads of it give EIO while
+// new opens of it still work.
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -52,12 +55,14 @@ struct Lines {
     Hold hold = NotHeld;
     int queued = 0;          // bytes written while held
     int closingWaitMs = 0;
+    bool failing = false;   // reads give EIO
 };
 
 std::mutex lock;
 std::condition_variable drained;
 bool emulating = false;
 std::atomic<int> heldDevices{0}; // nothing is looked up while none is held
+std::atomic<int> failingDevices{0};
 std::map<std::string, Lines> devices;
 
 using IoctlFn = int (*)(int, unsigned long, ...);
@@ -220,6 +225,21 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
     return ssize_t(taken);
 }
 
+extern "C" ssize_t read(int fd, void *data, size_t size)
+{
+    static const auto real = realFunction<ssize_t (*)(int, void *, size_t)>("read");
+    if (failingDevices.load() > 0) {
+        const std::string device = deviceOf(fd);
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = devices.find(device);
+        if (it != devices.end() && it->second.failing) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return real(fd, data, size);
+}
+
 // The last close of a held device with output queued waits, as the kernel's
 // does, until the queue has left or the closing wait is over; then the
 // queue is dropped.
@@ -301,6 +321,8 @@ extern "C" __attribute__((visibility("default"))) void pal_modem_lines_forget(co
         return;
     if (it->second.hold != NotHeld)
         --heldDevices;
+    if (it->second.failing)
+        --failingDevices;
     devices.erase(it);
     drained.notify_all();
 }
@@ -364,4 +386,15 @@ extern "C" __attribute__((visibility("default"))) int pal_modem_lines_queued(con
     std::lock_guard<std::mutex> guard(lock);
     auto it = devices.find(device);
     return it == devices.end() ? 0 : it->second.queued;
+}
+
+// Reads of the device give EIO (`on`), as those of a vanished device do, or
+// work again.
+extern "C" __attribute__((visibility("default"))) void pal_modem_lines_fail_reads(const char *device, int on)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    Lines &l = devices[device];
+    if (l.failing != (on != 0))
+        failingDevices += on ? 1 : -1;
+    l.failing = on != 0;
 }

@@ -1,11 +1,12 @@
-// The serial port on QSerialPort against a socat pseudo-terminal pair: it
-// opens with a warning (no modem lines), moves bytes both ways, and reports
-// a missing device and a lost peer. With modem lines emulated on a
+// The serial port on the terminal interface against a socat pseudo-terminal
+// pair: it opens with a warning (no modem lines), moves bytes both ways, and
+// reports a missing device and a lost peer. With modem lines emulated on a
 // pseudo-terminal: DTR and RTS go where they are set, under every flow
 // control.
 
 #include "../rig/peers.h"
-#include "platform/devices/qt_serial_port.h"
+#include "platform/devices/serial_settings.h"
+#include "platform/devices/tty_serial_port.h"
 #include "support/modem_lines.h"
 #include "support/raw_pty.h"
 
@@ -61,7 +62,7 @@ void flowControlRows()
 
 } // namespace
 
-class TestQtSerialPort : public QObject {
+class TestTtySerialPort : public QObject {
     Q_OBJECT
 private slots:
     void aPseudoTerminalOpensWithAWarning()
@@ -70,7 +71,7 @@ private slots:
         Peers peers;
         QString a, b;
         QVERIFY(peers.ptyPair(a, b));
-        QtSerialPort port;
+        TtySerialPort port;
         SerialSettings s;
         s.device = b;
         s.baud = 4800;
@@ -128,7 +129,7 @@ private slots:
         Peers peers;
         QString a, b;
         QVERIFY(peers.ptyPair(a, b));
-        QtSerialPort port;
+        TtySerialPort port;
         for (int baud : {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 56000}) {
             SerialSettings s;
             s.device = b;
@@ -138,18 +139,80 @@ private slots:
         }
     }
 
+    // What each setting becomes on the terminal interface.
+    void theSettingsBecomeTerminalFlags_data()
+    {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("dataBits");
+        QTest::addColumn<char>("parity");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<uint>("cflag"); // of CSIZE, CSTOPB, PARENB, PARODD, CMSPAR
+        QTest::addColumn<uint>("speed");
+        QTest::newRow("4800 8N2") << 4800 << 8 << 'N' << 2 << true << uint(CS8 | CSTOPB) << uint(B4800);
+        QTest::newRow("9600 7E1") << 9600 << 7 << 'E' << 1 << true << uint(CS7 | PARENB) << uint(B9600);
+        QTest::newRow("1200 7O1") << 1200 << 7 << 'O' << 1 << true << uint(CS7 | PARENB | PARODD) << uint(B1200);
+        QTest::newRow("19200 8M1") << 19200 << 8 << 'M' << 1 << true << uint(CS8 | PARENB | PARODD | CMSPAR)
+                                   << uint(B19200);
+        QTest::newRow("38400 8S1") << 38400 << 8 << 'S' << 1 << true << uint(CS8 | PARENB | CMSPAR) << uint(B38400);
+        QTest::newRow("57600 5N1") << 57600 << 5 << 'N' << 1 << true << uint(CS5) << uint(B57600);
+        QTest::newRow("115200 6N1") << 115200 << 6 << 'N' << 1 << true << uint(CS6) << uint(B115200);
+        // Rates without a constant are set afterwards.
+        QTest::newRow("14400 8N1") << 14400 << 8 << 'N' << 1 << true << uint(CS8) << uint(B38400);
+        QTest::newRow("no speed") << 0 << 8 << 'N' << 1 << false << 0u << 0u;
+        QTest::newRow("one and a half stop bits") << 9600 << 5 << 'N' << 3 << false << 0u << 0u;
+    }
+    void theSettingsBecomeTerminalFlags()
+    {
+        QFETCH(int, baud);
+        QFETCH(int, dataBits);
+        QFETCH(char, parity);
+        QFETCH(int, stopBits);
+        QFETCH(bool, ok);
+        QFETCH(uint, cflag);
+        QFETCH(uint, speed);
+        termios found{};
+        found.c_cflag = B300 | CS8 | CSTOPB | HUPCL | CRTSCTS;
+        found.c_iflag = IXON | IXOFF | ICRNL;
+        found.c_lflag = ICANON | ECHO;
+        termios t = found;
+        SerialSettings s;
+        s.device = QStringLiteral("/dev/ttyS0");
+        s.baud = baud;
+        s.dataBits = dataBits;
+        s.parity = parity;
+        s.stopBits = stopBits;
+        const Status st = applySerialSettings(t, s);
+        QCOMPARE(st.ok(), ok);
+        if (!ok) {
+            QCOMPARE(st.code(), StatusCode::InvalidArgument);
+            QVERIFY(st.message().startsWith(QStringLiteral("Cannot set up /dev/ttyS0: ")));
+            QCOMPARE(::memcmp(&t, &found, sizeof t), 0);
+            return;
+        }
+        QCOMPARE(uint(t.c_cflag & (CSIZE | CSTOPB | PARENB | PARODD | CMSPAR)), cflag);
+        QCOMPARE(uint(::cfgetospeed(&t)), speed);
+        QCOMPARE(uint(::cfgetispeed(&t)), speed);
+        // Raw bytes, the receiver on, no modem control, reads that never
+        // wait; the hang-up flag as the port had it.
+        QVERIFY((t.c_cflag & (CREAD | CLOCAL | HUPCL)) == (CREAD | CLOCAL | HUPCL));
+        QCOMPARE(t.c_cflag & CRTSCTS, tcflag_t(0));
+        QCOMPARE(t.c_iflag & (IXON | IXOFF | ICRNL), tcflag_t(0));
+        QCOMPARE(t.c_lflag & (ICANON | ECHO), tcflag_t(0));
+        QCOMPARE(int(t.c_cc[VMIN]), 0);
+        QCOMPARE(int(t.c_cc[VTIME]), 0);
+    }
+
     void flowControlIsSetOnTheDevice_data() { flowControlRows(); }
     void flowControlIsSetOnTheDevice()
     {
         QFETCH(bool, hardware);
         QFETCH(bool, software);
-        PAL_REQUIRE_PEERS("socat");
-        Peers peers;
-        QString a, b;
-        QVERIFY(peers.ptyPair(a, b));
-        QtSerialPort port;
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        TtySerialPort port;
         SerialSettings s;
-        s.device = b;
+        s.device = pty.device;
         // Each row starts from the opposite flags, so a step left out shows.
         s.hardwareFlow = !hardware;
         s.softwareFlow = !software;
@@ -159,14 +222,10 @@ private slots:
         s.softwareFlow = software;
         const Status opened = port.open(s);
         QVERIFY2(opened.ok(), qPrintable(opened.message()));
-        // The terminal's settings belong to the device: read them through
-        // a descriptor of our own.
-        const int fd = ::open(QFile::encodeName(b).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        QVERIFY(fd >= 0);
+        // A pseudo-terminal's master reads the settings of its port, which
+        // is exclusive now.
         termios t{};
-        const int got = ::tcgetattr(fd, &t);
-        ::close(fd);
-        QCOMPARE(got, 0);
+        QCOMPARE(::tcgetattr(pty.master, &t), 0);
         QCOMPARE((t.c_cflag & CRTSCTS) != 0, hardware);
         QCOMPARE((t.c_iflag & IXON) != 0, software);
         QCOMPARE((t.c_iflag & IXOFF) != 0, software);
@@ -182,7 +241,7 @@ private slots:
         const RawPty pty;
         QVERIFY(pty.ok());
         const QString &device = pty.device;
-        QtSerialPort port;
+        TtySerialPort port;
         SerialSettings s;
         s.device = device;
         // Each row first opens with the opposite flow control, so that what
@@ -249,9 +308,8 @@ private slots:
         QTest::addColumn<QStringList>("events");
         using H = ModemLines::Hold;
         const QStringList flushed{"flush output", "settings"};
-        // The serial port class's close puts the settings from before the
-        // open back; over a queue the port's own return at once.
-        const QStringList leftToTheKernel{"flush output", "settings", "settings", "closing wait on a worker"};
+        // Over a queue the settings from before the open do not come back.
+        const QStringList leftToTheKernel{"flush output", "closing wait on a worker"};
         QTest::newRow("the bytes leave, 4800") << 4800 << int(H::None) << 258 << QStringList{"settings"};
         for (int baud : {300, 1200, 57600}) {
             const int bound = baud == 57600 ? 163 : 2000;
@@ -271,7 +329,7 @@ private slots:
         QVERIFY(pty.ok());
         auto clock = std::make_unique<StepClock>();
         StepClock *time = clock.get();
-        QtSerialPort port(nullptr, std::move(clock));
+        TtySerialPort port(nullptr, std::move(clock));
         SerialSettings s;
         s.device = pty.device;
         s.baud = baud;
@@ -334,7 +392,7 @@ private slots:
         PAL_REQUIRE_MODEM_LINES(lines);
         const RawPty pty;
         QVERIFY(pty.ok());
-        QtSerialPort port;
+        TtySerialPort port;
         SerialSettings s;
         s.device = pty.device;
         s.baud = 57600;
@@ -362,7 +420,7 @@ private slots:
     void aMissingDeviceFails()
     {
         QTemporaryDir dir;
-        QtSerialPort port;
+        TtySerialPort port;
         SerialSettings s;
         s.device = dir.path() + QStringLiteral("/ttyNone");
         const Status st = port.open(s);
@@ -379,7 +437,7 @@ private slots:
         auto peers = std::make_unique<Peers>();
         QString a, b;
         QVERIFY(peers->ptyPair(a, b));
-        QtSerialPort port;
+        TtySerialPort port;
         SerialSettings s;
         s.device = b;
         QVERIFY(port.open(s).ok());
@@ -390,5 +448,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQtSerialPort)
-#include "tst_qt_serial_port.moc"
+QTEST_GUILESS_MAIN(TestTtySerialPort)
+#include "tst_tty_serial_port.moc"

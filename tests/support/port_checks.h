@@ -1,0 +1,77 @@
+#pragma once
+// How a port looks to an operator who is not root: whether its terminal is
+// exclusive (TIOCEXCL refuses every open but root's) and whether such an
+// operator can open it. Run as root, the test asks the flag itself and
+// opens the port from a child that drops to an ordinary user; run as an
+// ordinary user, it opens the port itself.
+
+#include "platform/devices/port_lock.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pal::test {
+
+// The user a root test's child becomes.
+constexpr uid_t OrdinaryUid = 65534;
+
+inline bool runAsRoot() { return ::geteuid() == 0; }
+
+// 0 when an ordinary user can open `device` for reading and writing, else
+// the errno of the refusal (EBUSY for an exclusive port).
+inline int openAsOrdinaryUser(const QString &device)
+{
+    const QByteArray path = QFile::encodeName(device);
+    if (!runAsRoot()) {
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        return 0;
+    }
+    // The pseudo-terminal is root's: it becomes the child's, as a port in
+    // the operator's group is theirs to open.
+    if (::chown(path.constData(), OrdinaryUid, gid_t(-1)) != 0)
+        return errno;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryUid) != 0 || ::setuid(OrdinaryUid) != 0)
+            ::_exit(255);
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ::_exit(fd < 0 ? (errno & 0x7f) : 0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Whether the terminal of `device` is exclusive. An ordinary user cannot ask
+// a port that is: its open is refused as busy.
+inline bool exclusiveFlag(const QString &device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+    ::close(fd);
+    return asked && exclusive != 0;
+}
+
+// Whether the lock file of `device` is there.
+inline bool lockFileLeft(const QString &device)
+{
+    const QString path = serialLockFilePath(device);
+    return !path.isEmpty() && QFile::exists(path);
+}
+
+} // namespace pal::test

@@ -152,6 +152,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!r.pty.keyer.hostOpen, 2000);
         QVERIFY(r.pty.keyer.received.endsWith(QByteArray::fromHex("0003")));
         QCOMPARE(r.setup.version(), 0);
+
+        // Open again after the close: the port is free for it.
+        opened.clear();
+        r.setup.open();
+        QVERIFY(opened.wait(3000));
+        QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
+        r.setup.close();
     }
 
     // Done saves WK.txt and hides the window: the modal run ends, the window

@@ -2,7 +2,8 @@
 // pseudo-terminal whose modem lines are emulated: both idle right after the
 // open, then the power letter raises its line; under RTS/CTS handshaking RTS
 // goes up whatever the letter and stays up while polling runs, so that a
-// radio that obeys its CTS may answer.
+// radio that obeys its CTS may answer. End Test and Test open the port
+// again.
 
 #include "platform/devices/qt_devices.h"
 #include "platform/registry.h"
@@ -82,6 +83,12 @@ private slots:
         QCOMPARE(lines.log(pty.device), expected);
         QCOMPARE(lines.dtr(pty.device), dtr);
         QCOMPARE(lines.rts(pty.device), rts);
+        // End Test, then Test again: the port closed is the port's again.
+        rig.Command2_Click();
+        QVERIFY(!rig.isPolling());
+        rig.Command1_Click();
+        QVERIFY(rig.isPolling());
+        QVERIFY(dialogs.shown.empty());
         rig.Command2_Click();
     }
 };

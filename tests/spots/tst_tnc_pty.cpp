@@ -138,6 +138,11 @@ private slots:
 
         service.closePort();
         QVERIFY(!tnc->isOpen());
+        // Open Port after Close Port: the port is free for it.
+        service.openPort();
+        QVERIFY2(tnc->isOpen(), qPrintable(service.receiveLog()));
+        QVERIFY(at.dialogs.shown.empty());
+        service.closePort();
     }
 
     void handshakingAndPowerSetTheLines_data()

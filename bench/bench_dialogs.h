@@ -11,10 +11,11 @@ namespace pal::bench {
 class BenchDialogs : public Dialogs {
 public:
     int shown = 0;
-    Answer message(const QString &text, const QString &title, Buttons, Icon) override
+    Answer message(const QString &text, const QString &title, Buttons, Icon, const QString &details) override
     {
         ++shown;
-        std::fprintf(stderr, "  (box \"%s\": %s)\n", qPrintable(title), qPrintable(text));
+        std::fprintf(stderr, "  (box \"%s\": %s%s%s)\n", qPrintable(title), qPrintable(text),
+                     details.isEmpty() ? "" : " ", qPrintable(details));
         return Answer::Ok;
     }
     QString input(const QString &, const QString &, const QString &) override { return {}; }

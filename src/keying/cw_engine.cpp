@@ -2,6 +2,7 @@
 
 #include "keying/winkeyer_link.h"
 #include "platform/dialogs.h"
+#include "platform/port_failure.h"
 #include "platform/port_map.h"
 #include "platform/stop_signal.h"
 #include "shell/valuecodec.h"
@@ -395,11 +396,11 @@ void CwEngine::LoopThroughCWBuffer()
     }
     m_sending = true;
     pushParams();
-    if (!openLineForOption(option).ok()) {
+    if (const Status opened = openLineForOption(option); !opened.ok()) {
         // One message, nothing keyed, no repeat.
         abandonDrain();
         m_sending = false;
-        showInvalidPort();
+        showInvalidPort(opened);
         return;
     }
     std::lock_guard lock(m_worker->m);
@@ -448,7 +449,10 @@ void CwEngine::onReopenRequest()
     const int option = cwKeyingOption();
     // The line may have been closed on purpose since the keying thread
     // asked, or the option changed: then there is nothing to reopen.
-    const bool reopened = !keysALine(option) || !m_worker->lineClosedItself() || openLineForOption(option).ok();
+    Status reopen;
+    if (keysALine(option) && m_worker->lineClosedItself())
+        reopen = openLineForOption(option);
+    const bool reopened = reopen.ok();
     if (!reopened)
         abandonDrain();
     {
@@ -460,7 +464,7 @@ void CwEngine::onReopenRequest()
     // The box holds this thread only: the keying thread finds the buffer
     // empty and ends the drain.
     if (!reopened)
-        showInvalidPort();
+        showInvalidPort(reopen);
 }
 
 void CwEngine::abandonDrain()
@@ -502,13 +506,15 @@ Status CwEngine::openLineForOption(int option)
     if (option == 3) {
         kind = KeyLineKind::Parallel;
         if (PortMap::parseAddress(m_keyer.cw.ParallelAddress) < 0)
-            return {StatusCode::InvalidArgument, InvalidPortText};
+            return {StatusCode::InvalidArgument, QStringLiteral("The parallel port address \"%1\" is not a number.")
+                                                     .arg(m_keyer.cw.ParallelAddress)};
         device = m_ports.parallelDevice(m_keyer.cw.ParallelAddress);
     } else {
         kind = option == 2 ? KeyLineKind::SerialDtr : KeyLineKind::SerialRts;
         const auto port = portNumber(m_keyer.cw.KeyingPort);
         if (!port)
-            return {StatusCode::InvalidArgument, InvalidPortText};
+            return {StatusCode::InvalidArgument,
+                    QStringLiteral("The keying port \"%1\" is not a number.").arg(m_keyer.cw.KeyingPort)};
         if (*port <= 0) {
             // No port: nothing is keyed and nothing is said.
             closeLine();
@@ -527,7 +533,7 @@ Status CwEngine::openLineForOption(int option)
         m_beforeOpen();
     auto line = m_lines.makeKeyLine(kind, device);
     if (!line)
-        return {StatusCode::NoSuchDevice, InvalidPortText};
+        return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made for %1.").arg(device)};
     const Status st = line->open();
     if (!st.ok())
         return st;
@@ -545,7 +551,7 @@ Status CwEngine::CWSetup()
     const int option = cwKeyingOption() == 2 ? 2 : 1;
     const Status st = openLineForOption(option);
     if (!st.ok())
-        showInvalidPort();
+        showInvalidPort(st);
     return st;
 }
 
@@ -566,10 +572,10 @@ bool CwEngine::lineOpen() const
     return m_worker->line && m_worker->line->isOpen();
 }
 
-void CwEngine::showInvalidPort()
+void CwEngine::showInvalidPort(const Status &why)
 {
     m_dialogs.beep();
-    m_dialogs.message(InvalidPortText, InvalidPortTitle, Dialogs::Buttons::Ok);
+    tellPortFailure(m_dialogs, "CW keying port", why, InvalidPortText, InvalidPortTitle);
     emit portInvalid();
 }
 

@@ -103,7 +103,7 @@ public:
     void replaceText(const QString &text);
     // (Re)opens the serial keying line for the port number of the settings:
     // closes the line, and for a port above 0 opens it with the line up.
-    // A failure shows "Invalid port." and returns it.
+    // A failure shows "Invalid port." with its reason and returns it.
     Status CWSetup();
     // Puts the key up and closes the line (the voice keyer's port opens, the
     // WinKeyer opens, the program ends).
@@ -139,7 +139,8 @@ private:
     void abandonDrain();
     void finishDrain();
     Status openLineForOption(int option);
-    void showInvalidPort();
+    // The beep and the "Invalid port." box, with the reason as its details.
+    void showInvalidPort(const Status &why);
     void onRepeatTimer();
     void onRepeatArm();
     void pushParams();

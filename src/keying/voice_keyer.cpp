@@ -3,6 +3,7 @@
 #include "platform/devices.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/port_failure.h"
 #include "platform/port_map.h"
 #include "shell/valuecodec.h"
 
@@ -15,6 +16,8 @@ namespace pal {
 namespace {
 constexpr int KeyF1 = 112;
 constexpr int KeyF9 = 120;
+
+const QString WaveTitle = QStringLiteral("Phone Wave Selections");
 
 // A number field as the settings hold it ("2", "&H378"); nothing when it is
 // not a number.
@@ -63,8 +66,16 @@ VoiceKeyer::VoiceKeyer(KeyerSettings &keyer, Devices &devices, KeyLineFactory &l
 void VoiceKeyer::attachPlayers()
 {
     if (m_messages) {
-        connect(m_messages.get(), &AudioPlayer::finished, this, &VoiceKeyer::onMessageEnded);
-        connect(m_messages.get(), &AudioPlayer::failed, this, &VoiceKeyer::onMessageEnded);
+        connect(m_messages.get(), &AudioPlayer::finished, this, [this] {
+            m_toldReason.clear(); // a message played: the next failure is told again
+            onMessageEnded();
+        });
+        connect(m_messages.get(), &AudioPlayer::failed, this, [this](const Status &why) {
+            releasePtt();
+            tellNotPlayed(m_playing, why);
+            if (m_repeatOn)
+                armRepeat();
+        });
     }
     if (m_prompts) {
         connect(m_prompts.get(), &AudioPlayer::finished, this, &VoiceKeyer::onPromptEnded);
@@ -127,22 +138,17 @@ void VoiceKeyer::fKeyPhone(int keyCode)
         releasePtt();
         return;
     }
-    // An unplayable file is told before the transmitter is keyed, and only
-    // once for the same file; a repeat of it ends.
+    // An unplayable file is told before the transmitter is keyed; a repeat
+    // of it ends.
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         releasePtt();
         m_repeatOn = false;
-        if (m_reportedWave != path) {
-            m_reportedWave = path;
-            m_dialogs.message(QStringLiteral("The wave file %1 cannot be played: it is missing or cannot be read.")
-                                  .arg(QDir::toNativeSeparators(path)),
-                              QStringLiteral("Phone Wave Selections"), Dialogs::Buttons::Ok,
-                              Dialogs::Icon::Warning);
-        }
+        tellOnce(QStringLiteral("The wave file %1 cannot be played: it is missing or cannot be read.")
+                     .arg(QDir::toNativeSeparators(path)),
+                 QString());
         return;
     }
-    m_reportedWave.clear();
     // Without the push-to-talk it was set for, nothing goes on the air.
     if (!keyPtt())
         return;
@@ -150,8 +156,25 @@ void VoiceKeyer::fKeyPhone(int keyCode)
     if (!played.ok()) {
         releasePtt();
         m_repeatOn = false;
+        tellNotPlayed(path, played);
         return;
     }
+    m_playing = path;
+}
+
+void VoiceKeyer::tellNotPlayed(const QString &path, const Status &why)
+{
+    tellOnce(QStringLiteral("The wave file %1 did not play.").arg(QDir::toNativeSeparators(path)), why.message());
+}
+
+void VoiceKeyer::tellOnce(const QString &text, const QString &reason)
+{
+    const QString key = reason.isEmpty() ? text : reason;
+    if (key == m_toldReason)
+        return;
+    m_toldReason = key;
+    qWarning("Voice keyer: %s", qPrintable(key));
+    m_dialogs.message(text, WaveTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Warning, reason);
 }
 
 bool VoiceKeyer::keyPtt()
@@ -169,6 +192,8 @@ bool VoiceKeyer::keyPtt()
             releasePtt();
             return false;
         }
+        // A line that refuses (its device went) has closed itself: the
+        // next message key opens it again, or says why it cannot.
         if (!m_serialLine->setDown(true).ok()) {
             releasePtt();
             return false;
@@ -176,7 +201,12 @@ bool VoiceKeyer::keyPtt()
         any = true;
     }
     if (s.PttLine == 2) {
-        if (!openParallelLine().ok() || !m_parallelLine->setDown(true).ok()) {
+        if (const Status opened = openParallelLine(); !opened.ok()) {
+            releasePtt();
+            showInvalidPort(opened);
+            return false;
+        }
+        if (!m_parallelLine->setDown(true).ok()) {
             releasePtt();
             return false;
         }
@@ -240,9 +270,10 @@ Status VoiceKeyer::openSerialLine()
     const PhoneSettingsRecord &s = m_keyer.phone;
     const int port = portNumber(s.PttPort);
     const KeyLineKind kind = s.PttLine == 1 ? KeyLineKind::SerialDtr : KeyLineKind::SerialRts;
-    m_serialLine = m_lines.makeKeyLine(kind, m_ports.serialDevice(port));
+    const QString device = m_ports.serialDevice(port);
+    m_serialLine = m_lines.makeKeyLine(kind, device);
     if (!m_serialLine)
-        return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made here.")};
+        return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made for %1.").arg(device)};
     const Status st = m_serialLine->open();
     if (!st.ok())
         m_serialLine.reset();
@@ -255,10 +286,11 @@ Status VoiceKeyer::openParallelLine()
     if (m_parallelLine && m_parallelLine->isOpen() && m_parallelLine->device() == device)
         return Status::success();
     if (PortMap::parseAddress(m_keyer.phone.ParallelAddress) < 0)
-        return {StatusCode::InvalidArgument, QStringLiteral("The parallel port address is not a number.")};
+        return {StatusCode::InvalidArgument, QStringLiteral("The parallel port address \"%1\" is not a number.")
+                                                 .arg(m_keyer.phone.ParallelAddress)};
     m_parallelLine = m_lines.makeKeyLine(KeyLineKind::Parallel, device);
     if (!m_parallelLine)
-        return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made here.")};
+        return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made for %1.").arg(device)};
     const Status st = m_parallelLine->open();
     if (!st.ok())
         m_parallelLine.reset();
@@ -276,14 +308,19 @@ Status VoiceKeyer::OpenPttPort()
         m_serialLine.reset();
     }
     const Status st = openSerialLine();
-    if (st.ok())
-        return st;
-    m_dialogs.beep();
-    m_dialogs.message(QStringLiteral("The port you have selected for Phone keying is invalid.  Please select "
-                                     "another or enter 0 for none."),
-                      QStringLiteral("Invalid port."), Dialogs::Buttons::Ok);
-    emit portInvalid();
+    if (!st.ok())
+        showInvalidPort(st);
     return st;
+}
+
+void VoiceKeyer::showInvalidPort(const Status &why)
+{
+    m_dialogs.beep();
+    tellPortFailure(m_dialogs, "Push-to-talk port", why,
+                    QStringLiteral("The port you have selected for Phone keying is invalid.  Please select another or "
+                                   "enter 0 for none."),
+                    QStringLiteral("Invalid port."));
+    emit portInvalid();
 }
 
 void VoiceKeyer::closePttPort()

@@ -11,6 +11,8 @@
 // Push-to-talk always drops: when playback ends or fails, on stop (Esc), when
 // a message key finds nothing to play, when the keyer is destroyed; real
 // lines also go up on SIGINT/SIGTERM (the devices library's key-up guard).
+// A message that does not play (a missing file, no sound output) is told
+// with its reason, once for each reason until a message plays to its end.
 
 #include "platform/key_line.h"
 #include "keying/keyer_ports.h"
@@ -59,9 +61,10 @@ public:
     // Opens the serial push-to-talk port of the settings (closing the CW
     // line and the WinKeyer first). A port field of 0 or less does nothing.
     // A port that cannot be opened is reported at every try: the beep and
-    // the "Invalid port." box, then portInvalid(). A message key that finds
-    // the port closed tries it, so a bad port is told at every message key
-    // (and plays nothing, which arms no F1 repeat).
+    // the "Invalid port." box with the reason as its details, then
+    // portInvalid(). A message key that finds the port closed tries it, so a
+    // bad port is told at every message key (and plays nothing, which arms
+    // no F1 repeat). So is a parallel port that cannot be opened.
     Status OpenPttPort();
     // Puts push-to-talk up and closes its ports (the CW line or the WinKeyer
     // is about to open).
@@ -83,8 +86,15 @@ signals:
 private:
     void attachPlayers();
     // Puts push-to-talk down on the lines the settings name; false when one
-    // of them cannot be keyed (then all are up again).
+    // of them cannot be keyed (then all are up again; a port that could not
+    // be opened has been told).
     bool keyPtt();
+    void showInvalidPort(const Status &why);
+    // A message that did not play: push-to-talk is up again by now; the
+    // operator is told why, once for each reason until a message plays to
+    // its end (an F1 repeat of the same failure says nothing more).
+    void tellNotPlayed(const QString &path, const Status &why);
+    void tellOnce(const QString &text, const QString &reason);
     void releasePtt();
     void onMessageEnded();
     void armRepeat();
@@ -110,7 +120,8 @@ private:
     bool m_pttDown = false;
     bool m_repeatOn = false;
     Scheduler::TimerId m_repeatTimer = 0;
-    QString m_reportedWave;      // the wave file last reported as unplayable
+    QString m_playing;           // the message file playing, or last played
+    QString m_toldReason;        // the reason last told for a message that did not play
     QString m_promptAfter;       // a prompt to play when the current one ends
     std::function<void()> m_promptEnded; // runs once no prompt plays
 };

@@ -1,6 +1,7 @@
 #include "keying/winkey_setup.h"
 
 #include "platform/dialogs.h"
+#include "platform/port_failure.h"
 #include "shell/valuecodec.h"
 
 #include <cmath>
@@ -163,15 +164,16 @@ void WinKeySetup::open()
     m_keyer.wk_open(WKComPort);
 }
 
-void WinKeySetup::onOpened(int status, int version)
+void WinKeySetup::onOpened(int status, int version, const Status &reason)
 {
     m_opening = false;
     if (status != WinKeyer::AlreadyOpen && version == 0) {
-        m_dialogs.message(QStringLiteral("Unable to establish connection with WinKey on com port %1.  Please check "
-                                         "to make sure that you have specified the correct port and that the "
-                                         "Winkey device is properly connected.")
-                              .arg(WKComPort),
-                          QStringLiteral("Unable to establish connection with Winkey."));
+        tellPortFailure(m_dialogs, "WinKeyer port", reason,
+                        QStringLiteral("Unable to establish connection with WinKey on com port %1.  Please check "
+                                       "to make sure that you have specified the correct port and that the "
+                                       "Winkey device is properly connected.")
+                            .arg(WKComPort),
+                        QStringLiteral("Unable to establish connection with Winkey."));
     }
     const QString label = WinKeyer::statusText(status);
     if (!label.isEmpty())

@@ -98,7 +98,7 @@ signals:
     void focusDone();
 
 private:
-    void onOpened(int status, int version);
+    void onOpened(int status, int version, const Status &reason);
     void pushSettings();
     void pump();
     void endTransmit();

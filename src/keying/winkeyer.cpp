@@ -42,10 +42,25 @@ WinKeyer::~WinKeyer()
         m_closingPort->close();
 }
 
+Status WinKeyer::protocolFailure(int code) const
+{
+    switch (code) {
+    case NoEchoResponse:
+        return {StatusCode::Timeout, QStringLiteral("%1: the keyer did not answer the echo test.").arg(m_device)};
+    case EchoMismatch:
+        return {StatusCode::IoError,
+                QStringLiteral("%1: the keyer's answer to the echo test was wrong.").arg(m_device)};
+    case NoOpenResponse:
+        return {StatusCode::Timeout, QStringLiteral("%1: the keyer did not answer the host open.").arg(m_device)};
+    default:
+        return {StatusCode::Unknown, QStringLiteral("%1: %2").arg(m_device, statusText(code))};
+    }
+}
+
 void WinKeyer::wk_open(quint8 port)
 {
     if (m_state != State::Closed) {
-        emit opened(AlreadyOpen, 0);
+        emit opened(AlreadyOpen, 0, Status::success());
         return;
     }
     // A port still taking an earlier close is let go now.
@@ -60,10 +75,16 @@ void WinKeyer::wk_open(quint8 port)
     settings.dataBits = wk::DataBits;
     settings.parity = 'N';
     settings.stopBits = wk::StopBits;
-    m_port = settings.device.isEmpty() ? nullptr : m_devices.makeSerialPort();
-    if (!m_port || !m_port->open(settings).ok()) {
+    m_device = settings.device;
+    Status status(StatusCode::NoSuchDevice, QStringLiteral("No serial port is chosen for the WinKeyer."));
+    if (!m_device.isEmpty()) {
+        m_port = m_devices.makeSerialPort();
+        status = m_port ? m_port->open(settings)
+                        : Status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver."));
+    }
+    if (!status.ok()) {
         m_port.reset();
-        emit opened(ComOpenFailed, 0);
+        emit opened(ComOpenFailed, 0, status);
         return;
     }
     connect(m_port.get(), &SerialPort::readyRead, this, &WinKeyer::onReadyRead);
@@ -73,8 +94,11 @@ void WinKeyer::wk_open(quint8 port)
     // A keyer without a supply of its own runs on DTR and RTS, which a host's
     // serial driver leaves on: both go up, and the keyer gets time to start
     // before the echo test's wait begins.
-    if (!m_port->setDtr(true).ok() || !m_port->setRts(true).ok()) {
-        finishOpen(SetComStFailed);
+    Status lines = m_port->setDtr(true);
+    if (lines.ok())
+        lines = m_port->setRts(true);
+    if (!lines.ok()) {
+        finishOpen(SetComStFailed, lines);
         return;
     }
     m_state = State::PowerUp;
@@ -223,7 +247,7 @@ void WinKeyer::onReadyRead()
                 continue; // left over from an earlier session
             disarm(m_stepTimer);
             if (b != EchoProbe) {
-                finishOpen(EchoMismatch);
+                finishOpen(EchoMismatch, protocolFailure(EchoMismatch));
                 return;
             }
             m_state = State::Version;
@@ -235,7 +259,7 @@ void WinKeyer::onReadyRead()
             disarm(m_stepTimer);
             m_version = b;
             m_state = State::Open;
-            emit opened(Success, m_version);
+            emit opened(Success, m_version, Status::success());
             continue;
         }
         if (m_state != State::Open)
@@ -269,7 +293,7 @@ void WinKeyer::onReadyRead()
         emit ready();
 }
 
-void WinKeyer::onPortFailed()
+void WinKeyer::onPortFailed(const Status &status)
 {
     const State was = m_state;
     m_state = State::Closed;
@@ -283,18 +307,18 @@ void WinKeyer::onPortFailed()
         m_port.release()->deleteLater();
     }
     if (was == State::PowerUp || was == State::Echo || was == State::Version)
-        emit opened(ComOpenFailed, 0);
+        emit opened(ComOpenFailed, 0, status);
     else if (was == State::Open)
         emit lost();
 }
 
-void WinKeyer::finishOpen(int status)
+void WinKeyer::finishOpen(int status, const Status &reason)
 {
     disarm(m_stepTimer);
     m_state = State::Closed;
     m_version = 0;
     releasePort();
-    emit opened(status, 0);
+    emit opened(status, 0, reason);
 }
 
 void WinKeyer::send(const QByteArray &bytes)
@@ -308,7 +332,7 @@ void WinKeyer::armStep(int ms, int code)
     disarm(m_stepTimer);
     m_stepTimer = m_devices.scheduler().after(ms, [this, code] {
         m_stepTimer = 0;
-        finishOpen(code);
+        finishOpen(code, protocolFailure(code));
     });
 }
 

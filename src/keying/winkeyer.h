@@ -51,9 +51,9 @@ public:
 
     // Starts opening the keyer on serial port `port` (1 and up): DTR and RTS
     // up to power it, PowerUpMs for it to start, then the echo test. The
-    // answer comes with opened(status, version), at once for a port that
-    // cannot be opened or set (ComOpenFailed, SetComStFailed) or a keyer
-    // already open (AlreadyOpen).
+    // answer comes with opened(status, version, reason), at once for a port
+    // that cannot be opened or set (ComOpenFailed, SetComStFailed) or a
+    // keyer already open (AlreadyOpen).
     void wk_open(quint8 port);
     // Leaves host mode and closes the port; nothing while closed.
     void wk_close();
@@ -84,8 +84,9 @@ public:
 
 signals:
     // The end of a wk_open: Success with the version, or a failure code with
-    // version 0.
-    void opened(int status, int version);
+    // version 0 and the reason (the port's status, or what the keyer did not
+    // answer).
+    void opened(int status, int version, const pal::Status &reason);
     // The keyer has room for more (an echo or a status byte came in, or its
     // buffer was cleared).
     void ready();
@@ -99,9 +100,11 @@ private:
     enum class State { Closed, PowerUp, Echo, Version, Open };
 
     void onReadyRead();
-    void onPortFailed();
+    void onPortFailed(const Status &status);
     void startEchoTest();
-    void finishOpen(int status);
+    void finishOpen(int status, const Status &reason);
+    // The reason of an open the keyer itself did not answer.
+    Status protocolFailure(int code) const;
     void send(const QByteArray &bytes);
     void armStep(int ms, int code);
     void armWatchdog();
@@ -110,6 +113,7 @@ private:
 
     Devices &m_devices;
     const PortMap &m_ports;
+    QString m_device; // of the last open
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<SerialPort> m_closingPort; // taking the host close command
     State m_state = State::Closed;

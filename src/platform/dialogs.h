@@ -17,8 +17,10 @@ public:
 
     virtual ~Dialogs() = default;
 
-    virtual Answer message(const QString &text, const QString &title,
-                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+    // A message box. `details`, when given, is shown with the text, set apart
+    // from it: the system's reason behind a failure the text names.
+    virtual Answer message(const QString &text, const QString &title, Buttons buttons = Buttons::Ok,
+                           Icon icon = Icon::None, const QString &details = QString()) = 0;
 
     // Input box: the typed text, or an empty text on Cancel (as the operator
     // sees it, both mean "no answer").

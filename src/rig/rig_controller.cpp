@@ -1,6 +1,7 @@
 #include "rig/rig_controller.h"
 
 #include "platform/dialogs.h"
+#include "platform/port_failure.h"
 #include "rig/pegasus_files.h"
 
 #include <QtGlobal>
@@ -287,7 +288,8 @@ Status RigController::openPort()
     clearInput();
     m_port->clearInput();
     if (!writeBytes(row.openingBytes.toByteArray()))
-        return Status(StatusCode::IoError, QStringLiteral("write failed"));
+        return Status(StatusCode::IoError,
+                      QStringLiteral("%1: the radio's opening bytes cannot be written.").arg(s.device));
     return status;
 }
 
@@ -297,10 +299,10 @@ bool RigController::OpenRigPort()
     const Status status = openPort();
     if (status.ok())
         return true;
-    qWarning("Rig port %s: %s", qPrintable(portDevice()), qPrintable(status.message()));
     closePort();
     m_dialogs.beep();
-    m_dialogs.message(invalidCommText(), invalidCommTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    tellPortFailure(m_dialogs, "Rig port", status, invalidCommText(), invalidCommTitle(), Dialogs::Buttons::Ok,
+                    Dialogs::Icon::Information);
     emit showWindowRequested();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "spots/tnc_source.h"
 
+#include "platform/port_failure.h"
 #include "shell/hex_digits.h"
 #include "shell/same_text.h"
 #include "spots/cluster_line.h"
@@ -57,13 +58,13 @@ void TncSource::open(SpotSourceSettings &settings)
     const auto serial = tncSerialSettings(settings.commSettings(), settings.SpotHandshaking,
                                           m_ports.serialDevice(settings.SpotPort));
     if (!serial) {
-        fail();
+        fail(serialSettingsRefused(settings));
         return;
     }
     if (!m_port) {
         m_port = m_devices.makeSerialPort();
         if (!m_port) {
-            fail();
+            fail(Status(StatusCode::NoSuchDevice, QStringLiteral("No serial port driver.")));
             return;
         }
         connect(m_port.get(), &SerialPort::failed, this, &TncSource::onPortFailed);
@@ -73,14 +74,17 @@ void TncSource::open(SpotSourceSettings &settings)
     // is named in the log after the open marker; a line the device fails to
     // take fails the open.
     QStringList notes;
-    auto line = [&notes](const Status &s) {
+    Status refused; // the line the device did not take
+    auto line = [&notes, &refused](const Status &s) {
         if (s.isWarning() && !notes.contains(s.message()))
             notes << s.message();
+        if (!s.ok())
+            refused = s;
         return s.ok();
     };
     const Status opened = m_port->open(*serial);
     if (!opened.ok()) {
-        fail();
+        fail(opened);
         return;
     }
     line(opened);
@@ -90,7 +94,7 @@ void TncSource::open(SpotSourceSettings &settings)
     else if (linesSet && sameText(settings.SpotPower, "D"))
         linesSet = line(m_port->setDtr(true));
     if (!linesSet) {
-        fail();
+        fail(refused);
         return;
     }
     // A half line from an earlier connection is not glued to this one.
@@ -104,12 +108,22 @@ void TncSource::open(SpotSourceSettings &settings)
     }
 }
 
-void TncSource::fail()
+Status TncSource::serialSettingsRefused(const SpotSourceSettings &settings) const
+{
+    const QString device = m_ports.serialDevice(settings.SpotPort);
+    if (device.isEmpty())
+        return {StatusCode::NoSuchDevice, QStringLiteral("No serial port is chosen for the TNC.")};
+    return {StatusCode::InvalidArgument,
+            QStringLiteral("%1: the settings \"%2\" are not a speed, parity, data bits and stop bits.")
+                .arg(device, settings.commSettings())};
+}
+
+void TncSource::fail(const Status &reason)
 {
     if (m_port)
         m_port->close();
     host().appendLog(FailMarker);
-    m_dialogs.message(FailText, FailTitle);
+    tellPortFailure(m_dialogs, "TNC port", reason, FailText, FailTitle);
     if (m_showWindow)
         m_showWindow();
     // Close Port: its marker, the Listening indicator hidden, the tick off,

@@ -52,7 +52,9 @@ public:
     bool sendCommandCharacter(const QString &hex);
 
 private:
-    void fail();
+    // Tells why the port could not be opened and gives it up.
+    void fail(const Status &reason);
+    Status serialSettingsRefused(const SpotSourceSettings &settings) const;
     void onPortFailed(const Status &status);
 
     Devices &m_devices;

@@ -8,6 +8,7 @@
 #include "support/fake_devices.h"
 #include "support/fakes.h"
 #include "support/recording_key_line.h"
+#include "support/warning_log.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -512,6 +513,65 @@ private slots:
         QCOMPARE(r.dialogs.shown.size(), size_t(3));
     }
 
+    // However the line fails to open, at a message key or when the port
+    // field is left, the box keeps its text and title and carries the reason
+    // as its details; standard error gets the reason once.
+    void aPortThatCannotOpenIsToldWithItsReason_data()
+    {
+        QTest::addColumn<bool>("setup"); // CWSetup (the port field) rather than a message key
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("refusal"); // what the line's open says; empty: it opens
+        QTest::addColumn<QString>("reason");
+        const QString lock = "/dev/ttyS0 is in use: its lock file /var/lock/LCK..ttyS0 is held by jdoe, process 4242.";
+        const QString lp = "Cannot open /dev/parport0: Permission denied (the port belongs to group lp).";
+        QTest::newRow("RTS line held by another program") << false << 1 << "1" << "" << lock << lock;
+        QTest::newRow("DTR line, no such device")
+            << false << 2 << "3" << "" << "Cannot open /dev/ttyS2: No such file or directory"
+            << "Cannot open /dev/ttyS2: No such file or directory";
+        QTest::newRow("printer port in group lp") << false << 3 << "0" << "&H378" << lp << lp;
+        QTest::newRow("printer address not a number")
+            << false << 3 << "0" << "LPT" << "" << "The parallel port address \"LPT\" is not a number.";
+        QTest::newRow("port field not a number")
+            << false << 1 << "COM1" << "" << "" << "The keying port \"COM1\" is not a number.";
+        QTest::newRow("port field left, the port busy")
+            << true << 1 << "2" << "" << "Cannot open /dev/ttyS1: Device or resource busy"
+            << "Cannot open /dev/ttyS1: Device or resource busy";
+    }
+    void aPortThatCannotOpenIsToldWithItsReason()
+    {
+        QFETCH(bool, setup);
+        QFETCH(int, option);
+        QFETCH(QString, port);
+        QFETCH(QString, address);
+        QFETCH(QString, refusal);
+        QFETCH(QString, reason);
+        Rig r(option, port);
+        r.ports.procParportDir = r.dir.path() + "/none";
+        r.keyer.cw.ParallelAddress = address;
+        if (!refusal.isEmpty())
+            r.lines.openStatus = Status(StatusCode::PermissionDenied, refusal);
+        WarningLog warnings;
+        QSignalSpy invalid(r.engine.get(), &CwEngine::portInvalid);
+        if (setup) {
+            QCOMPARE(r.engine->CWSetup().message(), reason);
+        } else {
+            r.engine->appendText("TEST");
+            r.engine->LoopThroughCWBuffer();
+        }
+        QCOMPARE(r.dialogs.shown.size(), size_t(1));
+        QCOMPARE(r.dialogs.shown[0].title, QString("Invalid port."));
+        QCOMPARE(r.dialogs.shown[0].text, QString("The port you have selected for CW keying is invalid.  "
+                                                  "Please select another or enter 0 for none."));
+        QCOMPARE(r.dialogs.shown[0].details, reason);
+        QCOMPARE(warnings.take(), QStringList{"CW keying port: " + reason});
+        QCOMPARE(r.dialogs.beeps, 1);
+        QCOMPARE(invalid.size(), 1);
+        QVERIFY(!r.engine->lineOpen());
+        QVERIFY(!r.engine->cwSending());
+    }
+
     void aRefusedLineChangeLeavesTheKeyUp()
     {
         Rig r;
@@ -577,6 +637,8 @@ private slots:
         }
         QVERIFY(r.waitEnd(ended));
         QCOMPARE(r.dialogs.titles(), told ? QStringList{"Invalid port."} : QStringList());
+        if (told) // the reopen's reason, not the failed change's
+            QCOMPARE(r.dialogs.shown[0].details, QString("gone"));
         QCOMPARE(r.dialogs.beeps, int(told));
         QCOMPARE(invalid.size(), int(told));
         QCOMPARE(int(r.lines.made.size()), linesMade);

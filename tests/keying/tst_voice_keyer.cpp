@@ -1,6 +1,7 @@
 // The voice keyer with a scripted player and recording push-to-talk lines:
 // which line goes down for which settings, that it always comes up again,
-// the F1 repeat on a fake clock, port failures told at every key, and the
+// the F1 repeat on a fake clock, port failures told at every key with their
+// reason, a message that does not play told once for each reason, and the
 // navigation prompts.
 
 #include "keying/voice_keyer.h"
@@ -8,6 +9,7 @@
 #include "support/fake_devices.h"
 #include "support/fakes.h"
 #include "support/recording_key_line.h"
+#include "support/warning_log.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -17,7 +19,10 @@ using namespace pal::test;
 
 namespace {
 
-constexpr int F1 = 112, F2 = 113, F9 = 120;
+constexpr int F1 = 112, F2 = 113, F3 = 114, F9 = 120;
+
+const QString PhoneInvalidText =
+    QStringLiteral("The port you have selected for Phone keying is invalid.  Please select another or enter 0 for none.");
 
 struct Rig {
     TempTree tree;
@@ -214,9 +219,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             r.voice->fKeyPhone(F2);
         QCOMPARE(r.dialogs.titles(), QStringList({"Invalid port.", "Invalid port.", "Invalid port."}));
-        QCOMPARE(r.dialogs.shown.back().text,
-                 QString("The port you have selected for Phone keying is invalid.  Please select another or enter 0 "
-                         "for none."));
+        QCOMPARE(r.dialogs.shown.back().text, PhoneInvalidText);
+        QCOMPARE(r.dialogs.shown.back().details, QString("no such port"));
         QCOMPARE(r.dialogs.beeps, 3);
         QCOMPARE(invalid.count(), 3);
         QCOMPARE(closedOthers, 3); // the CW line and the WinKeyer close first
@@ -227,6 +231,126 @@ private slots:
         QVERIFY(!r.voice->OpenPttPort().ok());
         QCOMPARE(r.dialogs.titles().size(), 4);
         QCOMPARE(invalid.count(), 4);
+    }
+
+    // Each push-to-talk line that cannot be keyed shows the "Invalid port."
+    // box with the reason as its details (and once on standard error); the
+    // message does not play and no line stays down.
+    void aPushToTalkFailureIsToldWithItsReason_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("refusal"); // what the lines' open says; empty: they open
+        QTest::addColumn<QString>("reason");
+        const QString lock = "/dev/ttyS1 is in use: its lock file /var/lock/LCK..ttyS1 is held by jdoe, process 4242.";
+        const QString lp = "Cannot open /dev/parport0: Permission denied (the port belongs to group lp).";
+        QTest::newRow("serial port held by another program") << "2" << 0 << "&H378" << lock << lock;
+        QTest::newRow("DTR on a port that is not there")
+            << "5" << 1 << "&H378" << "Cannot open /dev/ttyS4: No such file or directory"
+            << "Cannot open /dev/ttyS4: No such file or directory";
+        QTest::newRow("parallel port in group lp") << "0" << 2 << "&H378" << lp << lp;
+        QTest::newRow("parallel address not a number")
+            << "0" << 2 << "LPT1" << "" << "The parallel port address \"LPT1\" is not a number.";
+    }
+    void aPushToTalkFailureIsToldWithItsReason()
+    {
+        QFETCH(QString, port);
+        QFETCH(int, line);
+        QFETCH(QString, address);
+        QFETCH(QString, refusal);
+        QFETCH(QString, reason);
+        Rig r;
+        r.ports.procParportDir = r.tree.root + "/none";
+        r.keyer.phone.PttPort = port;
+        r.keyer.phone.PttLine = line;
+        r.keyer.phone.ParallelAddress = address;
+        if (!refusal.isEmpty())
+            r.lines.openStatus = Status(StatusCode::PermissionDenied, refusal);
+        WarningLog warnings;
+        QSignalSpy invalid(r.voice.get(), &VoiceKeyer::portInvalid);
+        r.voice->fKeyPhone(F2);
+        QCOMPARE(r.dialogs.titles(), QStringList{"Invalid port."});
+        QCOMPARE(r.dialogs.shown[0].text, PhoneInvalidText);
+        QCOMPARE(r.dialogs.shown[0].details, reason);
+        QCOMPARE(warnings.take(), QStringList{"Push-to-talk port: " + reason});
+        QCOMPARE(r.dialogs.beeps, 1);
+        QCOMPARE(invalid.count(), 1);
+        QVERIFY(r.messages->played.isEmpty());
+        QCOMPARE(r.down(), QStringList());
+        QVERIFY(!r.voice->pttDown());
+    }
+
+    // A message the player cannot play (no sound output, a file it cannot
+    // decode) drops push-to-talk and is told, on the voice keyer's box and on
+    // standard error, once for each reason: the same reason again says
+    // nothing, another reason is told, and once a message has played to its
+    // end the next failure is told again.
+    void aMessageThatDoesNotPlayIsToldOncePerReason()
+    {
+        Rig r;
+        r.keyer.phone.PttPort = QStringLiteral("1");
+        WarningLog warnings;
+        const Status noSound(StatusCode::NoSuchDevice, "There is no sound output.");
+        r.messages->playStatus = noSound;
+        r.voice->fKeyPhone(F1);
+        QCOMPARE(r.dialogs.titles(), QStringList{"Phone Wave Selections"});
+        QCOMPARE(r.dialogs.shown[0].text,
+                 QStringLiteral("The wave file %1 did not play.").arg(QDir::toNativeSeparators(r.keyer.phone.WaveFiles[0])));
+        QCOMPARE(r.dialogs.shown[0].details, noSound.message());
+        QCOMPARE(warnings.take(), QStringList{"Voice keyer: There is no sound output."});
+        QCOMPARE(r.down(), QStringList());
+        QCOMPARE(r.lines.last()->transitions().size(), size_t(2)); // keyed, then up again
+        // The same reason on another key: nothing more.
+        r.voice->fKeyPhone(F2);
+        QCOMPARE(r.dialogs.shown.size(), size_t(1));
+        QVERIFY(warnings.take().isEmpty());
+        QCOMPARE(r.down(), QStringList());
+        // Another reason is told.
+        const Status undecodable(StatusCode::InvalidArgument, "The sound file f2.wav cannot be played. Not a wave file.");
+        r.messages->playStatus = undecodable;
+        r.voice->fKeyPhone(F2);
+        QCOMPARE(r.dialogs.shown.size(), size_t(2));
+        QCOMPARE(r.dialogs.shown[1].details, undecodable.message());
+        QCOMPARE(warnings.take(), QStringList{"Voice keyer: " + undecodable.message()});
+        // A message that plays to its end: the first reason is told again.
+        r.messages->playStatus = Status::success();
+        r.voice->fKeyPhone(F3);
+        r.messages->finish();
+        r.messages->playStatus = noSound;
+        r.voice->fKeyPhone(F1);
+        QCOMPARE(r.dialogs.shown.size(), size_t(3));
+        QCOMPARE(r.dialogs.shown[2].details, noSound.message());
+    }
+
+    // The F1 repeat over a sound output that breaks off every time: push-to-
+    // talk comes up after each try and one box tells why; a message that
+    // plays to its end lets the next break be told.
+    void anF1RepeatThatKeepsFailingIsToldOnce()
+    {
+        Rig r;
+        r.keyer.phone.PttPort = QStringLiteral("1");
+        r.keyer.phone.RepeatSeconds = QStringLiteral("5");
+        WarningLog warnings;
+        const Status broke(StatusCode::IoError, "The sound output Null Output stopped playing f1.wav.");
+        r.voice->fKeyPhone(F1);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(r.voice->pttDown());
+            r.messages->fail(broke);
+            QVERIFY(!r.voice->pttDown());
+            r.clock.advance(5000); // the repeat comes round
+        }
+        QCOMPARE(r.messages->played.size(), 5);
+        QCOMPARE(r.dialogs.titles(), QStringList{"Phone Wave Selections"});
+        QCOMPARE(r.dialogs.shown[0].text,
+                 QStringLiteral("The wave file %1 did not play.").arg(QDir::toNativeSeparators(r.keyer.phone.WaveFiles[0])));
+        QCOMPARE(r.dialogs.shown[0].details, broke.message());
+        QCOMPARE(warnings.take(), QStringList{"Voice keyer: " + broke.message()});
+        r.messages->finish();
+        r.clock.advance(5000);
+        r.messages->fail(broke);
+        QCOMPARE(r.dialogs.shown.size(), size_t(2));
+        r.voice->endPhoneRepeat();
     }
 
     // A bad port plays nothing, so the F1 repeat has no end of a message to

@@ -9,6 +9,7 @@
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
 #include "support/recording_key_line.h"
+#include "support/warning_log.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -211,18 +212,29 @@ private slots:
         QCOMPARE(r.wk().mode, 0x14);
     }
 
+    // Every failed open shows the box with the reason as its details, and
+    // writes the reason to standard error once.
     void openFailures_data()
     {
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("answers");
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<bool>("linesSet");
-        QTest::newRow("no port") << 0 << true << 0 << "Com Open Failed" << true;
-        QTest::newRow("lines refused") << 5 << true << 0 << "Set Com ST Failed" << false;
+        QTest::addColumn<QString>("openRefusal"); // what the port's open says; empty: it opens
+        QTest::addColumn<QString>("lineRefusal"); // what DTR and RTS say; empty: they switch
+        QTest::addColumn<QString>("reason");
+        const QString lock =
+            "/dev/fake-wk is in use: its lock file /var/lock/LCK..fake-wk is held by jdoe, process 4242.";
+        const QString eio = "/dev/fake-wk: the DTR line cannot be switched on (Input/output error).";
+        QTest::newRow("no port") << 0 << true << 0 << "Com Open Failed" << "" << ""
+                                 << "No serial port is chosen for the WinKeyer.";
+        QTest::newRow("port held by another program")
+            << 5 << true << 0 << "Com Open Failed" << lock << "" << lock;
+        QTest::newRow("lines refused") << 5 << true << 0 << "Set Com ST Failed" << "" << eio << eio;
         // the one-second wait for the echo begins once the keyer has started
         QTest::newRow("keyer silent") << 5 << false << WinKeyer::PowerUpMs + WinKeyer::EchoTimeoutMs
-                                      << "No Echo Response" << true;
+                                      << "No Echo Response" << "" << ""
+                                      << "/dev/fake-wk: the keyer did not answer the echo test.";
     }
     void openFailures()
     {
@@ -230,11 +242,16 @@ private slots:
         QFETCH(bool, answers);
         QFETCH(int, waitMs);
         QFETCH(QString, status);
-        QFETCH(bool, linesSet);
+        QFETCH(QString, openRefusal);
+        QFETCH(QString, lineRefusal);
+        QFETCH(QString, reason);
         Rig r;
+        WarningLog warnings;
         r.devices.setUp = [answers](FakeWinKeyer &k) { k.answers = answers; };
-        if (!linesSet)
-            r.devices.lineStatus = Status(StatusCode::IoError, QStringLiteral("EIO"));
+        if (!openRefusal.isEmpty())
+            r.devices.openStatus = Status(StatusCode::DeviceBusy, openRefusal);
+        if (!lineRefusal.isEmpty())
+            r.devices.lineStatus = Status(StatusCode::IoError, lineRefusal);
         r.setup.WKComPort = quint8(port);
         QSignalSpy finished(&r.setup, &WinKeySetup::openFinished);
         r.setup.open();
@@ -247,10 +264,27 @@ private slots:
         QCOMPARE(r.setup.versionText, QStringLiteral("Version #"));
         QCOMPARE(r.dialogs.shown.size(), size_t(1));
         QCOMPARE(r.dialogs.shown[0].title, QStringLiteral("Unable to establish connection with Winkey."));
-        QVERIFY(r.dialogs.shown[0].text.startsWith(
-            QStringLiteral("Unable to establish connection with WinKey on com port %1.  Please check").arg(port)));
+        QCOMPARE(r.dialogs.shown[0].text,
+                 QStringLiteral("Unable to establish connection with WinKey on com port %1.  Please check to make "
+                                "sure that you have specified the correct port and that the Winkey device is "
+                                "properly connected.")
+                     .arg(port));
+        QCOMPARE(r.dialogs.shown[0].details, reason);
+        QCOMPARE(warnings.take(), QStringList{"WinKeyer port: " + reason});
         if (r.port())
             QVERIFY(!r.port()->opened);
+    }
+
+    // The keyer's port fails while the keyer starts: the open fails with
+    // the port's reason.
+    void aPortLostWhileOpeningIsTold()
+    {
+        Rig r;
+        r.setup.open();
+        r.port()->fail(Status(StatusCode::IoError, QStringLiteral("/dev/fake-wk: the device has gone.")));
+        QCOMPARE(r.setup.openStatus, QStringLiteral("Com Open Failed"));
+        QCOMPARE(r.dialogs.titles(), QStringList{"Unable to establish connection with Winkey."});
+        QCOMPARE(r.dialogs.shown[0].details, QStringLiteral("/dev/fake-wk: the device has gone."));
     }
 
     void echoMismatch()
@@ -264,6 +298,8 @@ private slots:
         QCOMPARE(r.setup.openStatus, QStringLiteral("Closed"));
         r.port()->receive(QByteArray(1, char(0x54)));
         QCOMPARE(r.setup.openStatus, QStringLiteral("Echo Mismatch"));
+        QCOMPARE(r.dialogs.shown.back().details,
+                 QStringLiteral("/dev/fake-wk: the keyer's answer to the echo test was wrong."));
         QVERIFY(!r.port()->opened);
     }
 
@@ -277,6 +313,7 @@ private slots:
         QCOMPARE(r.sent().right(2).toHex(), hex("0002").toHex());
         r.advance(WinKeyer::OpenTimeoutMs);
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Open Response"));
+        QCOMPARE(r.dialogs.shown.back().details, QStringLiteral("/dev/fake-wk: the keyer did not answer the host open."));
         QCOMPARE(r.setup.version(), 0);
     }
 

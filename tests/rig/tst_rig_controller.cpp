@@ -4,6 +4,7 @@
 #include "rig/rig_controller.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/warning_log.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -127,14 +128,35 @@ private slots:
         QCOMPARE(r.devices.clock.pending(), 0);
     }
 
+    // The box keeps its text and title; the port's reason is its details
+    // and one line on standard error.
+    void aPortThatCannotOpen_data()
+    {
+        QTest::addColumn<QString>("openRefusal"); // what the port's open says; empty: it opens
+        QTest::addColumn<QString>("lineRefusal"); // what raising RTS says
+        QTest::addColumn<QString>("reason");
+        const QString lock = "/dev/ttyS0 is in use: its lock file /var/lock/LCK..ttyS0 is held by jdoe, process 4242.";
+        const QString rts = "/dev/ttyS0: the RTS line cannot be switched on (Input/output error).";
+        QTest::newRow("held by another program") << lock << "" << lock;
+        QTest::newRow("RTS power refused") << "" << rts << rts;
+    }
     void aPortThatCannotOpen()
     {
+        QFETCH(QString, openRefusal);
+        QFETCH(QString, lineRefusal);
+        QFETCH(QString, reason);
         Rig r("Kenwood", KenwoodFile);
         r.rig.Command1_Click();
         r.rig.Command2_Click();
         QVERIFY(!r.port()->opened);
-        r.port()->openStatus = Status(StatusCode::DeviceBusy, "busy");
+        if (!openRefusal.isEmpty())
+            r.port()->openStatus = Status(StatusCode::DeviceBusy, openRefusal);
+        if (!lineRefusal.isEmpty()) {
+            r.rig.settings().PortPower = "R";
+            r.port()->lineStatus = Status(StatusCode::IoError, lineRefusal);
+        }
         QSignalSpy wanted(&r.rig, &RigController::showWindowRequested);
+        WarningLog warnings;
         r.rig.Command1_Click();
         QVERIFY(!r.rig.isPolling());
         QVERIFY(!r.port()->opened);
@@ -144,6 +166,8 @@ private slots:
                  QStringLiteral("The comm port that you selected for rig interface is either in use, invalid or "
                                 "the settings that you have selected are invalid.  Please select another "
                                 "combination or choose None for your rig selection."));
+        QCOMPARE(r.dialogs.shown.back().details, reason);
+        QCOMPARE(warnings.take(), QStringList{"Rig port: " + reason});
         QCOMPARE(wanted.size(), 1);
         QCOMPARE(r.devices.clock.pending(), 0);
     }

@@ -1,5 +1,6 @@
 #include "spot_fixture.h"
 #include "spots/tnc_source.h"
+#include "support/warning_log.h"
 
 #include <QtTest>
 
@@ -93,26 +94,39 @@ private slots:
         QCOMPARE(f.port()->lineLog.mid(0, 2), QStringList({"DTR 0", "RTS 0"}));
     }
 
+    // The box keeps its text and title; the reason is its details and one
+    // line on standard error.
     void aPortThatWillNotOpen_data()
     {
         QTest::addColumn<int>("how");
-        QTest::newRow("port busy") << 0;
-        QTest::newRow("settings not accepted") << 1;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("port held by another program")
+            << 0 << "/dev/ttyS1 is in use: its lock file /var/lock/LCK..ttyS1 is held by jdoe, process 4242.";
+        QTest::newRow("settings not accepted")
+            << 1 << "/dev/ttyS1: the settings \"9600,X,8,1\" are not a speed, parity, data bits and stop bits.";
+        QTest::newRow("no port chosen") << 2 << "No serial port is chosen for the TNC.";
     }
     void aPortThatWillNotOpen()
     {
         QFETCH(int, how);
+        QFETCH(QString, reason);
         TncFixture f;
         if (how == 0) {
             f.service.openPort(); // makes the port
             f.service.closePort();
-            f.port()->openStatus = Status(StatusCode::DeviceBusy, QStringLiteral("busy"));
-        } else {
+            f.port()->openStatus = Status(StatusCode::DeviceBusy, reason);
+        } else if (how == 1) {
             f.service.settings().serial.parity = QStringLiteral("X");
+        } else {
+            f.service.settings().serial.port = 0;
+            f.service.settings().SpotPort = 0;
         }
+        WarningLog warnings;
         f.service.openPort();
         QCOMPARE(f.dialogs.titles(), QStringList{TncSource::FailTitle});
         QCOMPARE(f.dialogs.shown.back().text, TncSource::FailText);
+        QCOMPARE(f.dialogs.shown.back().details, reason);
+        QCOMPARE(warnings.take(), QStringList{"TNC port: " + reason});
         QCOMPARE(f.windowShown, 1);
         QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker));
         QVERIFY(f.log().endsWith(QStringLiteral("\r\n\r\n** Port Closed **")));
@@ -149,6 +163,8 @@ private slots:
         } else {
             QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker));
             QCOMPARE(f.dialogs.titles(), QStringList{TncSource::FailTitle});
+            QCOMPARE(f.dialogs.shown.back().details,
+                     QStringLiteral("/dev/ttyS1: the RTS line cannot be switched on (why)."));
         }
     }
 

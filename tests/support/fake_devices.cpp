@@ -226,6 +226,12 @@ void FakeAudioPlayer::finish()
     emit finished();
 }
 
+void FakeAudioPlayer::fail(const Status &status)
+{
+    isPlaying = false;
+    emit failed(status);
+}
+
 // --- factory ---
 
 std::unique_ptr<SerialPort> FakeDevices::makeSerialPort()

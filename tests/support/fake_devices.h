@@ -130,6 +130,8 @@ public:
 
     // The file reaches its end.
     void finish();
+    // Playback breaks off.
+    void fail(const Status &status);
 };
 
 // Hands out fakes and keeps pointers to the last ones made, for the test.

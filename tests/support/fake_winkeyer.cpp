@@ -189,6 +189,7 @@ qint64 WinKeyerSerialPort::write(const QByteArray &data)
 std::unique_ptr<SerialPort> WinKeyerDevices::makeSerialPort()
 {
     auto p = std::make_unique<WinKeyerSerialPort>(clock);
+    p->openStatus = openStatus;
     p->lineStatus = lineStatus;
     if (setUp)
         setUp(p->keyer);

@@ -78,7 +78,8 @@ public:
     std::vector<WinKeyerSerialPort *> keyerPorts;
     // Set before the port is opened: the keyer of the next port.
     std::function<void(FakeWinKeyer &)> setUp;
-    // What the ports made answer to a DTR or RTS change.
+    // What the ports made answer to an open, and to a DTR or RTS change.
+    Status openStatus;
     Status lineStatus;
 };
 

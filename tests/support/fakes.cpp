@@ -8,9 +8,10 @@
 
 namespace pal::test {
 
-Dialogs::Answer FakeDialogs::message(const QString &text, const QString &title, Buttons, Icon)
+Dialogs::Answer FakeDialogs::message(const QString &text, const QString &title, Buttons, Icon,
+                                     const QString &details)
 {
-    shown.push_back({QStringLiteral("message"), text, title});
+    shown.push_back({QStringLiteral("message"), text, title, details});
     if (answers.empty())
         return Answer::Ok;
     const Answer a = answers.front();

@@ -15,6 +15,7 @@ public:
         QString kind; // "message", "input", "open", "save", "color"
         QString text;
         QString title;
+        QString details{}; // a message box's details
     };
 
     std::deque<Answer> answers;          // for message(); Ok when empty
@@ -25,7 +26,7 @@ public:
     std::vector<Shown> shown;
     int beeps = 0;
 
-    Answer message(const QString &text, const QString &title, Buttons, Icon) override;
+    Answer message(const QString &text, const QString &title, Buttons, Icon, const QString &details) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFileName(const QString &title, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &dir, const QString &filter) override;

@@ -55,10 +55,11 @@ Status QtAudioPlayer::play(const QString &path)
     format.setSampleFormat(sampleFormat(sound->sample));
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
-        return {StatusCode::NoSuchDevice, QStringLiteral("There is no sound output.")};
+        return {StatusCode::NoSuchDevice,
+                QStringLiteral("There is no sound output (no sound server or output device was found).")};
     if (!device.isFormatSupported(format))
         return {StatusCode::InvalidArgument,
-                QStringLiteral("The sound output cannot play the format of %1.").arg(path)};
+                QStringLiteral("The sound output %1 cannot play the format of %2.").arg(device.description(), path)};
 
     releaseSink();
     m_pcm = sound->pcm;
@@ -67,11 +68,20 @@ Status QtAudioPlayer::play(const QString &path)
     m_durationUs = sound->durationUs();
     m_sink = std::make_unique<QAudioSink>(device, format);
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioPlayer::onState);
+    m_path = path;
+    m_output = device.description();
     m_active = true;
     m_since.start();
+    // A failure at the start is this call's answer, not a failed() as well.
+    m_starting = true;
+    m_startFailure = Status::success();
     m_sink->start(&m_source);
-    if (!m_active) // failed at the start (onState has told it)
-        return {StatusCode::IoError, QStringLiteral("The sound output cannot be opened.")};
+    m_starting = false;
+    if (!m_active) {
+        if (m_startFailure.ok())
+            return {StatusCode::IoError, QStringLiteral("The sound output %1 cannot be opened.").arg(m_output)};
+        return m_startFailure;
+    }
     m_poll.start();
     return Status::success();
 }
@@ -87,16 +97,31 @@ void QtAudioPlayer::poll()
         return;
     }
     if (m_since.elapsed() > m_durationUs / 1000 + SlackMs)
-        end(Status(StatusCode::Timeout, QStringLiteral("The sound output stopped playing.")));
+        end(Status(StatusCode::Timeout,
+                   QStringLiteral("The sound output %1 stopped playing %2.").arg(m_output, m_path)));
 }
 
 void QtAudioPlayer::onState()
 {
     if (!m_active || !m_sink)
         return;
-    if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError
-        || (m_sink->state() == QAudio::StoppedState && m_sink->error() == QAudio::IOError))
-        end(Status(StatusCode::IoError, QStringLiteral("The sound cannot be played.")));
+    switch (m_sink->error()) {
+    case QAudio::OpenError:
+        end(Status(StatusCode::IoError,
+                   QStringLiteral("The sound output %1 cannot be opened for %2.").arg(m_output, m_path)));
+        break;
+    case QAudio::FatalError:
+        end(Status(StatusCode::IoError,
+                   QStringLiteral("The sound output %1 failed playing %2.").arg(m_output, m_path)));
+        break;
+    case QAudio::IOError:
+        if (m_sink->state() == QAudio::StoppedState)
+            end(Status(StatusCode::IoError,
+                       QStringLiteral("The sound output %1 stopped taking the sound of %2.").arg(m_output, m_path)));
+        break;
+    default:
+        break;
+    }
 }
 
 void QtAudioPlayer::end(const Status &status)
@@ -106,6 +131,10 @@ void QtAudioPlayer::end(const Status &status)
     if (m_sink) {
         m_sink->disconnect(this);
         m_sink->stop();
+    }
+    if (m_starting) {
+        m_startFailure = status;
+        return;
     }
     if (status.ok())
         emit finished();

@@ -46,6 +46,10 @@ private:
     QElapsedTimer m_since;
     QTimer m_poll;
     bool m_active = false; // a play() that has not ended or been stopped
+    bool m_starting = false; // inside play(): a failure is play()'s answer
+    Status m_startFailure;
+    QString m_path;   // the file playing, for messages
+    QString m_output; // the output device's name, for messages
 };
 
 } // namespace pal

@@ -8,11 +8,15 @@
 
 namespace pal {
 
-Dialogs::Answer QtDialogs::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
+Dialogs::Answer QtDialogs::message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                                   const QString &details)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
+    // The reason shows under the text at once, not behind a button.
+    if (!details.isEmpty())
+        box.setInformativeText(details);
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;

@@ -10,6 +10,7 @@
 #include "support/fake_devices.h"
 #include "support/fakes.h"
 #include "support/recording_key_line.h"
+#include "support/wave_file.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,29 +51,7 @@ QByteArray toneWave(double seconds, double finalSeconds)
         const double hz = i < finalFrom ? LeadHz : FinalHz;
         qToLittleEndian<qint16>(qint16(std::lround(Loud * std::sin(2 * M_PI * hz * i / Rate))), pcm.data() + 2 * i);
     }
-    QByteArray out("RIFF");
-    auto u32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian<quint32>(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian<quint16>(v, b);
-        out.append(b, 2);
-    };
-    u32(quint32(36 + pcm.size()));
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(Rate);
-    u32(Rate * 2);
-    u16(2);
-    u16(16);
-    out += "data";
-    u32(quint32(pcm.size()));
-    return out + pcm;
+    return monoWave(pcm, Rate, 16);
 }
 
 // Records the null output's monitor and keeps, for each block that arrives,

@@ -9,12 +9,12 @@
 #include "support/fakes.h"
 #include "support/recording_key_line.h"
 #include "support/warning_log.h"
+#include "support/wave_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 using namespace pal;
@@ -23,33 +23,7 @@ using namespace pal::test;
 namespace {
 
 // A tenth of a second of silence: mono, 8 bits, 8000 Hz.
-QByteArray silentWave()
-{
-    const QByteArray pcm(800, char(0x80));
-    QByteArray out("RIFF");
-    auto u32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian<quint32>(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian<quint16>(v, b);
-        out.append(b, 2);
-    };
-    u32(quint32(36 + pcm.size()));
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    out += "data";
-    u32(quint32(pcm.size()));
-    return out + pcm;
-}
+QByteArray silentWave() { return monoWave(QByteArray(800, char(0x80)), 8000, 8); }
 
 } // namespace
 

@@ -73,19 +73,6 @@ private:
 
 const char *kindName(int kind) { return kind == KeyLineClass ? "key line" : "serial port"; }
 
-// The threads of this process that finish a port's close.
-int closingThreads()
-{
-    int n = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "serial close")
-            ++n;
-    }
-    return n;
-}
-
 // Whether process `pid` has a descriptor open on `device`.
 bool holdsDevice(pid_t pid, const QByteArray &device)
 {

@@ -8,6 +8,7 @@
 #include "platform/devices/serial_settings.h"
 #include "platform/devices/tty_serial_port.h"
 #include "support/modem_lines.h"
+#include "support/port_checks.h"
 #include "support/raw_pty.h"
 
 #include <QDir>
@@ -35,19 +36,6 @@ public:
 private:
     std::atomic<qint64> m_now{1000};
 };
-
-// The threads of this process that finish a port's close.
-int closingThreads()
-{
-    int n = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "serial close")
-            ++n;
-    }
-    return n;
-}
 
 // Every flow control, as the port's settings carry it.
 void flowControlRows()

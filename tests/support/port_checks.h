@@ -1,12 +1,14 @@
 #pragma once
 // How a port looks to an operator who is not root: whether its terminal is
-// exclusive (TIOCEXCL refuses every open but root's) and whether such an
-// operator can open it. Run as root, the test asks the flag itself and
+// exclusive (TIOCEXCL refuses every open but root's), whether such an
+// operator can open it, whether its lock file is left, and whether a close
+// of it still goes on. Run as root, the test asks the flag itself and
 // opens the port from a child that drops to an ordinary user; run as an
 // ordinary user, it opens the port itself.
 
 #include "platform/devices/port_lock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -65,6 +67,19 @@ inline bool exclusiveFlag(const QString &device)
     const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
     ::close(fd);
     return asked && exclusive != 0;
+}
+
+// The threads of this process that finish a port's close.
+inline int closingThreads()
+{
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "serial close")
+            ++n;
+    }
+    return n;
 }
 
 // Whether the lock file of `device` is there.

@@ -82,7 +82,7 @@ test: test-deps npm-test-deps build workdir
 # The tests that open serial ports, once more as an ordinary user, whom the
 # kernel does not let through a port held exclusively as it lets root; the
 # user (OPERATOR, default pal-operator) is made when missing. OPERATOR_TESTS
-# chooses the tests (ctest's arguments); empty runs them all.
+# chooses the tests (ctest's arguments, e.g. -R rig_).
 OPERATOR_TESTS ?= -L device
 test-as-operator: test-deps build
 	tests/as_operator.sh "$(BUILD)" $(OPERATOR_TESTS) -j $(JOBS)

@@ -3,7 +3,8 @@
 #   make run    installs what is missing, builds the program only, prepares the working folder and starts it
 #   make test   installs what is missing, builds everything and runs every test
 #   make bench  builds and runs the benchmark programs
-# All three share one build folder: what one of them built, the others reuse.
+#   make test-as-operator  runs the device tests again as an ordinary user (as root, after make test)
+# All of them share one build folder: what one of them built, the others reuse.
 
 BUILD    ?= $(CURDIR)/build
 WORKDIR  ?= $(CURDIR)/work
@@ -21,7 +22,7 @@ TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio 
 # submission file and an ADIF parser for the ADIF export.
 NPM_TEST_PACKAGES := cabrillo@0.1.0 adif-parser-ts@0.7.7
 
-.PHONY: all deps test-deps npm-test-deps configure build program workdir run test bench clean
+.PHONY: all deps test-deps npm-test-deps configure build program workdir run test test-as-operator bench clean
 
 all: build
 
@@ -77,6 +78,14 @@ run: program workdir
 
 test: test-deps npm-test-deps build workdir
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests that open serial ports, once more as an ordinary user, whom the
+# kernel does not let through a port held exclusively as it lets root; the
+# user (OPERATOR, default pal-operator) is made when missing. OPERATOR_TESTS
+# chooses the tests (ctest's arguments, e.g. -R rig_).
+OPERATOR_TESTS ?= -L device
+test-as-operator: test-deps build
+	tests/as_operator.sh "$(BUILD)" $(OPERATOR_TESTS) -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_TARGETS)

@@ -14,6 +14,7 @@
 #include "logwindow/window_fixture.h"
 #include "platform/registry.h"
 #include "records/ui/graph_qso.h"
+#include "rig/pegasus_files.h"
 #include "rig/rig_controller.h"
 #include "rig/ui/rig_controlfrm.h"
 #include "shell/ui/multiplier_colors.h"
@@ -167,6 +168,9 @@ struct RigWindow : Opened {
             w.lblUnProcess->setText(QStringLiteral("FE FE E0 64 03 00 50 02 14 00 FD "));
         });
         states.emplace_back(QStringLiteral("Pegasus"), [this] {
+            // The folder as an operator's home gives it by default; the
+            // test's own home lies deep in the build folder.
+            QVERIFY(rig::SetPegasusFolder(registry, QStringLiteral("/home/operator/Pegasus")));
             w.List1->setCurrentRow(int(rig::radioTypeNames().indexOf(QStringLiteral("Ten Tec Pegasus"))));
         });
     }

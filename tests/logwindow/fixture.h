@@ -168,6 +168,7 @@ struct Station {
         QDir().mkpath(user + QStringLiteral("/BACKUP"));
         Folders f{tree.work(), user, tree.documents() + QStringLiteral("/Varnholt Software/Shared")};
         session = std::make_unique<Session>(f, dialogs, clock);
+        session->registry = Registry(tree.root + QStringLiteral("/reg"));
         session->prefs.OutOfState = variant == LogWindowVariant::OutOfState ? 1 : 0;
         session->countries.rows = shippedCountryRows();
         if (!countyTable.isNull())

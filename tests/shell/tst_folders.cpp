@@ -1,9 +1,12 @@
+#include "platform/registry.h"
 #include "shell/folders.h"
 #include "support/fakes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace pal;
 using namespace pal::test;
@@ -49,6 +52,33 @@ private slots:
         QCOMPARE(f.UserDataDir, t.appData() + "/Varnholt Software/Kestmark");
         QVERIFY(QDir(t.home() + "/Varnholt Software/Shared").exists());
         QVERIFY(QDir(f.UserDataDir + "/BACKUP").exists());
+    }
+
+    // Every test runs in a scratch home of its own (tests/scratch_home.sh):
+    // the program's own places, where a test would otherwise write into the
+    // home of whoever runs it, lie in that home.
+    void theSystemsPlacesLieInTheTestsOwnHome()
+    {
+        const QString home = QDir::homePath();
+        const passwd *user = ::getpwuid(::getuid());
+        QVERIFY(user);
+        // Checked before anything is made, so that a run outside the test
+        // environment leaves the user's home alone.
+        QVERIFY2(QDir(home).canonicalPath() != QDir(QFile::decodeName(user->pw_dir)).canonicalPath(),
+                 qPrintable("The test runs in the user's own home " + home));
+
+        const FolderBases bases = FolderBases::fromSystem();
+        QCOMPARE(bases.home, home);
+        QCOMPARE(bases.documents, home + "/Documents");
+        QCOMPARE(bases.appData, home + "/.local/share");
+        QCOMPARE(Registry().fileName(RegistryAppName), home + "/.config/Varnholt_Software.ini");
+
+        FakeDialogs dialogs;
+        const Folders f = resolveFolders(home + "/work", bases, dialogs);
+        QCOMPARE(f.UserDataDir, home + "/Documents/Varnholt Software/Kestmark");
+        QCOMPARE(f.SharedDir, home + "/Documents/Varnholt Software/Shared");
+        QVERIFY(QDir(f.UserDataDir + "/BACKUP").exists());
+        QVERIFY(dialogs.shown.empty());
     }
 
     void makeFolderReports()

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -86,6 +87,10 @@ bool holdsDevice(pid_t pid, const QByteArray &device)
     return false;
 }
 
+// A child process that would otherwise wait or loop for ever ends when the
+// test does, however the test ends.
+void endWithTheTest() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
 // Another process of this user: one that runs until the test ends, or one
 // that has ended.
 class OtherProcess {
@@ -94,6 +99,7 @@ public:
     {
         m_pid = ::fork();
         if (m_pid == 0) {
+            endWithTheTest();
             if (running)
                 ::pause();
             ::_exit(0);
@@ -389,6 +395,7 @@ private slots:
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child == 0) {
+            endWithTheTest();
             while (!shared->stop.load()) {
                 PortLock lock;
                 if (lock.take(pty.device).ok()) {
@@ -447,6 +454,7 @@ private slots:
         QCOMPARE(::pipe(fds), 0);
         const pid_t child = ::fork();
         if (child == 0) {
+            endWithTheTest();
             ::close(fds[0]);
             TtySerialPort port;
             SerialSettings s;

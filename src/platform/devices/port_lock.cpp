@@ -57,12 +57,36 @@ QByteArray ownContents()
            + QSysInfo::bootUniqueId() + '\n';
 }
 
+// What a lock file says of its owner.
+struct LockOwner {
+    qint64 pid = 0;        // 0 when the file names no process
+    QString program;       // the running process's name, when it runs
+    QString user;          // the file's owner
+    bool running = false;  // the process named runs (or cannot be asked: another user's)
+};
+
 bool processRuns(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
 
 QString runningName(qint64 pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+}
+
+// The owner of a lock file from its contents and the file's owner `uid`.
+LockOwner lockOwnerOf(const QByteArray &contents, uid_t uid)
+{
+    LockOwner owner;
+    owner.user = userName(uid);
+    bool ok = false;
+    const qint64 pid = contents.left(contents.indexOf('\n')).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return owner;
+    owner.pid = pid;
+    owner.running = processRuns(pid);
+    if (owner.running)
+        owner.program = runningName(pid);
+    return owner;
 }
 
 // What stands in the way of `device`'s lock file at `path`, as the
@@ -72,13 +96,13 @@ QString describe(const QString &device, const QString &path, const LockOwner &ow
     if (readError != 0)
         return QStringLiteral("%1 is in use: the lock file %2 of user %3 cannot be read (%4).")
             .arg(device, path, owner.user, errnoText(readError));
+    if (owner.pid == 0)
+        return QStringLiteral("%1 is in use: the lock file %2 of user %3 is being written.").arg(device, path, owner.user);
     if (owner.pid == ::getpid())
         return QStringLiteral("%1 is in use by this program (lock file %2, process %3).").arg(device, path).arg(owner.pid);
     const QString process = owner.program.isEmpty()
         ? QStringLiteral("process %1").arg(owner.pid)
         : QStringLiteral("process %1 (%2)").arg(owner.pid).arg(owner.program);
-    if (owner.pid == 0)
-        return QStringLiteral("%1 is in use: the lock file %2 of user %3 is being written.").arg(device, path, owner.user);
     return QStringLiteral("%1 is in use: the lock file %2 of user %3 names %4, which is still running.")
         .arg(device, path, owner.user, process);
 }
@@ -161,21 +185,6 @@ QString serialLockFilePath(const QString &device)
             return path;
     }
     return {};
-}
-
-LockOwner lockOwnerOf(const QByteArray &contents, uid_t uid)
-{
-    LockOwner owner;
-    owner.user = userName(uid);
-    bool ok = false;
-    const qint64 pid = contents.left(contents.indexOf('\n')).trimmed().toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return owner;
-    owner.pid = pid;
-    owner.running = processRuns(pid);
-    if (owner.running)
-        owner.program = runningName(pid);
-    return owner;
 }
 
 Status PortLock::take(const QString &device)

@@ -27,18 +27,6 @@ namespace pal {
 // empty when none can.
 QString serialLockFilePath(const QString &device);
 
-// What a lock file says of its owner.
-struct LockOwner {
-    qint64 pid = 0;        // 0 when the file names no process
-    QString program;       // the running process's name, when it runs
-    QString user;          // the file's owner
-    bool running = false;  // the process named runs (or cannot be asked: another user's)
-};
-
-// The owner of the lock file at `path` from its contents and the file's
-// owner `uid`.
-LockOwner lockOwnerOf(const QByteArray &contents, uid_t uid);
-
 class PortLock {
 public:
     PortLock() = default;
@@ -52,8 +40,6 @@ public:
     Status take(const QString &device);
     // Removes the lock file, when it is still this one.
     void release();
-    bool held() const { return !m_path.isEmpty(); }
-    const QString &path() const { return m_path; }
     // The slot of the held ports' list (held_ports.h), -1 when not listed.
     int slot() const { return m_slot; }
 

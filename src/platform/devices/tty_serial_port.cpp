@@ -107,20 +107,25 @@ Status TtySerialPort::setUp()
     };
     if (::tcgetattr(m_fd, &m_before) != 0)
         return refused(errno);
+    // What was set up is undone when the rest is refused.
+    const auto undo = [this](Status failure) {
+        ::tcsetattr(m_fd, TCSANOW, &m_before);
+        return failure;
+    };
     termios t = m_before;
     if (const Status applied = applySerialSettings(t, m_settings); !applied.ok())
         return applied;
     if (::tcsetattr(m_fd, TCSANOW, &t) != 0)
-        return refused(errno);
+        return undo(refused(errno));
     if (!standardSpeed(m_settings.baud) && !setCustomSpeed(m_fd, m_settings.baud))
-        return refused(errno);
+        return undo(refused(errno));
     // tcsetattr succeeds when any of the changes took: a driver may drop
     // RTS/CTS beside XON/XOFF.
     if (m_settings.hardwareFlow && m_settings.softwareFlow
         && (::tcgetattr(m_fd, &t) != 0 || !(t.c_cflag & CRTSCTS)))
-        return Status(StatusCode::InvalidArgument,
-                      QStringLiteral("Cannot set up %1: it does not take RTS/CTS together with XON/XOFF.")
-                          .arg(m_settings.device));
+        return undo(Status(StatusCode::InvalidArgument,
+                           QStringLiteral("Cannot set up %1: it does not take RTS/CTS together with XON/XOFF.")
+                               .arg(m_settings.device)));
     return lines;
 }
 

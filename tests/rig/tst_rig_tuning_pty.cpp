@@ -3,9 +3,15 @@
 // pseudo-terminal. A frequency change while polling runs reaches the
 // radio as the band plan's mode command and then the frequency command,
 // paced by their delays, with no poll in between, and polling goes on.
+//
+// The pauses are measured where the program hands each command to the
+// port: the radio on the pseudo-terminal reads on this process's event
+// loop, which a loaded machine may hold back a few milliseconds after one
+// write and not after the next.
 
 #include "fake_radio.h"
 #include "platform/devices/qt_devices.h"
+#include "platform/devices/tty_serial_port.h"
 #include "platform/registry.h"
 #include "rig/rig_controller.h"
 #include "support/fakes.h"
@@ -30,6 +36,44 @@ bool waitFor(const std::function<bool()> &done, int ms)
     }
     return done();
 }
+
+struct Write {
+    qint64 at; // ms on the radio's clock
+    QByteArray bytes;
+};
+
+// The real devices, with the time of every write to a serial port noted.
+class TimedDevices : public QtDevices {
+public:
+    explicit TimedDevices(const QElapsedTimer &clock) : m_clock(clock) {}
+    std::unique_ptr<SerialPort> makeSerialPort() override { return std::make_unique<Port>(*this); }
+    std::vector<Write> writes;
+
+    // When `bytes` went to the port, the first time at or after `from`.
+    qint64 writtenAt(const QByteArray &bytes, qint64 from) const
+    {
+        for (const Write &w : writes) {
+            if (w.at >= from && w.bytes == bytes)
+                return w.at;
+        }
+        return -1;
+    }
+
+private:
+    class Port : public TtySerialPort {
+    public:
+        explicit Port(TimedDevices &devices) : m_devices(devices) {}
+        qint64 write(const QByteArray &data) override
+        {
+            m_devices.writes.push_back({m_devices.m_clock.elapsed(), data});
+            return TtySerialPort::write(data);
+        }
+
+    private:
+        TimedDevices &m_devices;
+    };
+    const QElapsedTimer &m_clock;
+};
 } // namespace
 
 class TestRigTuningPty : public QObject {
@@ -56,7 +100,7 @@ private slots:
         FakeKenwoodRadio radio(clock);
         QVERIFY(radio.isOpen());
 
-        QtDevices devices;
+        TimedDevices devices(clock);
         FakeDialogs dialogs;
         Registry registry(work.filePath(QStringLiteral("reg")));
         RigController rig(devices, dialogs, registry, work.path(), {});
@@ -103,8 +147,11 @@ private slots:
             QCOMPARE(sets.size(), before + 2);
             QCOMPARE(sets[before].text, change.mode);
             QCOMPARE(sets[before + 1].text, change.frequency);
-            const qint64 modeAfter = sets[before].at - t0;
-            const qint64 freqAfter = sets[before + 1].at - sets[before].at;
+            const qint64 modeAt = devices.writtenAt(change.mode, t0);
+            const qint64 freqAt = devices.writtenAt(change.frequency, t0);
+            QVERIFY(modeAt >= 0 && freqAt >= 0);
+            const qint64 modeAfter = modeAt - t0;
+            const qint64 freqAfter = freqAt - modeAt;
             qInfo("%s: mode command after %lld ms (99 asked), frequency command %lld ms later (%d asked)",
                   change.frequency.constData(), modeAfter, freqAfter, frequencyDelay);
             QVERIFY2(modeAfter >= 99, qPrintable(QString::number(modeAfter)));
@@ -115,8 +162,7 @@ private slots:
                 return int(std::count_if(beats.begin(), beats.end(), [&](qint64 b) { return b > from && b < to; }));
             };
             bestBeatsInModePause = qMax(bestBeatsInModePause, beatsWithin(t0, t0 + 99));
-            bestBeatsInFrequencyPause =
-                qMax(bestBeatsInFrequencyPause, beatsWithin(sets[before].at, sets[before].at + frequencyDelay));
+            bestBeatsInFrequencyPause = qMax(bestBeatsInFrequencyPause, beatsWithin(modeAt, modeAt + frequencyDelay));
             // No poll between the two commands, nor after the first few
             // milliseconds of the change (a poll already on its way may land).
             for (const auto &c : radio.commands) {

@@ -47,7 +47,7 @@ npm-test-deps: test-deps
 	  grep -qs "\"version\": \"$$version\"" "$(BUILD)/npm/node_modules/$$name/package.json" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
-	  mkdir -p "$(BUILD)/npm" && npm install --prefix "$(BUILD)/npm" --no-audit --no-fund $(NPM_TEST_PACKAGES); \
+	  mkdir -p "$(BUILD)/npm" && npm install --prefix "$(BUILD)/npm" --cache "$(BUILD)/npm/cache" --no-audit --no-fund $(NPM_TEST_PACKAGES); \
 	fi
 
 $(BUILD)/CMakeCache.txt:

@@ -22,6 +22,10 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cmath>
+#include <optional>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace pal;
 using namespace pal::test;
@@ -64,8 +68,10 @@ public:
             m_raw += m_parec.readAllStandardOutput();
             // The stream began no later than this block's arrival less its
             // length so far; the block that waited least tells it best.
+            // It may lie a little before the clock's start, when the
+            // monitor hands over what it held before the recording began.
             const qint64 start = m_clock.nsecsElapsed() - qint64(double(m_raw.size() / 2) * 1e9 / Rate);
-            m_startNs = m_startNs < 0 ? start : qMin(m_startNs, start);
+            m_startNs = m_startNs ? qMin(*m_startNs, start) : start;
         });
     }
     ~MonitorRecorder()
@@ -83,9 +89,9 @@ public:
         return m_parec.waitForStarted(5000);
     }
     // The time on the test's clock at which sample `i` was played.
-    qint64 sampleNs(qsizetype i) const { return m_startNs + qint64(double(i) * 1e9 / Rate); }
+    qint64 sampleNs(qsizetype i) const { return m_startNs.value_or(0) + qint64(double(i) * 1e9 / Rate); }
     // Whether the recording has reached the time `ns`.
-    bool reached(qint64 ns) const { return m_startNs >= 0 && sampleNs(samples()) >= ns; }
+    bool reached(qint64 ns) const { return m_startNs && sampleNs(samples()) >= ns; }
     qsizetype samples() const { return m_raw.size() / 2; }
     int at(qsizetype i) const { return qFromLittleEndian<qint16>(m_raw.constData() + 2 * i); }
 
@@ -116,13 +122,57 @@ private:
     const QElapsedTimer &m_clock;
     QProcess m_parec;
     QByteArray m_raw;
-    qint64 m_startNs = -1;
+    std::optional<qint64> m_startNs; // none until the first block has come
+};
+
+// A sound server of the test's own with a null output, a child of the test
+// that ends with it, found through the runtime folder the test sets.
+class SoundServer {
+public:
+    ~SoundServer() { stop(); }
+    // Starts the server and waits until it takes clients; the reason when it
+    // does not.
+    QString start(const QString &runtimeDir)
+    {
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Should the test die, the server goes with it.
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
+                        "--log-level=error", "-L", "module-null-sink sink_name=palnull", "-L",
+                        "module-native-protocol-unix"});
+        if (!m_server.waitForStarted(10000))
+            return QStringLiteral("pulseaudio did not start: ") + m_server.errorString();
+        const QString socket = runtimeDir + QStringLiteral("/pulse/native");
+        if (!QTest::qWaitFor([&] { return QFile::exists(socket) || m_server.state() == QProcess::NotRunning; },
+                             20000))
+            return QStringLiteral("the sound server's socket %1 did not appear within 20 s").arg(socket);
+        if (m_server.state() == QProcess::NotRunning)
+            return QStringLiteral("pulseaudio ended at its start (exit status %1)").arg(m_server.exitCode());
+        return {};
+    }
+    // Ends the server and waits until it has, so that nothing of it is left
+    // in the runtime folder when that goes.
+    void stop()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_server;
 };
 
 } // namespace
 
 class TestVoiceAudio : public QObject {
     Q_OBJECT
+    SoundServer m_server;
 private slots:
     void initTestCase()
     {
@@ -131,18 +181,11 @@ private slots:
                 QFAIL("pulseaudio and parec are needed (Debian packages pulseaudio, pulseaudio-utils)");
             QSKIP("pulseaudio and parec are not installed");
         }
-        const int started = QProcess::execute(
-            QStringLiteral("pulseaudio"),
-            {"-n", "--daemonize=yes", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
-             "--log-level=error", "-L", "module-null-sink sink_name=palnull", "-L", "module-native-protocol-unix"});
-        QCOMPARE(started, 0);
+        const QString failure = m_server.start(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    void cleanupTestCase()
-    {
-        if (haveSoundServer())
-            QProcess::execute(QStringLiteral("pulseaudio"), {"-k"});
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     // A function-key message keys push-to-talk; a navigation prompt plays on
     // its own player and keys nothing. Both are heard to their last tone.
@@ -181,18 +224,19 @@ private slots:
 
         MonitorRecorder recorder(clock);
         QVERIFY(recorder.start());
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(0), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(0), "the monitor's recording did not begin within 5 s", 5000);
         if (message) {
             voice.fKeyPhone(112);
             QVERIFY(voice.pttDown());
         } else {
             voice.BlindKeyPhone(name);
         }
-        QVERIFY(ended.wait(20000));
+        QVERIFY2(ended.wait(20000), "the player did not say within 20 s that the file had ended");
         QCOMPARE(failed.count(), 0);
         const qint64 endNs = clock.nsecsElapsed();
         // A little of the silence after the end is recorded as well.
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(endNs + 300000000), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(endNs + 300000000),
+                                  "the recording did not reach 300 ms past the end within 10 s", 10000);
 
         const auto [first, last] = recorder.soundSpan();
         QVERIFY2(first >= 0, "nothing was heard");
@@ -242,11 +286,12 @@ private slots:
                          dialogs, QStringLiteral(PAL_DATA_DIR));
         MonitorRecorder recorder(clock);
         QVERIFY(recorder.start());
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(0), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(0), "the monitor's recording did not begin within 5 s", 5000);
         voice.BlindKeyPhone(QStringLiteral("Call"));
-        QVERIFY(ended.wait(20000));
+        QVERIFY2(ended.wait(20000), "the player did not say within 20 s that the prompt had ended");
         const qint64 endNs = clock.nsecsElapsed();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(endNs + 200000000), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(endNs + 200000000),
+                                  "the recording did not reach 200 ms past the end within 10 s", 10000);
         int peak = 0;
         for (qsizetype i = 0; i < recorder.samples(); ++i)
             peak = qMax(peak, qAbs(recorder.at(i)));

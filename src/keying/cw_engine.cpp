@@ -534,6 +534,7 @@ Status CwEngine::openLineForOption(int option)
     auto line = m_lines.makeKeyLine(kind, device);
     if (!line)
         return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made for %1.").arg(device)};
+    line->setUse(QStringLiteral("CW keying line"));
     const Status st = line->open();
     if (!st.ok())
         return st;

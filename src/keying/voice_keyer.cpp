@@ -274,6 +274,7 @@ Status VoiceKeyer::openSerialLine()
     m_serialLine = m_lines.makeKeyLine(kind, device);
     if (!m_serialLine)
         return {StatusCode::NoSuchDevice, QStringLiteral("No keying line can be made for %1.").arg(device)};
+    m_serialLine->setUse(QStringLiteral("push-to-talk line"));
     const Status st = m_serialLine->open();
     if (!st.ok())
         m_serialLine.reset();

@@ -75,6 +75,7 @@ void WinKeyer::wk_open(quint8 port)
     settings.dataBits = wk::DataBits;
     settings.parity = 'N';
     settings.stopBits = wk::StopBits;
+    settings.use = QStringLiteral("WinKeyer port");
     m_device = settings.device;
     Status status(StatusCode::NoSuchDevice, QStringLiteral("No serial port is chosen for the WinKeyer."));
     if (!m_device.isEmpty()) {
@@ -306,10 +307,12 @@ void WinKeyer::onPortFailed(const Status &status)
         m_port->disconnect(this);
         m_port.release()->deleteLater();
     }
-    if (was == State::PowerUp || was == State::Echo || was == State::Version)
+    if (was == State::PowerUp || was == State::Echo || was == State::Version) {
         emit opened(ComOpenFailed, 0, status);
-    else if (was == State::Open)
+    } else if (was == State::Open) {
+        qWarning("WinKeyer port: %s", qPrintable(status.message()));
         emit lost();
+    }
 }
 
 void WinKeyer::finishOpen(int status, const Status &reason)
@@ -341,6 +344,10 @@ void WinKeyer::armWatchdog()
     disarm(m_watchdog);
     m_watchdog = m_devices.scheduler().after(stallLimitMs(), [this] {
         m_watchdog = 0;
+        // Given up: said at once, not at the next message.
+        qWarning("WinKeyer port: %s: the keyer did not echo %d of the characters sent to it within %d ms; it is "
+                 "closed.",
+                 qPrintable(m_device), m_inFlight, stallLimitMs());
         m_inFlight = 0;
         m_busy = m_xoff = false;
         emit stalled();

@@ -77,6 +77,8 @@ public:
     // The firmware version while open, 0 otherwise.
     quint8 version() const { return m_state == State::Open ? m_version : 0; }
     bool hasRoom() const { return isOpen() && wk_getstatus() <= RoomLimit; }
+    // The device of the last open.
+    const QString &device() const { return m_device; }
 
     // The longest the keyer may stay silent while it owes echoes, at the
     // speed and lead-in last set.

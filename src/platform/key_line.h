@@ -24,6 +24,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 namespace pal {
 
@@ -60,9 +61,17 @@ public:
     // The device path, for messages.
     virtual QString device() const = 0;
 
+    // What the line serves in this program ("CW keying line"), for the
+    // message of another use that finds its port held.
+    void setUse(QString use) { m_use = std::move(use); }
+    const QString &use() const { return m_use; }
+
 protected:
     // Puts the line down or up on the device.
     virtual Status write(bool down) = 0;
+
+private:
+    QString m_use;
 };
 
 // Makes lines; the real one lives in the devices library.

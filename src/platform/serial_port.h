@@ -19,6 +19,9 @@ struct SerialSettings {
     // Flow control: RTS/CTS, XON/XOFF, or both at once.
     bool hardwareFlow = false;
     bool softwareFlow = false;
+    // What the port serves in this program ("rig port"), for the message of
+    // another use that finds it held.
+    QString use;
 };
 
 class SerialPort : public QObject {

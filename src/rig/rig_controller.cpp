@@ -265,10 +265,11 @@ Status RigController::openPort()
     s.dataBits = m_settings.DataBitsText.toInt();
     s.stopBits = m_settings.StopBitsText.toInt();
     s.hardwareFlow = row.rtsCts;
+    s.use = QStringLiteral("rig port");
     // The driver opens with DTR and RTS low.
     Status status = m_port->open(s);
     if (status.isWarning())
-        qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(status.message()));
+        qWarning("Rig port: %s", qPrintable(status.message()));
     if (!status.ok())
         return status;
     // The power letter raises its line. Under RTS/CTS the radio may send only
@@ -281,7 +282,7 @@ Status RigController::openPort()
             continue;
         const Status line = (m_port.get()->*raise)(true);
         if (line.isWarning())
-            qWarning("Rig port %s: %s", qPrintable(s.device), qPrintable(line.message()));
+            qWarning("Rig port: %s", qPrintable(line.message()));
         else if (!line.ok())
             return line;
     }

@@ -14,6 +14,7 @@ std::optional<SerialSettings> tncSerialSettings(const QString &commSettings, int
         return std::nullopt;
     SerialSettings s;
     s.device = device;
+    s.use = QStringLiteral("TNC port");
     bool ok = false;
     s.baud = parts[0].trimmed().toInt(&ok);
     if (!ok || s.baud <= 0)
@@ -101,11 +102,15 @@ void TncSource::open(SpotSourceSettings &settings)
     m_lines.reset();
     host().setPolling(true);
     host().appendLog(OpenMarker);
-    for (QString note : notes) {
-        if (note.endsWith(QLatin1Char('.')))
-            note.chop(1);
-        host().appendLog(QStringLiteral("** %1 **\r\n\r\n").arg(note));
-    }
+    for (const QString &note : notes)
+        appendNote(note);
+}
+
+void TncSource::appendNote(QString note)
+{
+    if (note.endsWith(QLatin1Char('.')))
+        note.chop(1);
+    host().appendLog(QStringLiteral("** %1 **\r\n\r\n").arg(note));
 }
 
 Status TncSource::serialSettingsRefused(const SpotSourceSettings &settings) const
@@ -123,6 +128,7 @@ void TncSource::fail(const Status &reason)
     if (m_port)
         m_port->close();
     host().appendLog(FailMarker);
+    appendNote(reason.message());
     tellPortFailure(m_dialogs, "TNC port", reason, FailText, FailTitle);
     if (m_showWindow)
         m_showWindow();

@@ -54,6 +54,8 @@ public:
 private:
     // Tells why the port could not be opened and gives it up.
     void fail(const Status &reason);
+    // Writes a note to the receive log, framed as the markers are.
+    void appendNote(QString note);
     Status serialSettingsRefused(const SpotSourceSettings &settings) const;
     void onPortFailed(const Status &status);
 

@@ -458,11 +458,19 @@ private slots:
         r.wk().answers = false;
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
         r.setup.transmit(QStringLiteral("CQ CQ CQ DE KM7XYZ"));
+        WarningLog warnings;
         r.advance(r.keyer.stallLimitMs() - 1);
         QVERIFY(done.isEmpty());
         QVERIFY(!r.setup.pending().isEmpty()); // held back while the keyer owes echoes
+        QVERIFY(warnings.take().isEmpty());
         r.advance(1);
         QCOMPARE(done.count(), 1);
+        // Standard error says so when it happens, naming the port and what
+        // the keyer owed.
+        const QStringList said = warnings.take();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith(QStringLiteral("WinKeyer port: %1: the keyer did not echo ").arg(r.keyer.device())),
+                 qPrintable(said[0]));
         QVERIFY(r.setup.pending().isEmpty());
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
         QCOMPARE(r.setup.version(), 0);

@@ -15,6 +15,9 @@
 
 #include "platform/devices/key_lines.h"
 #include "platform/devices/tty_serial_port.h"
+#include "support/child_process.h"
+#include "support/lock_files.h"
+#include "support/lock_race.h"
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
@@ -28,11 +31,13 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace pal;
@@ -45,16 +50,18 @@ enum Kind { SerialPortClass = 0, KeyLineClass = 1 };
 // Either opener on one device.
 class Opener {
 public:
-    Opener(int kind, const QString &device) : m_kind(kind), m_device(device) {}
+    Opener(int kind, const QString &device, const QString &use = {}) : m_kind(kind), m_device(device), m_use(use) {}
     Status open()
     {
         if (m_kind == KeyLineClass) {
             m_line = std::make_unique<SerialKeyLine>(KeyLineKind::SerialRts, m_device);
+            m_line->setUse(m_use);
             return m_line->open();
         }
         m_port = std::make_unique<TtySerialPort>();
         SerialSettings s;
         s.device = m_device;
+        s.use = m_use;
         return m_port->open(s);
     }
     void close()
@@ -68,6 +75,7 @@ public:
 private:
     int m_kind;
     QString m_device;
+    QString m_use;
     std::unique_ptr<SerialKeyLine> m_line;
     std::unique_ptr<TtySerialPort> m_port;
 };
@@ -85,107 +93,6 @@ bool holdsDevice(pid_t pid, const QByteArray &device)
             return true;
     }
     return false;
-}
-
-// A child process that would otherwise wait or loop for ever ends when the
-// test does, however the test ends.
-void endWithTheTest() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
-
-// Another process of this user: one that runs until the test ends, or one
-// that has ended.
-class OtherProcess {
-public:
-    explicit OtherProcess(bool running)
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            endWithTheTest();
-            if (running)
-                ::pause();
-            ::_exit(0);
-        }
-        if (!running) {
-            ::waitpid(m_pid, nullptr, 0);
-            m_reaped = true;
-        }
-    }
-    ~OtherProcess()
-    {
-        if (!m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_reaped = false;
-};
-
-// A lock file that another program left for `device`; removed at the end.
-struct ForeignLock {
-    QString path;
-    ForeignLock(const QString &device, const QByteArray &contents, int ageSeconds) : path(serialLockFilePath(device))
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return;
-        f.write(contents);
-        f.close();
-        if (ageSeconds > 0) {
-            timeval times[2];
-            ::gettimeofday(&times[0], nullptr);
-            times[0].tv_sec -= ageSeconds;
-            times[1] = times[0];
-            ::utimes(QFile::encodeName(path).constData(), times);
-        }
-    }
-    ~ForeignLock() { QFile::remove(path); }
-    QByteArray contents() const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
-
-// The two forms of lock file: the UUCP one most programs write, and the one
-// of Qt's lock files (number, program, host, machine, boot).
-QByteArray lockContents(bool qtForm, pid_t pid)
-{
-    if (!qtForm)
-        return QString::asprintf("%10d\n", int(pid)).toLatin1();
-    return QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
-           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
-           + QSysInfo::bootUniqueId() + '\n';
-}
-
-// What a child process tells its test: a number and a text.
-struct ChildReport {
-    int code = -1;
-    QByteArray text;
-};
-
-ChildReport readReport(int fd)
-{
-    ChildReport r;
-    QByteArray all;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        all.append(buf, int(n));
-    const int cut = all.indexOf('\n');
-    if (cut > 0) {
-        r.code = all.left(cut).toInt();
-        r.text = all.mid(cut + 1);
-    }
-    return r;
-}
-
-void writeReport(int fd, int code, const QString &text)
-{
-    const QByteArray out = QByteArray::number(code) + '\n' + text.toUtf8();
-    [[maybe_unused]] const ssize_t n = ::write(fd, out.constData(), size_t(out.size()));
 }
 
 } // namespace
@@ -432,6 +339,107 @@ private slots:
         }
         QCOMPARE(rounds, 120);
         QCOMPARE(shared->whileOpen.load(), 0);
+    }
+
+    // Both openers racing for a port whose lock file is stale: one gets
+    // it, and its lock file stays its own while it holds the port.
+    void aStaleLockGoesToOneOpenerOnly_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("openers");
+        for (int kind : {SerialPortClass, KeyLineClass}) {
+            for (int openers : {2, 3})
+                QTest::addRow("%s, %d openers", kindName(kind), openers) << kind << openers;
+        }
+    }
+    void aStaleLockGoesToOneOpenerOnly()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, openers);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        std::unique_ptr<Opener> opener;
+        const LockRace race = raceForAStaleLock(
+            serialDeviceOf(pty.device), openers, 100,
+            [&] {
+                opener = std::make_unique<Opener>(kind, pty.device);
+                return opener->open().ok();
+            },
+            [&] {
+                opener->close();
+                // The lock file goes with the close's last thread.
+                [[maybe_unused]] const bool closed = QTest::qWaitFor([] { return closingThreads() == 0; }, 10000);
+            });
+        QVERIFY2(race.sound(), qPrintable(race.summary()));
+        QVERIFY(!exclusiveFlag(pty.device));
+    }
+
+    // Another program holds the port exclusively. The kernel refuses an
+    // ordinary user's open; root, whom it lets through, asks for the flag
+    // itself: either way the port is refused by name, and its lines,
+    // settings and flag stay as the other program has them.
+    void anotherProgramsExclusiveHoldIsRespected_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("serial port") << int(SerialPortClass);
+        QTest::newRow("key line") << int(KeyLineClass);
+    }
+    void anotherProgramsExclusiveHoldIsRespected()
+    {
+        QFETCH(int, kind);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        // The other program: the port at 4800 baud, exclusive.
+        const int other = ::open(QFile::encodeName(pty.device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        const auto closeOther = qScopeGuard([other] { ::close(other); });
+        termios t{};
+        QCOMPARE(::tcgetattr(other, &t), 0);
+        ::cfsetispeed(&t, B4800);
+        ::cfsetospeed(&t, B4800);
+        QCOMPARE(::tcsetattr(other, TCSANOW, &t), 0);
+        QCOMPARE(::ioctl(other, TIOCEXCL), 0);
+        lines.forget(pty.device);
+
+        Opener opener(kind, pty.device);
+        const Status opened = opener.open();
+        QCOMPARE(opened.code(), StatusCode::DeviceBusy);
+        QVERIFY2(opened.message().contains(serialDeviceOf(pty.device) + QStringLiteral(" is held exclusively by another program")),
+                 qPrintable(opened.message()));
+        opener.close();
+        QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
+        int exclusive = 0;
+        QCOMPARE(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+        QVERIFY2(exclusive != 0, "the other program's exclusive flag was cleared");
+        QCOMPARE(::tcgetattr(other, &t), 0);
+        QCOMPARE(::cfgetospeed(&t), speed_t(B4800));
+        QCOMPARE(lines.log(pty.device), QStringList());
+        QVERIFY(!lockFileLeft(pty.device));
+    }
+
+    // A port one use of the program holds is refused to another, which is
+    // told which use holds it.
+    void theUseThatHoldsAPortIsNamed()
+    {
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        Opener rig(SerialPortClass, pty.device, QStringLiteral("rig port"));
+        QVERIFY(rig.open().ok());
+        Opener cw(KeyLineClass, pty.device, QStringLiteral("CW keying line"));
+        const Status refused = cw.open();
+        QCOMPARE(refused.code(), StatusCode::DeviceBusy);
+        QVERIFY2(refused.message().contains(QStringLiteral("in use by this program's rig port")),
+                 qPrintable(refused.message()));
+        rig.close();
+        QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
+        Opener winKeyer(SerialPortClass, pty.device, QStringLiteral("WinKeyer port"));
+        QVERIFY(cw.open().ok());
+        const Status refusedToo = winKeyer.open();
+        QVERIFY2(refusedToo.message().contains(QStringLiteral("in use by this program's CW keying line")),
+                 qPrintable(refusedToo.message()));
+        cw.close();
     }
 
     // A stop signal (a logout, a shutdown, Ctrl+C) while the rig is polled

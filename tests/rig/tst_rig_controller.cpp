@@ -180,12 +180,17 @@ private slots:
         r.rig.Command1_Click();
         QCOMPARE(r.port()->lineLog, QStringList({"DTR 0", "RTS 0", "RTS 1"}));
         r.rig.Command2_Click();
-        r.port()->openStatus = Status::warning("no modem lines");
+        // A pseudo-terminal's warning names the device once.
+        const QString noLines = "/dev/pts/7: the DTR and RTS lines cannot be switched off (Inappropriate ioctl for "
+                                "device).";
+        r.port()->openStatus = Status::warning(noLines);
         r.rig.settings().PortPower = "D";
+        WarningLog warnings;
         r.rig.Command1_Click();
         QVERIFY(r.rig.isPolling()); // a warning is no failure
         QCOMPARE(r.port()->lineLog.mid(3), QStringList({"DTR 0", "RTS 0", "DTR 1"}));
         QCOMPARE(r.dialogs.shown.size(), std::size_t(0));
+        QCOMPARE(warnings.take(), QStringList{"Rig port: " + noLines});
     }
 
     void aBusyOutputQueueSendsNothing()

@@ -128,7 +128,12 @@ private slots:
         QCOMPARE(f.dialogs.shown.back().details, reason);
         QCOMPARE(warnings.take(), QStringList{"TNC port: " + reason});
         QCOMPARE(f.windowShown, 1);
-        QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker));
+        // The receive log says why, framed as its markers are.
+        QString said = reason;
+        said.chop(1);
+        QVERIFY2(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker
+                                    + QStringLiteral("** %1 **\r\n\r\n").arg(said)),
+                 qPrintable(f.log()));
         QVERIFY(f.log().endsWith(QStringLiteral("\r\n\r\n** Port Closed **")));
         QVERIFY(!f.service.listening());
         QVERIFY(!f.service.polling());
@@ -161,7 +166,8 @@ private slots:
                                   + QStringLiteral("** /dev/ttyS1: the RTS line cannot be switched on (why) **\r\n\r\n"));
             QVERIFY(f.dialogs.shown.empty());
         } else {
-            QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker));
+            QVERIFY(f.log().startsWith(QStringLiteral("** Attempting to Open Port **\r\n\r\n") + TncSource::FailMarker
+                                       + QStringLiteral("** /dev/ttyS1: the RTS line cannot be switched on (why) **")));
             QCOMPARE(f.dialogs.titles(), QStringList{TncSource::FailTitle});
             QCOMPARE(f.dialogs.shown.back().details,
                      QStringLiteral("/dev/ttyS1: the RTS line cannot be switched on (why)."));

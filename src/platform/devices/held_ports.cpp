@@ -15,6 +15,7 @@ namespace {
 
 constexpr int SlotCount = 16;
 constexpr size_t PathRoom = 512;
+constexpr size_t UseRoom = 48;
 
 // A slot is free (0), being filled or emptied (-1), or in use (1); the
 // handler reads only slots in use. Lock-free atomics only.
@@ -24,21 +25,24 @@ struct Slot {
     dev_t dev = 0;
     ino_t ino = 0;
     char path[PathRoom] = {};
+    char use[UseRoom] = {};
 };
 
 Slot g_slots[SlotCount];
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// The file at the path is the one listed. Sound while the program keeps
+// its lock file open: the number cannot pass to another file meanwhile.
 bool stillOurs(const Slot &s)
 {
     struct stat st {};
-    return ::stat(s.path, &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino;
+    return ::lstat(s.path, &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino;
 }
 
 } // namespace
 
-int add(const char *lockPath, dev_t dev, ino_t ino)
+int add(const char *lockPath, dev_t dev, ino_t ino, const char *use)
 {
     if (std::strlen(lockPath) >= PathRoom)
         return -1;
@@ -49,6 +53,8 @@ int add(const char *lockPath, dev_t dev, ino_t ino)
         if (!s.state.compare_exchange_strong(expected, -1))
             continue;
         std::strcpy(s.path, lockPath);
+        std::strncpy(s.use, use ? use : "", UseRoom - 1);
+        s.use[UseRoom - 1] = '\0';
         s.dev = dev;
         s.ino = ino;
         s.fd.store(-1);
@@ -56,6 +62,15 @@ int add(const char *lockPath, dev_t dev, ino_t ino)
         return i;
     }
     return -1;
+}
+
+std::string useOf(const char *lockPath)
+{
+    for (const Slot &s : g_slots) {
+        if (s.state.load() == 1 && std::strcmp(s.path, lockPath) == 0)
+            return s.use;
+    }
+    return {};
 }
 
 void setDescriptor(int slot, int fd)

@@ -100,22 +100,17 @@ Status SerialKeyLine::open()
     const QString device = serialDeviceOf(m_device);
     Status st = awaitClosedPort(device);
     if (st.ok())
-        st = m_hold.lock(device);
+        st = m_hold.lock(device, use());
     if (!st.ok())
         return st;
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        st = errnoStatus(errno, QStringLiteral("Cannot open %1").arg(m_device));
+    int fd = -1;
+    st = m_hold.open(fd);
+    if (!st.ok()) {
         m_hold.unlock();
         return st;
     }
     m_fd = fd;
     m_unsupported = false;
-    st = m_hold.makeExclusive(fd);
-    if (!st.ok()) {
-        release();
-        return st;
-    }
     // Opening raises DTR and RTS on most drivers: both go idle at once.
     st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
     if (m_fd < 0)

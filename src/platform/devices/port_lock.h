@@ -11,6 +11,19 @@
 // not let it be removed (another user's, in a sticky folder): that is a
 // refusal that names it.
 //
+// Deciding that a lock is stale and removing it is one step for every
+// taker that keeps to Qt's lock files, this program included: the holder
+// keeps its lock file open and flock()ed for as long as it holds it, a
+// lock whose flock is held is live whatever it says, and a stale one is
+// read and removed only under its flock. The program's own lock file is
+// written whole and listed for the stop signal before it appears under its
+// name, and removed before its descriptor closes.
+//
+// The lock folder is writable by every user: what lies at a lock path may
+// be anything. Only a regular file is read as a lock, never with a call
+// that could wait, and only as far as a lock goes; anything else there is
+// a refusal that says what it is and whose.
+//
 // The lock this program writes is in Qt's form, which programs of either
 // kind read: the process number on its first line, and the program's name
 // that Qt's lock files check a running process against.
@@ -24,7 +37,8 @@
 namespace pal {
 
 // The lock file of a device, in the first lock folder that can hold it;
-// empty when none can.
+// empty when none can. When the system's lock folder cannot be written and
+// another one is taken, standard error says so, once.
 QString serialLockFilePath(const QString &device);
 
 class PortLock {
@@ -34,10 +48,12 @@ public:
     PortLock(const PortLock &) = delete;
     PortLock &operator=(const PortLock &) = delete;
 
-    // Takes the lock file of `device` (its path with links followed): Ok,
-    // DeviceBusy while another process holds it, PermissionDenied when the
-    // lock folder refuses.
-    Status take(const QString &device);
+    // Takes the lock file of `device` (its path with links followed) for
+    // the port's `use` in this program ("rig port"), which another of its
+    // uses is told when it finds the port held: Ok, DeviceBusy while
+    // another process or use holds it, PermissionDenied when the lock
+    // folder refuses or something other than a lock file lies in the way.
+    Status take(const QString &device, const QString &use = {});
     // Removes the lock file, when it is still this one.
     void release();
     // The slot of the held ports' list (held_ports.h), -1 when not listed.
@@ -45,8 +61,7 @@ public:
 
 private:
     QString m_path;
-    dev_t m_dev = 0;
-    ino_t m_ino = 0;
+    int m_fd = -1; // the lock file, open and flock()ed while held
     int m_slot = -1;
 };
 

@@ -3,14 +3,25 @@
 #include "platform/devices/errno_status.h"
 #include "platform/devices/held_ports.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace pal {
+
+namespace {
+
+QString heldExclusively(const QString &device)
+{
+    return QStringLiteral("%1 is held exclusively by another program.").arg(device);
+}
+
+} // namespace
 
 QString serialDeviceOf(const QString &path)
 {
@@ -18,16 +29,39 @@ QString serialDeviceOf(const QString &path)
     return real.isEmpty() ? path : real;
 }
 
-Status SerialHold::lock(const QString &device)
+Status SerialHold::lock(const QString &device, const QString &use)
 {
     m_device = device;
-    return m_lock.take(device);
+    return m_lock.take(device, use);
+}
+
+Status SerialHold::open(int &fd)
+{
+    fd = ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        // An ordinary user meets another program's exclusive hold here.
+        if (err == EBUSY)
+            return {StatusCode::DeviceBusy, QStringLiteral("Cannot open %1: %2 (%3)")
+                                                .arg(m_device, heldExclusively(m_device), errnoText(err))};
+        return errnoStatus(err, QStringLiteral("Cannot open %1").arg(m_device));
+    }
+    const Status exclusive = makeExclusive(fd);
+    if (!exclusive.ok()) {
+        ::close(fd);
+        fd = -1;
+    }
+    return exclusive;
 }
 
 Status SerialHold::makeExclusive(int fd)
 {
+    int already = 0;
+    if (::ioctl(fd, TIOCGEXCL, &already) == 0 && already != 0)
+        return {StatusCode::DeviceBusy, heldExclusively(m_device)};
     if (::ioctl(fd, TIOCEXCL) != 0)
         return errnoStatus(errno, m_device);
+    m_exclusive = true;
     heldports::setDescriptor(m_lock.slot(), fd);
     return {};
 }
@@ -35,8 +69,11 @@ Status SerialHold::makeExclusive(int fd)
 void SerialHold::close(int fd)
 {
     if (fd >= 0) {
-        ::ioctl(fd, TIOCNXCL);
-        heldports::setDescriptor(m_lock.slot(), -1);
+        if (m_exclusive) {
+            ::ioctl(fd, TIOCNXCL);
+            heldports::setDescriptor(m_lock.slot(), -1);
+            m_exclusive = false;
+        }
         ::close(fd);
     }
     unlock();

@@ -64,17 +64,11 @@ Status TtySerialPort::open(const SerialSettings &s)
     if (const Status closing = awaitClosedPort(m_realDevice); !closing.ok())
         return closing;
     auto hold = std::make_unique<SerialHold>();
-    if (const Status locked = hold->lock(m_realDevice); !locked.ok())
+    if (const Status locked = hold->lock(m_realDevice, s.use); !locked.ok())
         return locked;
-    const int fd = ::open(QFile::encodeName(m_realDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        return errnoStatus(err, QStringLiteral("Cannot open %1").arg(s.device));
-    }
-    if (const Status exclusive = hold->makeExclusive(fd); !exclusive.ok()) {
-        hold->close(fd);
-        return exclusive;
-    }
+    int fd = -1;
+    if (const Status opened = hold->open(fd); !opened.ok())
+        return opened;
     m_fd = fd;
     m_hold = std::move(hold);
     const Status ready = setUp();

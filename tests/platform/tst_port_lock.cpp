@@ -1,0 +1,434 @@
+// The lock file a port is held by, under races and in a lock folder that
+// every user may write to:
+// - a stale lock goes to one taker only, and no taker removes another's
+//   lock;
+// - whatever lies at the lock path (a FIFO, a socket, a device node, a
+//   directory, a link, a file of absurd size, a number that is no process,
+//   a time ahead of the clock) is judged without waiting, and what is no
+//   lock file is refused by name;
+// - a lock of this process's number that no use of it holds is an earlier
+//   process's, and taken over; one that another use holds names that use;
+// - a stop signal never leaves a lock file behind, empty or whole;
+// - lock files that cannot go to the system's lock folder are said to go
+//   elsewhere, once.
+
+#include "platform/devices/port_lock.h"
+#include "support/child_process.h"
+#include "support/lock_files.h"
+#include "support/lock_race.h"
+#include "support/port_checks.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace pal;
+using namespace pal::test;
+
+namespace {
+
+// A device name of this test's own, so that tests running side by side
+// never share a lock file.
+QString testDevice(const char *what)
+{
+    return QStringLiteral("/dev/pal-lock-test-%1-%2").arg(::getpid()).arg(QLatin1String(what));
+}
+
+// Bytes this process has read so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// What a take in a child said, and how many bytes it read meanwhile; code -1
+// when the child did not end within 10 s.
+struct TakeReport {
+    int code = -1;
+    QString message;
+    qint64 read = 0;
+};
+
+// Takes the lock of `device` in a child, so that a take that waits for ever
+// is seen as such.
+TakeReport takeInChild(const QString &device)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        endWithTheTest();
+        ::close(fds[0]);
+        const qint64 before = bytesRead();
+        PortLock lock;
+        const Status st = lock.take(device);
+        const qint64 read = bytesRead() - before;
+        lock.release();
+        writeReport(fds[1], int(st.code()), QString::number(read) + QLatin1Char('\n') + st.message());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    TakeReport report;
+    if (waitForChild(child, 10000) != -1) {
+        const ChildReport r = readReport(fds[0]);
+        report.code = r.code;
+        const int cut = r.text.indexOf('\n');
+        report.read = r.text.left(cut).toLongLong();
+        report.message = QString::fromUtf8(r.text.mid(cut + 1));
+    }
+    ::close(fds[0]);
+    return report;
+}
+
+QString userNameOf(uid_t uid)
+{
+    char buf[1024];
+    passwd pw{};
+    passwd *found = nullptr;
+    return ::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found ? QString::fromLocal8Bit(pw.pw_name)
+                                                                          : QString::number(uid);
+}
+
+// What a test leaves at a lock path: made by `make`, removed at the end.
+struct LockPathThing {
+    QString path;
+    explicit LockPathThing(const QString &p) : path(p) {}
+    ~LockPathThing()
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (::rmdir(name.constData()) != 0)
+            ::unlink(name.constData());
+    }
+};
+
+enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
+
+} // namespace
+
+class TestPortLock : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        // No test leaves a lock file of its own behind.
+        QVERIFY(!QFile::exists(serialLockFilePath(testDevice("race"))));
+        QVERIFY(!QFile::exists(serialLockFilePath(testDevice("path"))));
+    }
+
+    // Two or three takers let go at once at a lock whose process has ended:
+    // one of them gets it, the others are refused, and the winner's lock
+    // file stays its own.
+    void aStaleLockGoesToOneTakerOnly_data()
+    {
+        QTest::addColumn<int>("takers");
+        QTest::newRow("two takers") << 2;
+        QTest::newRow("three takers") << 3;
+    }
+    void aStaleLockGoesToOneTakerOnly()
+    {
+        QFETCH(int, takers);
+        const QString device = testDevice("race");
+        PortLock *held = nullptr;
+        const LockRace race = raceForAStaleLock(
+            device, takers, 200,
+            [&] {
+                held = new PortLock;
+                return held->take(device).ok();
+            },
+            [&] { held->release(); });
+        QVERIFY2(race.sound(), qPrintable(race.summary()));
+        QCOMPARE(race.winners, race.rounds);
+    }
+
+    // Whatever lies at the lock path is judged at once; what is not a lock
+    // file is refused, naming what it is and whose (a link's own owner, not
+    // its target's), and left as it is.
+    void whatLiesAtTheLockPath_data()
+    {
+        QTest::addColumn<int>("thing");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named"); // what the refusal names, beside the path
+        const QString me = userNameOf(::geteuid());
+        // As root the link is given to another user, so that its owner and
+        // its target's differ.
+        const QString linkOwner = runAsRoot() ? userNameOf(OrdinaryUid) : me;
+        const int refused = int(StatusCode::PermissionDenied);
+        QTest::newRow("a FIFO") << int(Thing::Fifo) << refused << "a FIFO of user " + me;
+        QTest::newRow("a socket") << int(Thing::Socket) << refused << "a socket of user " + me;
+        QTest::newRow("a device node") << int(Thing::DeviceNode) << refused << "a device node of user " + me;
+        QTest::newRow("a directory") << int(Thing::Directory) << refused << "a directory of user " + me;
+        QTest::newRow("a link to another user's file")
+            << int(Thing::Link) << refused << "a symbolic link of user " + linkOwner;
+        QTest::newRow("a lock of absurd size naming a running process")
+            << int(Thing::HugeFile) << int(StatusCode::DeviceBusy) << "which is still running";
+        QTest::newRow("a number too large for a process") << int(Thing::HugeNumber) << int(StatusCode::Ok) << "";
+        QTest::newRow("no number, dated an hour ahead") << int(Thing::Future) << int(StatusCode::Ok) << "";
+        QTest::newRow("no number, just made") << int(Thing::Empty) << int(StatusCode::DeviceBusy) << "being written";
+        QTest::newRow("this process's number, held by none of its uses")
+            << int(Thing::OwnNumber) << int(StatusCode::Ok) << "";
+        QTest::newRow("flock()ed by a running program, naming an ended process")
+            << int(Thing::Flocked) << int(StatusCode::DeviceBusy) << "held open and locked";
+    }
+    void whatLiesAtTheLockPath()
+    {
+        QFETCH(int, thing);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        const QString device = testDevice("path");
+        const QString path = serialLockFilePath(device);
+        QVERIFY(!path.isEmpty());
+        const QByteArray name = QFile::encodeName(path);
+        const LockPathThing made(path);
+        const OtherProcess running(true);
+        const OtherProcess ended(false);
+        std::unique_ptr<ForeignLock> lock;
+        int holder = -1; // a descriptor that keeps a flock for "another program"
+        const auto closeHolder = qScopeGuard([&holder] {
+            if (holder >= 0)
+                ::close(holder);
+        });
+        switch (Thing(thing)) {
+        case Thing::Fifo:
+            QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+            break;
+        case Thing::Socket: {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
+            std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+            QCOMPARE(::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+            ::close(s);
+            break;
+        }
+        case Thing::DeviceNode:
+            if (!runAsRoot())
+                QSKIP("making a device node needs root");
+            QCOMPARE(::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+            break;
+        case Thing::Directory:
+            QCOMPARE(::mkdir(name.constData(), 0755), 0);
+            break;
+        case Thing::Link:
+            QCOMPARE(::symlink("/etc/passwd", name.constData()), 0);
+            if (runAsRoot())
+                QCOMPARE(::lchown(name.constData(), OrdinaryUid, OrdinaryUid), 0);
+            break;
+        case Thing::HugeFile: {
+            lock = std::make_unique<ForeignLock>(device, lockContents(false, running.pid()), 0);
+            QCOMPARE(::truncate(name.constData(), off_t(1) << 30), 0);
+            break;
+        }
+        case Thing::HugeNumber:
+            // Cut to a process id it would be 1, which always runs.
+            lock = std::make_unique<ForeignLock>(device, QByteArray("4294967297\n"), 60);
+            break;
+        case Thing::Future:
+            lock = std::make_unique<ForeignLock>(device, QByteArray(), -3600);
+            break;
+        case Thing::Empty:
+            lock = std::make_unique<ForeignLock>(device, QByteArray(), 0);
+            break;
+        case Thing::OwnNumber:
+            // The child that takes the lock finds its own number: the file
+            // is written there by the child itself, below.
+            break;
+        case Thing::Flocked:
+            lock = std::make_unique<ForeignLock>(device, lockContents(true, ended.pid()), 60);
+            holder = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(holder >= 0);
+            QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+            break;
+        }
+        struct stat before {};
+        const bool there = ::lstat(name.constData(), &before) == 0;
+        TakeReport report;
+        if (Thing(thing) == Thing::OwnNumber) {
+            int fds[2];
+            QCOMPARE(::pipe(fds), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                endWithTheTest();
+                ::close(fds[0]);
+                QFile left(path);
+                left.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+                left.write(lockContents(false, ::getpid()));
+                left.close();
+                PortLock own;
+                const Status st = own.take(device);
+                const bool mine = lockIsOwn(path);
+                own.release();
+                writeReport(fds[1], int(st.code()), QStringLiteral("0\n") + (mine ? QString() : QStringLiteral("not its own ")) + st.message());
+                ::_exit(0);
+            }
+            ::close(fds[1]);
+            QVERIFY2(waitForChild(child, 10000) != -1, "the take did not return within 10 s");
+            const ChildReport r = readReport(fds[0]);
+            ::close(fds[0]);
+            report.code = r.code;
+            report.message = QString::fromUtf8(r.text.mid(r.text.indexOf('\n') + 1));
+        } else {
+            report = takeInChild(device);
+        }
+        QVERIFY2(report.code != -1, "the take did not return within 10 s");
+        QVERIFY2(report.code == code, qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
+        if (!named.isEmpty()) {
+            QVERIFY2(report.message.contains(path), qPrintable(report.message));
+            QVERIFY2(report.message.contains(named), qPrintable(report.message));
+        }
+        if (Thing(thing) == Thing::HugeFile)
+            QVERIFY2(report.message.contains(QString::number(running.pid())), qPrintable(report.message));
+        if (code == int(StatusCode::Ok)) {
+            QVERIFY2(report.message.isEmpty(), qPrintable(report.message));
+        } else if (there) {
+            // Refused or held: what lay there is left as it was.
+            struct stat after {};
+            QCOMPARE(::lstat(name.constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
+        // A lock is read only as far as a lock goes.
+        QVERIFY2(report.read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(report.read)));
+    }
+
+    // A port this program holds for one use is refused to another, naming
+    // the use that holds it.
+    void anotherUseIsNamed()
+    {
+        const QString device = testDevice("path");
+        PortLock rig;
+        QVERIFY(rig.take(device, QStringLiteral("rig port")).ok());
+        PortLock cw;
+        const Status refused = cw.take(device, QStringLiteral("CW keying line"));
+        QCOMPARE(refused.code(), StatusCode::DeviceBusy);
+        QVERIFY2(refused.message().contains(QStringLiteral("in use by this program's rig port")),
+                 qPrintable(refused.message()));
+        rig.release();
+        QVERIFY(cw.take(device, QStringLiteral("CW keying line")).ok());
+    }
+
+    // A stop signal at any moment of a take or a release: the program's
+    // lock file is never left behind, empty or whole.
+    void aStopSignalLeavesNoLockFile()
+    {
+        const QString device = testDevice("race");
+        const QString path = serialLockFilePath(device);
+        int left = 0;
+        for (int round = 0; round < 200; ++round) {
+            int fds[2];
+            QCOMPARE(::pipe(fds), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                endWithTheTest();
+                ::close(fds[0]);
+                for (bool told = false;; told = true) {
+                    PortLock lock;
+                    lock.take(device);
+                    lock.release();
+                    if (!told) {
+                        writeReport(fds[1], 0, {});
+                        ::close(fds[1]);
+                    }
+                }
+            }
+            ::close(fds[1]);
+            QCOMPARE(readReport(fds[0]).code, 0);
+            ::close(fds[0]);
+            // A moment of its loop chosen at random.
+            const timespec pause{0, long(QRandomGenerator::global()->bounded(2000000))};
+            ::nanosleep(&pause, nullptr);
+            ::kill(child, SIGTERM);
+            const int status = waitForChild(child, 10000);
+            QVERIFY2(status != -1, "the child did not end within 10 s of SIGTERM");
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+            if (QFile::exists(path)) {
+                ++left;
+                QFile::remove(path);
+            }
+        }
+        QCOMPARE(left, 0);
+    }
+
+    // Lock files that cannot go to the system's lock folder go to another
+    // one, and standard error says so once, naming the folder and why.
+    void aLockFolderThatCannotBeWrittenIsSaid()
+    {
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            endWithTheTest();
+            ::close(fds[0]);
+            // The system's lock folder read-only, in a mount namespace of
+            // the child's own (a user namespace too, for an ordinary user).
+            const auto writeFile = [](const char *file, const QByteArray &text) {
+                QFile f(QString::fromLatin1(file));
+                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            };
+            bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
+            if (isolated && uid != 0)
+                isolated = writeFile("/proc/self/setgroups", "deny")
+                           && writeFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+                           && writeFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
+            const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
+            isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                       && ::mount("tmpfs", folder.constData(), "tmpfs", MS_RDONLY, nullptr) == 0;
+            if (!isolated) {
+                writeReport(fds[1], 2, QStringLiteral("no mount namespace: ") + QString::fromLocal8Bit(strerror(errno)));
+                ::_exit(0);
+            }
+            int err[2];
+            if (::pipe(err) != 0)
+                ::_exit(1);
+            ::dup2(err[1], STDERR_FILENO);
+            ::close(err[1]);
+            const QString first = serialLockFilePath(QStringLiteral("/dev/ttyS0"));
+            const QString second = serialLockFilePath(QStringLiteral("/dev/ttyS1"));
+            ::close(STDERR_FILENO);
+            QByteArray said;
+            char buf[512];
+            ssize_t n;
+            while ((n = ::read(err[0], buf, sizeof buf)) > 0)
+                said.append(buf, int(n));
+            writeReport(fds[1], 0, first + QLatin1Char('\n') + second + QLatin1Char('\n') + QString::fromLocal8Bit(said));
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        QVERIFY2(waitForChild(child, 10000) != -1, "the child did not end within 10 s");
+        const ChildReport report = readReport(fds[0]);
+        ::close(fds[0]);
+        if (report.code == 2)
+            QSKIP(report.text.constData());
+        QCOMPARE(report.code, 0);
+        const QStringList lines = QString::fromUtf8(report.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 3, qPrintable(lines.join(QLatin1String(" | "))));
+        QVERIFY2(!lines[0].startsWith(QLatin1String("/var/lock/")), qPrintable(lines[0]));
+        const QString folder = QFileInfo(lines[0]).path();
+        QVERIFY2(lines[2].contains(QLatin1String("/var/lock")) && lines[2].contains(QLatin1String("Read-only file system"))
+                     && lines[2].contains(folder),
+                 qPrintable(lines[2]));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortLock)
+#include "tst_port_lock.moc"

@@ -22,6 +22,7 @@ constexpr size_t UseRoom = 48;
 struct Slot {
     std::atomic<int> state{0};
     std::atomic<int> fd{-1};
+    pid_t owner = 0; // the process that listed it: a forked child gives back none of its parent's
     dev_t dev = 0;
     ino_t ino = 0;
     char path[PathRoom] = {};
@@ -55,6 +56,7 @@ int add(const char *lockPath, dev_t dev, ino_t ino, const char *use)
         std::strcpy(s.path, lockPath);
         std::strncpy(s.use, use ? use : "", UseRoom - 1);
         s.use[UseRoom - 1] = '\0';
+        s.owner = ::getpid();
         s.dev = dev;
         s.ino = ino;
         s.fd.store(-1);
@@ -87,8 +89,9 @@ void remove(int slot)
 
 void releaseAll()
 {
+    const pid_t self = ::getpid();
     for (Slot &s : g_slots) {
-        if (s.state.load() != 1)
+        if (s.state.load() != 1 || s.owner != self)
             continue;
         const int fd = s.fd.load();
         if (fd >= 0)

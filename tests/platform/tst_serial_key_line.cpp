@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/kernel_termios.h"
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
@@ -239,7 +240,8 @@ private slots:
     // the key up itself: the kernel does, at the port's last close, when the
     // port hangs up there. Whatever the operator left set, the port hangs up
     // and waits for no carrier while the line holds it; an orderly close
-    // (the lines up first) gives back what the operator had.
+    // (the lines up first) gives back what the operator had. The port's
+    // custom speed stays as it was throughout.
     void theHeldPortHangsUpWhenTheProgramDies_data()
     {
         QTest::addColumn<int>("kind");
@@ -257,6 +259,12 @@ private slots:
         PAL_REQUIRE_MODEM_LINES(lines);
         const RawPty pty;
         QVERIFY(pty.ok());
+        termios2 custom{};
+        QVERIFY(kernelTermios(pty.master, custom));
+        custom.c_cflag = (custom.c_cflag & ~(CBAUD | CIBAUD)) | KernelBother | (KernelBother << KernelIbShift);
+        custom.c_ispeed = 12345;
+        custom.c_ospeed = 23456;
+        QVERIFY(setKernelTermios(pty.master, custom));
         QVERIFY(setHangUpFlags(pty, operatorFlags));
         QCOMPARE(hangUpFlags(pty), operatorFlags);
         lines.forget(pty.device);
@@ -272,6 +280,11 @@ private slots:
         line.close();
         QCOMPARE(lines.state(pty.device), 0);
         QCOMPARE(hangUpFlags(pty), operatorFlags);
+        termios2 after{};
+        QVERIFY(kernelTermios(pty.master, after));
+        QCOMPARE(after.c_cflag & (CBAUD | CIBAUD), KernelBother | (KernelBother << KernelIbShift));
+        QCOMPARE(after.c_ispeed, speed_t(12345));
+        QCOMPARE(after.c_ospeed, speed_t(23456));
     }
 
     // The keyers say so in their own words.

@@ -7,6 +7,7 @@
 #include "../rig/peers.h"
 #include "platform/devices/serial_settings.h"
 #include "platform/devices/tty_serial_port.h"
+#include "support/kernel_termios.h"
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
@@ -17,12 +18,15 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 using namespace pal;
 using namespace pal::test;
+
+Q_DECLARE_METATYPE(pal::PortTermios)
 
 namespace {
 
@@ -127,68 +131,260 @@ private slots:
         }
     }
 
-    // What each setting becomes on the terminal interface.
+    // What each setting becomes on the terminal interface, whatever the
+    // port held before: nothing found stays but the line discipline and
+    // the hang-up flag.
     void theSettingsBecomeTerminalFlags_data()
     {
+        QTest::addColumn<PortTermios>("found");
         QTest::addColumn<int>("baud");
         QTest::addColumn<int>("dataBits");
         QTest::addColumn<char>("parity");
         QTest::addColumn<int>("stopBits");
+        QTest::addColumn<bool>("hardware");
+        QTest::addColumn<bool>("software");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<uint>("cflag"); // of CSIZE, CSTOPB, PARENB, PARODD, CMSPAR
-        QTest::addColumn<uint>("speed");
-        QTest::newRow("4800 8N2") << 4800 << 8 << 'N' << 2 << true << uint(CS8 | CSTOPB) << uint(B4800);
-        QTest::newRow("9600 7E1") << 9600 << 7 << 'E' << 1 << true << uint(CS7 | PARENB) << uint(B9600);
-        QTest::newRow("1200 7O1") << 1200 << 7 << 'O' << 1 << true << uint(CS7 | PARENB | PARODD) << uint(B1200);
-        QTest::newRow("19200 8M1") << 19200 << 8 << 'M' << 1 << true << uint(CS8 | PARENB | PARODD | CMSPAR)
-                                   << uint(B19200);
-        QTest::newRow("38400 8S1") << 38400 << 8 << 'S' << 1 << true << uint(CS8 | PARENB | CMSPAR) << uint(B38400);
-        QTest::newRow("57600 5N1") << 57600 << 5 << 'N' << 1 << true << uint(CS5) << uint(B57600);
-        QTest::newRow("115200 6N1") << 115200 << 6 << 'N' << 1 << true << uint(CS6) << uint(B115200);
-        // Rates without a constant are set afterwards.
-        QTest::newRow("14400 8N1") << 14400 << 8 << 'N' << 1 << true << uint(CS8) << uint(B38400);
-        QTest::newRow("no speed") << 0 << 8 << 'N' << 1 << false << 0u << 0u;
-        QTest::newRow("one and a half stop bits") << 9600 << 5 << 'N' << 3 << false << 0u << 0u;
+        QTest::addColumn<uint>("format"); // CSIZE, CSTOPB, PARENB, PARODD, CMSPAR
+        QTest::addColumn<uint>("speed");  // the constant, or the one that says "in baud"
+        // A terminal's settings: line editing, echo, output processing,
+        // RTS/CTS, XON/XOFF with any character restarting, at 300 baud.
+        PortTermios terminal;
+        terminal.iflag = IXON | IXOFF | IXANY | ICRNL;
+        terminal.oflag = OPOST | ONLCR;
+        terminal.cflag = B300 | (B300 << InputSpeedShift) | CS8 | CSTOPB | HUPCL | CRTSCTS | CREAD;
+        terminal.lflag = ICANON | ECHO | ISIG | IEXTEN;
+        terminal.cc[VINTR] = 3;
+        terminal.cc[VEOF] = 4;
+        terminal.cc[VMIN] = 1;
+        terminal.cc[VSTART] = 0x11;
+        terminal.cc[VSTOP] = 0x13;
+        terminal.ispeed = terminal.ospeed = 300;
+        // Left by a program that switched the start and stop characters off.
+        PortTermios noStartStop = terminal;
+        noStartStop.cc[VSTART] = 0;
+        noStartStop.cc[VSTOP] = 0;
+        // Input flags that drop bytes with framing or parity errors, strip
+        // or change them, or answer a full buffer with a bell; no hang-up.
+        PortTermios oddInput = terminal;
+        oddInput.iflag = INPCK | IGNPAR | PARMRK | IUCLC | IMAXBEL | ISTRIP | ICRNL | INLCR | IGNBRK | IUTF8;
+        oddInput.cflag &= ~HUPCL;
+        oddInput.line = 2;
+        // At custom speeds, the input's other than the output's.
+        PortTermios custom = terminal;
+        custom.cflag = SpeedInBaud | (SpeedInBaud << InputSpeedShift) | CS8 | CREAD | CLOCAL;
+        custom.ispeed = 12345;
+        custom.ospeed = 23456;
+
+        const uint inBaud = SpeedInBaud;
+        QTest::newRow("4800 8N2") << terminal << 4800 << 8 << 'N' << 2 << false << false << true << uint(CS8 | CSTOPB)
+                                  << uint(B4800);
+        QTest::newRow("9600 7E1") << terminal << 9600 << 7 << 'E' << 1 << false << false << true << uint(CS7 | PARENB)
+                                  << uint(B9600);
+        QTest::newRow("1200 7O1") << terminal << 1200 << 7 << 'O' << 1 << false << false << true
+                                  << uint(CS7 | PARENB | PARODD) << uint(B1200);
+        QTest::newRow("19200 8M1") << terminal << 19200 << 8 << 'M' << 1 << false << false << true
+                                   << uint(CS8 | PARENB | PARODD | CMSPAR) << uint(B19200);
+        QTest::newRow("38400 8S1") << terminal << 38400 << 8 << 'S' << 1 << false << false << true
+                                   << uint(CS8 | PARENB | CMSPAR) << uint(B38400);
+        QTest::newRow("57600 5N1") << terminal << 57600 << 5 << 'N' << 1 << false << false << true << uint(CS5)
+                                   << uint(B57600);
+        QTest::newRow("115200 6N1, RTS/CTS") << terminal << 115200 << 6 << 'N' << 1 << true << false << true
+                                             << uint(CS6) << uint(B115200);
+        QTest::newRow("14400 8N1, a rate in baud") << terminal << 14400 << 8 << 'N' << 1 << false << false << true
+                                                   << uint(CS8) << inBaud;
+        QTest::newRow("XON/XOFF, start and stop characters found off")
+            << noStartStop << 4800 << 8 << 'N' << 2 << false << true << true << uint(CS8 | CSTOPB) << uint(B4800);
+        QTest::newRow("odd input flags found") << oddInput << 9600 << 8 << 'N' << 1 << false << false << true
+                                               << uint(CS8) << uint(B9600);
+        QTest::newRow("odd input flags found, RTS/CTS and XON/XOFF") << oddInput << 9600 << 8 << 'N' << 1 << true << true << true
+                                                         << uint(CS8) << uint(B9600);
+        QTest::newRow("custom speeds found, 4800 asked")
+            << custom << 4800 << 8 << 'N' << 1 << false << false << true << uint(CS8) << uint(B4800);
+        QTest::newRow("custom speeds found, 28800 asked")
+            << custom << 28800 << 8 << 'N' << 1 << false << false << true << uint(CS8) << inBaud;
+        QTest::newRow("no speed") << terminal << 0 << 8 << 'N' << 1 << false << false << false << 0u << 0u;
+        QTest::newRow("one and a half stop bits")
+            << terminal << 9600 << 5 << 'N' << 3 << false << false << false << 0u << 0u;
     }
     void theSettingsBecomeTerminalFlags()
     {
+        QFETCH(PortTermios, found);
         QFETCH(int, baud);
         QFETCH(int, dataBits);
         QFETCH(char, parity);
         QFETCH(int, stopBits);
+        QFETCH(bool, hardware);
+        QFETCH(bool, software);
         QFETCH(bool, ok);
-        QFETCH(uint, cflag);
+        QFETCH(uint, format);
         QFETCH(uint, speed);
-        termios found{};
-        found.c_cflag = B300 | CS8 | CSTOPB | HUPCL | CRTSCTS;
-        found.c_iflag = IXON | IXOFF | ICRNL;
-        found.c_lflag = ICANON | ECHO;
-        termios t = found;
+        PortTermios t = found;
         SerialSettings s;
         s.device = QStringLiteral("/dev/ttyS0");
         s.baud = baud;
         s.dataBits = dataBits;
         s.parity = parity;
         s.stopBits = stopBits;
+        s.hardwareFlow = hardware;
+        s.softwareFlow = software;
         const Status st = applySerialSettings(t, s);
         QCOMPARE(st.ok(), ok);
         if (!ok) {
             QCOMPARE(st.code(), StatusCode::InvalidArgument);
             QVERIFY(st.message().startsWith(QStringLiteral("Cannot set up /dev/ttyS0: ")));
-            QCOMPARE(::memcmp(&t, &found, sizeof t), 0);
+            QVERIFY(t == found);
             return;
         }
-        QCOMPARE(uint(t.c_cflag & (CSIZE | CSTOPB | PARENB | PARODD | CMSPAR)), cflag);
-        QCOMPARE(uint(::cfgetospeed(&t)), speed);
-        QCOMPARE(uint(::cfgetispeed(&t)), speed);
-        // Raw bytes, the receiver on, no modem control, reads that never
-        // wait; the hang-up flag as the port had it.
-        QVERIFY((t.c_cflag & (CREAD | CLOCAL | HUPCL)) == (CREAD | CLOCAL | HUPCL));
-        QCOMPARE(t.c_cflag & CRTSCTS, tcflag_t(0));
-        QCOMPARE(t.c_iflag & (IXON | IXOFF | ICRNL), tcflag_t(0));
-        QCOMPARE(t.c_lflag & (ICANON | ECHO), tcflag_t(0));
-        QCOMPARE(int(t.c_cc[VMIN]), 0);
-        QCOMPARE(int(t.c_cc[VTIME]), 0);
+        // The receiver on, no modem control, the format and handshake
+        // asked, input and output at the speed asked; the hang-up flag as
+        // the port had it.
+        const uint control = CREAD | CLOCAL | format | (hardware ? CRTSCTS : 0) | (found.cflag & HUPCL) | speed
+                             | (speed << InputSpeedShift);
+        QCOMPARE(t.cflag, control);
+        QCOMPARE(t.ispeed, uint(baud));
+        QCOMPARE(t.ospeed, uint(baud));
+        // Raw bytes: no input flag but XON/XOFF where asked, no output
+        // processing, no line editing, echo or signals.
+        QCOMPARE(t.iflag, software ? uint(IXON | IXOFF) : 0u);
+        QCOMPARE(t.oflag, 0u);
+        QCOMPARE(t.lflag, 0u);
+        QCOMPARE(t.line, found.line);
+        // Reads that never wait; XON and XOFF the usual characters, no
+        // other control character.
+        QByteArray cc(PortControlChars, '\0');
+        cc[VSTART] = 0x11;
+        cc[VSTOP] = 0x13;
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(t.cc.data()), PortControlChars), cc);
+    }
+
+    // A port's settings outlive the program that set them. Whatever the
+    // port held (a custom speed, start and stop characters off, input flags
+    // that drop or change bytes, line editing), while open it runs at the
+    // speed asked, input and output, with only the flags asked; at the
+    // close its own settings come back, a custom speed included.
+    void thePortsOwnSettingsComeBackAtClose_data()
+    {
+        QTest::addColumn<uint>("foundSpeed"); // the output's; the input's is 12345 where this is in baud
+        QTest::addColumn<uint>("foundBaud");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<uint>("speed");
+        QTest::newRow("custom speeds found, 9600 asked") << uint(KernelBother) << 23456u << 9600 << uint(B9600);
+        QTest::newRow("custom speeds found, 14400 asked")
+            << uint(KernelBother) << 23456u << 14400 << uint(KernelBother);
+        QTest::newRow("4800 found, 56000 asked") << uint(B4800) << 4800u << 56000 << uint(KernelBother);
+    }
+    void thePortsOwnSettingsComeBackAtClose()
+    {
+        QFETCH(uint, foundSpeed);
+        QFETCH(uint, foundBaud);
+        QFETCH(int, baud);
+        QFETCH(uint, speed);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        termios2 found{};
+        QVERIFY(kernelTermios(pty.master, found));
+        found.c_iflag = INPCK | IGNPAR | IUCLC | IMAXBEL | ISTRIP | ICRNL | IXANY;
+        found.c_oflag = OPOST | ONLCR;
+        found.c_lflag = ICANON | ECHO | ISIG;
+        found.c_cflag = (found.c_cflag & ~(CBAUD | CIBAUD | HUPCL)) | foundSpeed
+                        | (foundSpeed == KernelBother ? KernelBother << KernelIbShift : 0);
+        found.c_cc[VSTART] = 0;
+        found.c_cc[VSTOP] = 0;
+        found.c_cc[VMIN] = 1;
+        found.c_ispeed = foundSpeed == KernelBother ? 12345 : foundBaud;
+        found.c_ospeed = foundBaud;
+        QVERIFY(setKernelTermios(pty.master, found));
+        // As the driver keeps them.
+        QVERIFY(kernelTermios(pty.master, found));
+        QCOMPARE(found.c_ospeed, foundBaud);
+
+        TtySerialPort port;
+        SerialSettings s;
+        s.device = pty.device;
+        s.baud = baud;
+        s.softwareFlow = true;
+        const Status opened = port.open(s);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        termios2 open{};
+        QVERIFY(kernelTermios(pty.master, open));
+        QCOMPARE(open.c_cflag & CBAUD, tcflag_t(speed));
+        QCOMPARE(open.c_cflag & CIBAUD, tcflag_t(speed << KernelIbShift));
+        QCOMPARE(open.c_ospeed, speed_t(baud));
+        QCOMPARE(open.c_ispeed, speed_t(baud));
+        QCOMPARE(open.c_iflag, tcflag_t(IXON | IXOFF));
+        QCOMPARE(open.c_oflag, tcflag_t(0));
+        QCOMPARE(open.c_lflag, tcflag_t(0));
+        QCOMPARE(int(open.c_cc[VSTART]), 0x11);
+        QCOMPARE(int(open.c_cc[VSTOP]), 0x13);
+        QCOMPARE(int(open.c_cc[VMIN]), 0);
+
+        port.close();
+        termios2 after{};
+        QVERIFY(kernelTermios(pty.master, after));
+        QCOMPARE(QByteArray::fromStdString(termiosText(after)), QByteArray::fromStdString(termiosText(found)));
+    }
+
+    // The peer's XOFF holds the output and its XON lets it go when XON/XOFF
+    // is asked, even where the port was found with the start and stop
+    // characters off; without it, both are data and the output flows,
+    // though the port was found with XON/XOFF on. (A pseudo-terminal's
+    // port stops its output as a UART's driver does.)
+    void anXoffFromThePeer_data()
+    {
+        QTest::addColumn<bool>("software");
+        QTest::newRow("XON/XOFF asked, the characters found off") << true;
+        QTest::newRow("no flow control asked, XON/XOFF found on") << false;
+    }
+    void anXoffFromThePeer()
+    {
+        QFETCH(bool, software);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        termios2 found{};
+        QVERIFY(kernelTermios(pty.master, found));
+        found.c_iflag = software ? 0 : IXON | IXOFF | IXANY;
+        found.c_cc[VSTART] = software ? 0 : 0x11;
+        found.c_cc[VSTOP] = software ? 0 : 0x13;
+        QVERIFY(setKernelTermios(pty.master, found));
+        TtySerialPort port;
+        SerialSettings s;
+        s.device = pty.device;
+        s.softwareFlow = software;
+        const Status opened = port.open(s);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+
+        // The XOFF, then a byte that shows it has been taken.
+        QCOMPARE(::write(pty.master, "\x13" "A", 2), ssize_t(2));
+        QByteArray got;
+        QTRY_VERIFY2_WITH_TIMEOUT((got += port.readAll()).endsWith('A'), "waited for the byte after the XOFF", 5000);
+        QCOMPARE(got, software ? QByteArray("A") : QByteArray("\x13" "A"));
+        QCOMPARE(port.write("x"), qint64(1));
+        char buf[16];
+        if (software) {
+            // Held: the port keeps the byte, the peer sees nothing.
+            QCOMPARE(port.bytesToWrite(), qint64(1));
+            QCOMPARE(::read(pty.master, buf, sizeof buf), ssize_t(-1));
+            QCOMPARE(errno, EAGAIN);
+            QCOMPARE(::write(pty.master, "\x11", 1), ssize_t(1));
+        }
+        QByteArray sent;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                const ssize_t n = ::read(pty.master, buf, sizeof buf);
+                if (n > 0)
+                    sent.append(buf, n);
+                return !sent.isEmpty();
+            }(),
+            "waited for the port's byte at the peer", 5000);
+        QCOMPARE(sent, QByteArray("x"));
+        QTRY_COMPARE(port.bytesToWrite(), qint64(0));
+        if (!software) {
+            // The XON was data too.
+            QCOMPARE(::write(pty.master, "\x11", 1), ssize_t(1));
+            got.clear();
+            QTRY_VERIFY2_WITH_TIMEOUT(!(got += port.readAll()).isEmpty(), "waited for the XON as data", 5000);
+            QCOMPARE(got, QByteArray("\x11"));
+        }
     }
 
     void flowControlIsSetOnTheDevice_data() { flowControlRows(); }

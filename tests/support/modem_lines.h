@@ -52,9 +52,9 @@ public:
     // Every line set on the device, in order: "DTR 0", "RTS 1", ...
     QStringList log(const QString &device) const { return lines(m_log, device); }
     // What was done to the device's output and settings, in order: "drain"
-    // (tcdrain), "flush output", "settings" (tcsetattr), and where the last
-    // close of a held device waited for its queue: "closing wait on the
-    // window thread" or "closing wait on a worker".
+    // (tcdrain), "flush output", "settings" (tcsetattr or TCSETS2), and
+    // where the last close of a held device waited for its queue: "closing
+    // wait on the window thread" or "closing wait on a worker".
     QStringList events(const QString &device) const { return lines(m_events, device); }
 
     // How a port holds its output up when its handshake is off.

@@ -22,7 +22,7 @@ speed_t standardSpeed(int baud)
     return 0;
 }
 
-Status applySerialSettings(termios &t, const SerialSettings &s)
+Status applySerialSettings(PortTermios &t, const SerialSettings &s)
 {
     const auto refuse = [&s](const QString &why) {
         return Status(StatusCode::InvalidArgument, QStringLiteral("Cannot set up %1: %2").arg(s.device, why));
@@ -31,37 +31,51 @@ Status applySerialSettings(termios &t, const SerialSettings &s)
         return refuse(QStringLiteral("no speed of %1 baud.").arg(s.baud));
     if (s.stopBits == 3)
         return refuse(QStringLiteral("one and a half stop bits are not available here."));
-    termios n = t;
-    ::cfmakeraw(&n);
-    n.c_cflag |= CREAD | CLOCAL;
-    n.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-    n.c_iflag &= ~(IXON | IXOFF | IXANY);
+    PortTermios n;
+    // The line discipline is the system's, not ours to change.
+    n.line = t.line;
+    // Raw bytes both ways: no input or output processing, no echo, no
+    // signals. Nothing else found on the port stays on, so that no byte
+    // with a framing or parity error is dropped (IGNPAR, INPCK), changed
+    // (ISTRIP, IUCLC, ICRNL) or answered (IMAXBEL).
+    if (s.softwareFlow)
+        n.iflag = IXON | IXOFF;
+    // The receiver on, no carrier to wait for. Whether the port hangs up
+    // (drops DTR and RTS) at its last close stays as the system or the
+    // operator set it (off for a device that resets when DTR drops): the
+    // close gives the found settings back anyway, and so a close that
+    // cannot (kill -9, a queue left to the kernel) hangs up as an orderly
+    // one does. The keying lines set it themselves.
+    n.cflag = CREAD | CLOCAL | (t.cflag & HUPCL);
     switch (s.dataBits) {
-    case 5: n.c_cflag |= CS5; break;
-    case 6: n.c_cflag |= CS6; break;
-    case 7: n.c_cflag |= CS7; break;
-    default: n.c_cflag |= CS8; break;
+    case 5: n.cflag |= CS5; break;
+    case 6: n.cflag |= CS6; break;
+    case 7: n.cflag |= CS7; break;
+    default: n.cflag |= CS8; break;
     }
     if (s.stopBits == 2)
-        n.c_cflag |= CSTOPB;
+        n.cflag |= CSTOPB;
     switch (s.parity) {
-    case 'E': n.c_cflag |= PARENB; break;
-    case 'O': n.c_cflag |= PARENB | PARODD; break;
-    case 'M': n.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case 'S': n.c_cflag |= PARENB | CMSPAR; break;
+    case 'E': n.cflag |= PARENB; break;
+    case 'O': n.cflag |= PARENB | PARODD; break;
+    case 'M': n.cflag |= PARENB | CMSPAR | PARODD; break;
+    case 'S': n.cflag |= PARENB | CMSPAR; break;
     default: break;
     }
     if (s.hardwareFlow)
-        n.c_cflag |= CRTSCTS;
-    if (s.softwareFlow)
-        n.c_iflag |= IXON | IXOFF;
-    n.c_cc[VMIN] = 0;
-    n.c_cc[VTIME] = 0;
-    // A rate without a constant is set afterwards; until then the port
-    // runs at a standard one.
-    const speed_t speed = standardSpeed(s.baud);
-    ::cfsetispeed(&n, speed ? speed : B38400);
-    ::cfsetospeed(&n, speed ? speed : B38400);
+        n.cflag |= CRTSCTS;
+    // Input and output at the rate asked, each named.
+    const speed_t constant = standardSpeed(s.baud);
+    const unsigned speedBits = constant ? unsigned(constant) : SpeedInBaud;
+    n.cflag |= speedBits | (speedBits << InputSpeedShift);
+    n.ispeed = unsigned(s.baud);
+    n.ospeed = unsigned(s.baud);
+    // Reads that never wait; XON and XOFF are the usual characters whatever
+    // the port held, every other control character off.
+    n.cc[VMIN] = 0;
+    n.cc[VTIME] = 0;
+    n.cc[VSTART] = 0x11;
+    n.cc[VSTOP] = 0x13;
     t = n;
     return {};
 }

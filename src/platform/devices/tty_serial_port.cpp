@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace pal {
@@ -99,24 +100,22 @@ Status TtySerialPort::setUp()
         return Status(StatusCode::InvalidArgument,
                       QStringLiteral("Cannot set up %1: %2").arg(m_settings.device, errnoText(err)));
     };
-    if (::tcgetattr(m_fd, &m_before) != 0)
+    if (!readPortTermios(m_fd, m_before))
         return refused(errno);
     // What was set up is undone when the rest is refused.
     const auto undo = [this](Status failure) {
-        ::tcsetattr(m_fd, TCSANOW, &m_before);
+        writePortTermios(m_fd, m_before);
         return failure;
     };
-    termios t = m_before;
+    PortTermios t = m_before;
     if (const Status applied = applySerialSettings(t, m_settings); !applied.ok())
         return applied;
-    if (::tcsetattr(m_fd, TCSANOW, &t) != 0)
+    if (!writePortTermios(m_fd, t))
         return undo(refused(errno));
-    if (!standardSpeed(m_settings.baud) && !setCustomSpeed(m_fd, m_settings.baud))
-        return undo(refused(errno));
-    // tcsetattr succeeds when any of the changes took: a driver may drop
-    // RTS/CTS beside XON/XOFF.
+    // A driver succeeds when any of the changes took: one may drop RTS/CTS
+    // beside XON/XOFF.
     if (m_settings.hardwareFlow && m_settings.softwareFlow
-        && (::tcgetattr(m_fd, &t) != 0 || !(t.c_cflag & CRTSCTS)))
+        && (!readPortTermios(m_fd, t) || !(t.cflag & CRTSCTS)))
         return undo(Status(StatusCode::InvalidArgument,
                            QStringLiteral("Cannot set up %1: it does not take RTS/CTS together with XON/XOFF.")
                                .arg(m_settings.device)));
@@ -145,7 +144,7 @@ void TtySerialPort::shut(qint64 deadline)
     // The settings from before the open come back, but not over a queue:
     // it would leave at their speed.
     if (empty)
-        ::tcsetattr(m_fd, TCSANOW, &m_before);
+        writePortTermios(m_fd, m_before);
     m_writeBuffer.clear();
     m_readBuffer.clear();
     // The last close of the descriptor waits in the kernel for what is

@@ -9,21 +9,22 @@
 // warning, not a failure. The lines can be set in every flow control mode.
 // Flow control is RTS/CTS, XON/XOFF or both.
 //
-// Closing gives the last bytes a bounded time to leave before the port's
-// settings from before the open come back (serial_close.h): what is still
+// The settings are built from the program's alone (serial_settings.h) and
+// set in one step, the speed included. Closing gives the last bytes a
+// bounded time to leave before the port's settings from before the open,
+// a custom speed included, come back (serial_close.h): what is still
 // queued after that is flushed, or, where a flush cannot empty it, left to
 // the kernel's closing wait on a worker, with the port's own settings kept,
 // so that it never leaves at the old speed. The exclusive flag is cleared
 // before the descriptor closes, the lock file only once it has.
 
+#include "platform/devices/port_termios.h"
 #include "platform/devices/serial_close.h"
 #include "platform/devices/serial_hold.h"
 #include "platform/serial_port.h"
 
 #include <QStringList>
 #include <memory>
-
-#include <termios.h>
 
 class QSocketNotifier;
 
@@ -75,7 +76,7 @@ private:
     QSocketNotifier *m_writable = nullptr;
     QByteArray m_readBuffer;
     QByteArray m_writeBuffer;
-    termios m_before{}; // the settings the port had before the open
+    PortTermios m_before; // the settings the port had before the open, its speeds included
     QString m_realDevice; // the device the path names, links followed
     SerialSettings m_settings;
     qint64 m_handedOverMs = 0; // when bytes last went to the driver

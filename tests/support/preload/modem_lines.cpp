@@ -21,6 +21,8 @@
 // A device can also fail as a vanished one does: reads of it give EIO while
 // new opens of it still work.
 
+#include "../kernel_termios.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
@@ -198,6 +200,23 @@ extern "C" int tcflush(int fd, int queue) __THROW
     return real(fd, queue);
 }
 
+// Whether `request` gives a terminal its settings (what tcsetattr does, or
+// the same with both speeds in baud).
+static bool setsSettings(unsigned long request)
+{
+    switch (request) {
+    case TCSETS:
+    case TCSETSW:
+    case TCSETSF:
+    case TCSETS2:
+    case TCSETSW2:
+    case TCSETSF2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 extern "C" int tcsetattr(int fd, int when, const struct termios *t) __THROW
 {
     static const auto real = realFunction<int (*)(int, int, const struct termios *)>("tcsetattr");
@@ -275,6 +294,8 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW
     va_start(ap, request);
     void *arg = va_arg(ap, void *);
     va_end(ap);
+    if (setsSettings(request))
+        logEvent(fd, "settings");
     if ((request == TIOCOUTQ || request == TIOCSERGETLSR) && heldDevices.load() > 0 && arg) {
         const std::string device = deviceOf(fd);
         std::lock_guard<std::mutex> guard(lock);

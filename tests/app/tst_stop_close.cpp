@@ -35,7 +35,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -151,15 +150,12 @@ QString statusText(int status)
 // real box.
 class ChildDialogs : public QtDialogs {
 public:
-    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                   const QString &details) override
+    Answer message(const QString &text, const QString &title, Buttons, Icon, const QString &details) override
     {
         if (title == QLatin1String("Open existing log?"))
             return Answer::Yes;
         std::fprintf(stderr, "child: a box nobody expected: %s: %s %s\n", qPrintable(title), qPrintable(text),
                      qPrintable(details));
-        Q_UNUSED(buttons);
-        Q_UNUSED(icon);
         return Answer::Ok;
     }
 };

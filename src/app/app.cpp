@@ -1,12 +1,14 @@
 #include "app/app.h"
 
+#include "app/stop_close.h"
 #include "shell/session.h"
 
 namespace pal {
 
 App::App(QString workDir, FolderBases bases, Dialogs &dialogs, const Clock &clock, QObject *parent)
     : QObject(parent),
-      m_startup(std::move(workDir), std::move(bases), dialogs, clock,
+      m_dialogs(dialogs),
+      m_startup(std::move(workDir), std::move(bases), m_dialogs, clock,
                 [this](Session &session) {
                     m_program = std::make_unique<Program>(session, m_devices, &m_keyLines);
                     m_program->openLoggingWindow();
@@ -15,5 +17,16 @@ App::App(QString workDir, FolderBases bases, Dialogs &dialogs, const Clock &cloc
 }
 
 App::~App() = default;
+
+void App::closeOnStopSignals(unsigned limitSeconds)
+{
+    if (m_stopNotice)
+        return;
+    m_stopClose = std::make_unique<StopClose>(m_dialogs, [this]() -> LogWindowBase * {
+        return m_program ? m_program->loggingWindow() : nullptr;
+    });
+    m_stopNotice = std::make_unique<StopNotice>(limitSeconds);
+    connect(m_stopNotice.get(), &StopNotice::stopRequested, m_stopClose.get(), &StopClose::begin);
+}
 
 } // namespace pal

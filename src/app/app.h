@@ -5,6 +5,8 @@
 #include "app/program.h"
 #include "platform/devices/key_lines.h"
 #include "platform/devices/qt_devices.h"
+#include "platform/devices/stop_notice.h"
+#include "platform/stoppable_dialogs.h"
 #include "shell/ui/startup.h"
 
 #include <QObject>
@@ -14,6 +16,7 @@ namespace pal {
 
 class Clock;
 class Dialogs;
+class StopClose;
 
 class App : public QObject {
     Q_OBJECT
@@ -24,11 +27,23 @@ public:
     // Shows the logo; the setup and the logging window follow.
     void start() { m_startup.start(); }
 
+    // From now on a stop signal (SIGINT, SIGTERM, SIGHUP) ends the program
+    // as the logging window's close does (stop_close.h), or the signal ends
+    // it after `limitSeconds`. When the event loop has returned and the
+    // program's parts are gone, stophandler::endIfReceived() ends it by the
+    // signal.
+    void closeOnStopSignals(unsigned limitSeconds = StopNotice::DefaultTimeLimitSeconds);
+
     Startup &startup() { return m_startup; }
     // The program's parts, from the setup's Done on.
     Program *program() const { return m_program.get(); }
 
 private:
+    // Declared first, gone last: a stop signal while the parts below go
+    // still finds the program listening, and ends it once they are gone.
+    std::unique_ptr<StopNotice> m_stopNotice;
+    std::unique_ptr<StopClose> m_stopClose;
+    StoppableDialogs m_dialogs;
     QtDevices m_devices;
     RealKeyLineFactory m_keyLines;
     Startup m_startup;

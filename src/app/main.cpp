@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/clock.h"
+#include "platform/devices/stop_handler.h"
 #include "platform/ui/program_fonts.h"
 #include "platform/ui/qt_dialogs.h"
 
@@ -12,6 +13,9 @@
 
 int main(int argc, char *argv[])
 {
+    // From the first moment a stop signal puts the keys up and gives the
+    // ports back; once the program listens, it ends as its close does.
+    pal::stophandler::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));
     for (const QString &family : pal::fonts::useProgramFonts())
@@ -24,11 +28,19 @@ int main(int argc, char *argv[])
 
     pal::QtDialogs dialogs;
     pal::SystemClock clock;
-    pal::App program(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs, clock);
-    pal::Startup &startup = program.startup();
-    QObject::connect(&startup, &pal::Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&startup, &pal::Startup::loggingWindowOpened, &app,
-                     [] { QApplication::setQuitOnLastWindowClosed(true); });
-    program.start();
-    return app.exec();
+    int result = 0;
+    {
+        pal::App program(QDir::currentPath(), pal::FolderBases::fromSystem(), dialogs, clock);
+        program.closeOnStopSignals();
+        pal::Startup &startup = program.startup();
+        QObject::connect(&startup, &pal::Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&startup, &pal::Startup::loggingWindowOpened, &app,
+                         [] { QApplication::setQuitOnLastWindowClosed(true); });
+        program.start();
+        result = app.exec();
+    }
+    // The program's parts are gone (ports closed, the radio's closing bytes
+    // sent): a stop signal now ends it, so that its parent sees it end so.
+    pal::stophandler::endIfReceived();
+    return result;
 }

@@ -68,6 +68,8 @@ public:
     // Opens the logging window that suits the station (its load asks about
     // the log before it shows) and makes it the router's window.
     LogWindowBase *openLoggingWindow();
+    // The logging window once its load is done; null before and after.
+    LogWindowBase *loggingWindow() const { return m_window; }
 
 private:
     RigController::Links rigLinks();

@@ -254,6 +254,38 @@ private slots:
         QVERIFY(w.close());
     }
 
+    // A program told to end (a stop signal) closes the window through its
+    // own close, which CW being sent does not refuse then: the CW text still
+    // waiting is dropped, the tool windows unloaded, the log backed up and
+    // the running operating time saved.
+    void aStopClosesTheWindowWhileCwIsSent()
+    {
+        Station s(LogWindowVariant::OutOfState);
+        s.writeLog(OutLog);
+        auto *w = new Outfrm(*s.session, &s.services);
+        loadWindow(s, *w);
+        w->show();
+        w->cmdLogOn->click();
+        s.session->log.addRecord(toRecord(OutLog.front()));
+        QVERIFY(s.session->log.AppendLogRecord());
+        s.services.sending = true;
+        s.services.cwBuffer = QStringLiteral("CQ TEST");
+        s.clock.advance(90);
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(s.services.unloaded.empty());
+        s.services.cwBuffer = QStringLiteral("TU");
+        QSignalSpy quit(&w->core, &LogWindowCore::quitRequested);
+        w->closeOnStop();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(s.services.cwBuffer.isEmpty());
+        QVERIFY(!s.services.unloaded.empty());
+        QCOMPARE(s.backups().size(), 1);
+        QCOMPARE(s.session->prefs.OperTimeSaved, 90.0f);
+        delete w;
+    }
+
     void exitMenuMakesNoBackup()
     {
         Station s(LogWindowVariant::OutOfState);

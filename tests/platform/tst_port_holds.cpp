@@ -11,9 +11,13 @@
 // - The lock file is there from before the open until the descriptor has
 //   really closed: no other program that keeps to lock files gets the port
 //   while this one still has it.
-// - A stop signal gives every port back before the program ends.
+// - A stop signal gives every port back before the program ends; while the
+//   program listens for an orderly end, at once all the same, and the
+//   program then ends by the signal at the time limit, or at a second
+//   signal.
 
 #include "platform/devices/key_lines.h"
+#include "platform/devices/stop_handler.h"
 #include "platform/devices/tty_serial_port.h"
 #include "support/child_process.h"
 #include "support/lock_files.h"
@@ -26,11 +30,13 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -93,6 +99,19 @@ bool holdsDevice(pid_t pid, const QByteArray &device)
             return true;
     }
     return false;
+}
+
+// Whether a read of `fd` would not wait (a report, or its end).
+bool readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -493,6 +512,113 @@ private slots:
         SerialSettings s;
         s.device = rig.device;
         QVERIFY(next.open(s).ok());
+    }
+
+    // While the program listens for an orderly end, a stop signal still puts
+    // the key up and gives the ports back at once, wakes the listener, and
+    // leaves the program running; if the program has not ended by the time
+    // limit, the signal ends it; a second signal ends it at once.
+    void aStopSignalLeavesTimeForAnOrderlyEnd_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM, the time limit") << int(SIGTERM) << 0;
+        QTest::newRow("SIGINT, the time limit") << int(SIGINT) << 0;
+        QTest::newRow("SIGHUP, the time limit") << int(SIGHUP) << 0;
+        QTest::newRow("SIGTERM, then SIGTERM") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("SIGHUP, then SIGINT") << int(SIGHUP) << int(SIGINT);
+    }
+    void aStopSignalLeavesTimeForAnOrderlyEnd()
+    {
+        QFETCH(int, sig);
+        QFETCH(int, second);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty rig;
+        const RawPty key;
+        QVERIFY(rig.ok() && key.ok());
+        QTemporaryFile copy;
+        QVERIFY(copy.open());
+        // With a second signal to come, only that signal can end the child.
+        const unsigned limitSeconds = second != 0 ? 3600 : 1;
+        int ready[2];
+        int woken[2];
+        QCOMPARE(::pipe(ready), 0);
+        QCOMPARE(::pipe(woken), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            endWithTheTest();
+            ::close(ready[0]);
+            ::close(woken[0]);
+            // The time limit waits until the child has told of its waking.
+            sigset_t alarmOnly;
+            sigemptyset(&alarmOnly);
+            sigaddset(&alarmOnly, SIGALRM);
+            ::sigprocmask(SIG_BLOCK, &alarmOnly, nullptr);
+            lines.copyTo(copy.handle());
+            TtySerialPort port;
+            SerialSettings s;
+            s.device = rig.device;
+            SerialKeyLine line(KeyLineKind::SerialRts, key.device);
+            const int wake = stophandler::listen(limitSeconds);
+            const bool opened = wake >= 0 && port.open(s).ok() && line.open().ok() && line.setDown(true).ok();
+            writeReport(ready[1], opened ? 0 : 1, {});
+            ::close(ready[1]);
+            // The window thread's part, here without an event loop: it is
+            // woken, and then never ends the program.
+            pollfd p{wake, POLLIN, 0};
+            while (::poll(&p, 1, -1) != 1) {
+            }
+            char byte = 0;
+            const bool read = ::read(wake, &byte, 1) == 1;
+            writeReport(woken[1], read ? byte : -1, QString::number(stophandler::received()));
+            ::close(woken[1]);
+            ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+            for (;;)
+                ::pause();
+        }
+        auto reap = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        ::close(ready[1]);
+        ::close(woken[1]);
+        const ChildReport started = readReport(ready[0]);
+        ::close(ready[0]);
+        QCOMPARE(started.code, 0);
+        QVERIFY(lockFileLeft(rig.device) && lockFileLeft(key.device));
+        QCOMPARE(ModemLines::linesCopied(fileBytes(copy.fileName()), key.device), QStringList({"DTR 0", "RTS 1"}));
+
+        QCOMPARE(::kill(child, sig), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(readable(woken[0]), "the child's report that the signal woke it", 30000);
+        const ChildReport wake = readReport(woken[0]);
+        ::close(woken[0]);
+        // Woken by the signal, which had put the key up and given the ports
+        // back before.
+        QCOMPARE(wake.code, sig);
+        QCOMPARE(wake.text.toInt(), sig);
+        QCOMPARE(ModemLines::linesCopied(fileBytes(copy.fileName()), key.device), QStringList({"DTR 0", "RTS 0"}));
+        for (const QString &device : {rig.device, key.device}) {
+            QVERIFY2(!lockFileLeft(device), qPrintable(device));
+            QVERIFY2(!exclusiveFlag(device), qPrintable(device));
+        }
+        if (second != 0)
+            QCOMPARE(::kill(child, second), 0);
+        int status = 0;
+        bool ended = false;
+        const auto reaped = [&] {
+            ended = ended || ::waitpid(child, &status, WNOHANG) == child;
+            return ended;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(reaped(),
+                                  second != 0 ? "the child's end at the second signal"
+                                              : "the child's end at the time limit",
+                                  60000);
+        reap.dismiss();
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), second != 0 ? second : sig);
+        for (const QString &device : {rig.device, key.device})
+            QCOMPARE(openAsOrdinaryUser(device), 0);
     }
 };
 

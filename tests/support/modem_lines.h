@@ -27,6 +27,7 @@ public:
         m_queued = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_queued"));
         m_failReads =
             reinterpret_cast<void (*)(const char *, int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_fail_reads"));
+        m_copyTo = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "pal_modem_lines_copy_to"));
         if (loaded())
             m_emulate(1);
     }
@@ -40,7 +41,8 @@ public:
 
     bool loaded() const
     {
-        return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput && m_queued && m_failReads;
+        return m_emulate && m_forget && m_state && m_log && m_events && m_holdOutput && m_queued && m_failReads
+               && m_copyTo;
     }
 
     // As the device is before a port opens it: no record, no log.
@@ -75,6 +77,29 @@ public:
     // Reads of the device fail with EIO, as a vanished device's do, while
     // new opens of it work; or they work again.
     void failReads(const QString &device, bool on) { m_failReads(key(device).constData(), on ? 1 : 0); }
+    // Copies every line change from now on to the descriptor `fd` (-1: no
+    // more), one "device DTR 1" line each, so that the changes a child
+    // process made can be read once it has ended (linesCopied).
+    void copyTo(int fd) { m_copyTo(fd); }
+    // The last state of `device`'s lines in such a copy: "DTR 0" and
+    // "RTS 1" lines, both, in that order; those that the copy never names
+    // are left out.
+    static QStringList linesCopied(const QByteArray &copy, const QString &device)
+    {
+        const QByteArray k = key(device) + ' ';
+        QString dtr, rts;
+        for (const QByteArray &line : copy.split('\n')) {
+            if (!line.startsWith(k))
+                continue;
+            const QString change = QString::fromLatin1(line.mid(k.size()));
+            (change.startsWith(QLatin1String("DTR")) ? dtr : rts) = change;
+        }
+        QStringList last;
+        for (const QString &l : {dtr, rts})
+            if (!l.isEmpty())
+                last << l;
+        return last;
+    }
 
 private:
     using Copier = int (*)(const char *, char *, int);
@@ -100,6 +125,7 @@ private:
     void (*m_holdOutput)(const char *, int, int) = nullptr;
     int (*m_queued)(const char *) = nullptr;
     void (*m_failReads)(const char *, int) = nullptr;
+    void (*m_copyTo)(int) = nullptr;
 };
 
 // The emulation is loaded by the test setup (ctest); run by hand without it,

@@ -1403,9 +1403,15 @@ void LogWindowBase::restoreEntryFocus()
         target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void LogWindowBase::closeOnStop()
+{
+    m_closeGoesOn = true;
+    close();
+}
+
 void LogWindowBase::closeEvent(QCloseEvent *e)
 {
-    if (!core.Form_QueryUnload()) {
+    if (!core.Form_QueryUnload() && !m_closeGoesOn) {
         e->ignore();
         return;
     }

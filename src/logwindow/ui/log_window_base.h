@@ -56,6 +56,13 @@ public:
     // shows the counts. Runs once, before the window is shown.
     void Form_Load();
 
+    // Closes the window as the operator's close does (the tool windows
+    // unloaded, the log backed up, a running operating time saved, the
+    // program's end), but CW being sent does not refuse it: the CW buffer is
+    // emptied all the same, and the close goes on. For a program told to end
+    // (a stop signal).
+    void closeOnStop();
+
     // The window's own keys (Ctrl shortcuts, function keys, arrows, F12):
     // true when the key was a command and is consumed.
     bool keyboardCommand(QKeyEvent *e);
@@ -237,6 +244,7 @@ private:
     // The record number of the contact list's selected row, 0 for none.
     int selectedContact() const;
     bool m_syncing = false; // the window is showing the core's entry line
+    bool m_closeGoesOn = false; // the close is not refused (closeOnStop)
     BandMapPort *m_bandMap = nullptr;
     // The entry field that had the focus last, for the return from a dialog.
     EntryField m_lastEntryField = EntryField::txtCall;

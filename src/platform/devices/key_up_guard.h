@@ -2,7 +2,7 @@
 // The last line of defence against a transmitter left keyed: every open
 // keying or push-to-talk line is listed here by its file descriptor, and a
 // SIGINT, SIGTERM or SIGHUP puts all of them up (raw ioctl, async-signal-safe)
-// before the signal takes its usual course (stop_handler.h). The handler
+// the moment it arrives, before the program ends (stop_handler.h). The handler
 // first stops every keying thread's key-downs (platform/stop_signal.h), so
 // that the drop stays.
 

@@ -86,13 +86,27 @@ std::string deviceOf(int fd)
     return std::string(path, size_t(n));
 }
 
-void record(Lines &l, int mask, bool on)
+// Where every line change is copied as "device DTR 1" (-1: nowhere), so
+// that a test reads the changes of a child process that has ended.
+std::atomic<int> copyFd{-1};
+
+void copyChange(const std::string &device, const char *line)
+{
+    const int fd = copyFd.load();
+    if (fd < 0)
+        return;
+    const std::string text = device + " " + line;
+    syscall(SYS_write, fd, text.data(), text.size());
+}
+
+void record(const std::string &device, Lines &l, int mask, bool on)
 {
     for (int bit : {TIOCM_DTR, TIOCM_RTS}) {
         if (!(mask & bit))
             continue;
-        l.log += bit == TIOCM_DTR ? "DTR " : "RTS ";
-        l.log += on ? "1\n" : "0\n";
+        const char *line = bit == TIOCM_DTR ? (on ? "DTR 1\n" : "DTR 0\n") : (on ? "RTS 1\n" : "RTS 0\n");
+        l.log += line;
+        copyChange(device, line);
         if (on)
             l.bits |= bit;
         else
@@ -114,14 +128,14 @@ int emulate(int fd, unsigned long request, int *arg)
         *arg = l.bits;
         break;
     case TIOCMSET:
-        record(l, TIOCM_DTR | TIOCM_RTS, false);
-        record(l, *arg & (TIOCM_DTR | TIOCM_RTS), true);
+        record(device, l, TIOCM_DTR | TIOCM_RTS, false);
+        record(device, l, *arg & (TIOCM_DTR | TIOCM_RTS), true);
         break;
     case TIOCMBIS:
-        record(l, *arg, true);
+        record(device, l, *arg, true);
         break;
     case TIOCMBIC:
-        record(l, *arg, false);
+        record(device, l, *arg, false);
         break;
     }
     return 0;
@@ -332,6 +346,10 @@ extern "C" __attribute__((visibility("default"))) void pal_modem_lines_emulate(i
     std::lock_guard<std::mutex> guard(lock);
     emulating = on != 0;
 }
+
+// Copies every line change from now on to `fd` as "device DTR 1" lines
+// (appended with single writes), or to nowhere (-1).
+extern "C" __attribute__((visibility("default"))) void pal_modem_lines_copy_to(int fd) { copyFd.store(fd); }
 
 // Forgets a device's lines and log: the next open starts with both raised.
 extern "C" __attribute__((visibility("default"))) void pal_modem_lines_forget(const char *device)

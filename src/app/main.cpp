@@ -1,6 +1,7 @@
 // The program: the start-up sequence, then the logging window.
 
 #include "app/app.h"
+#include "app/desktop_session.h"
 #include "platform/clock.h"
 #include "platform/ui/program_fonts.h"
 #include "platform/ui/qt_dialogs.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (!pal::checkDesktopSession(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));
     for (const QString &family : pal::fonts::useProgramFonts())

@@ -1,7 +1,10 @@
 # Set-up, build, run and test on a Debian machine (run as root for the installs;
 # make itself comes first: apt-get install make).
+#   make deps / make test-deps  install the system packages the program / also the tests need (as root);
+#                               they write nothing into the checkout
 #   make run    installs what is missing, builds the program only, prepares the working folder and starts it
-#   make test   installs what is missing, builds everything and runs every test
+#   make test   installs what is missing, builds everything, installs the tests' npm readers into the
+#               build folder (as any user) and runs every test
 #   make bench  builds and runs the benchmark programs
 #   make test-as-operator  runs the device tests again as an ordinary user (as root, after make test)
 # All of them share one build folder: what one of them built, the others reuse.
@@ -26,28 +29,66 @@ NPM_TEST_PACKAGES := cabrillo@0.1.0 adif-parser-ts@0.7.7
 
 all: build
 
+# Succeeds when the Debian package $(1) is installed.
+installed = dpkg-query -W -f='$${Status}' $(1) 2>/dev/null | grep -q 'install ok installed'
+
+# Never removes a package: an install that would is refused by apt.
 deps:
 	@missing=""; \
 	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	  $(call installed,$$p) || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" != 0 ]; then \
+	    echo "Missing:$$missing; install them as root (make deps, or make test-deps for the tests)" >&2; exit 1; \
+	  fi; \
 	  echo "Installing:$$missing"; \
-	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --no-remove $$missing; \
 	fi
 
+# The tests start a PulseAudio server of their own and need none for the user.
+# Debian's pulseaudio enables its user services for every user, where at the
+# next login they would compete with a desktop's PipeWire for the PulseAudio
+# socket: when pulseaudio is installed here, those two services are disabled
+# again. Where pipewire-audio is installed (Debian's GNOME needs it) apt would
+# remove it, and the desktop with it, to install pulseaudio: pulseaudio is left
+# out there, and the one test that runs it skips. node and npm run the readers.
 test-deps:
-	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
+	@packages="$(TEST_PACKAGES)"; \
+	if ! $(call installed,pulseaudio) && $(call installed,pipewire-audio); then \
+	  echo "pipewire-audio is installed, which conflicts with pulseaudio: pulseaudio is left out," \
+	       "and the voice test that starts its own PulseAudio server skips"; \
+	  packages=$$(echo " $$packages " | sed 's/ pulseaudio / /'); \
+	fi; \
+	command -v npm >/dev/null 2>&1 || packages="$$packages nodejs npm"; \
+	had_pulseaudio=no; $(call installed,pulseaudio) && had_pulseaudio=yes; \
+	$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$$packages" || exit 1; \
+	if [ $$had_pulseaudio = no ] && $(call installed,pulseaudio) && command -v systemctl >/dev/null 2>&1; then \
+	  systemctl --global disable pulseaudio.service pulseaudio.socket && \
+	  echo "PulseAudio's user services, which its install enabled for every user, are disabled again" \
+	       "(the tests start their own server)"; \
+	fi
 
-npm-test-deps: test-deps
-	@command -v npm >/dev/null 2>&1 || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm; }
+# The readers are a package of their own in $(BUILD)/npm, installed from inside
+# that folder rather than with --prefix, which would move npm's global settings
+# file (a certificate authority, a registry) into the build folder and so lose
+# it. npm's download cache stays in the build folder too. Needs no root.
+npm-test-deps:
 	@missing=""; \
 	for p in $(NPM_TEST_PACKAGES); do \
 	  name=$${p%@*}; version=$${p##*@}; \
 	  grep -qs "\"version\": \"$$version\"" "$(BUILD)/npm/node_modules/$$name/package.json" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
-	  mkdir -p "$(BUILD)/npm" && npm install --prefix "$(BUILD)/npm" --cache "$(BUILD)/npm/cache" --no-audit --no-fund $(NPM_TEST_PACKAGES); \
+	  command -v npm >/dev/null 2>&1 || { echo "npm is missing; install it as root: make test-deps" >&2; exit 1; }; \
+	  dependencies=""; \
+	  for p in $(NPM_TEST_PACKAGES); do \
+	    dependencies="$$dependencies$${dependencies:+,}\n    \"$${p%@*}\": \"$${p##*@}\""; \
+	  done; \
+	  mkdir -p "$(BUILD)/npm" && \
+	  printf '{\n  "name": "pallistor-test-readers",\n  "private": true,\n  "dependencies": {%b\n  }\n}\n' \
+	    "$$dependencies" >"$(BUILD)/npm/package.json" && \
+	  cd "$(BUILD)/npm" && npm install --cache "$(BUILD)/npm/cache" --no-audit --no-fund; \
 	fi
 
 $(BUILD)/CMakeCache.txt:

@@ -1,6 +1,7 @@
 // The program: the start-up sequence, then the logging window.
 
 #include "app/app.h"
+#include "app/desktop_session.h"
 #include "platform/clock.h"
 #include "platform/devices/stop_handler.h"
 #include "platform/ui/program_fonts.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (!pal::checkDesktopSession(argc, argv))
+        return 1;
     // From the first moment a stop signal puts the keys up and gives the
     // ports back; once the program listens, it ends as its close does.
     pal::stophandler::install();

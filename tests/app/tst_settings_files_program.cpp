@@ -18,6 +18,7 @@
 #include "spots/ui/packet_spotfrm.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/station_prefs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,26 +34,6 @@ using namespace pal;
 using namespace pal::test;
 
 namespace {
-
-// Well-formed settings files, as the program writes them.
-QsoPrefs outOfStatePrefs()
-{
-    QsoPrefs p = QsoPrefs::defaults();
-    StationRecord &s = p.Station;
-    s.OwnCall = QStringLiteral("K1ABC");
-    s.OwnSpc = QStringLiteral("MA");
-    s.OwnCountry = QStringLiteral("USA");
-    s.OwnCity = QStringLiteral("Ames, Story");
-    s.CurrentMode = QStringLiteral("CW");
-    s.CurrentBand = QStringLiteral("20");
-    s.UtcOffset = 5; // what the clock recommends: no question
-    s.OwnLongitude = -93.2142f;
-    s.OwnLatitude = 41.01f;
-    p.OutOfState = 1;
-    p.FormSizePercent = 100;
-    p.OperTimeSaved = 3600.5f;
-    return p;
-}
 
 const QByteArray CwFile = "\"CQ KMQP DE K1ABC\"\r\n\"$ 599 ^\"\r\n\"TU !\"\r\n\"K1ABC\"\r\n\"$\"\r\n\"AGN?\"\r\n\"QRZ?\"\r\n"
                           "\"599 ^\"\r\n\"VVV DE K1ABC\"\r\n\"0\"\r\n\"20\"\r\n\"CNTY?\"\r\n\"QSL TU\"\r\n\"-2\"\r\n5\r\n"

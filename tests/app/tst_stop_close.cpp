@@ -27,6 +27,7 @@
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
+#include "support/station_prefs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,19 +76,7 @@ const QByteArray TwoContacts =
 
 QsoPrefs stationPrefs()
 {
-    QsoPrefs p = QsoPrefs::defaults();
-    StationRecord &s = p.Station;
-    s.OwnCall = QStringLiteral("K1ABC");
-    s.OwnSpc = QStringLiteral("MA");
-    s.OwnCountry = QStringLiteral("USA");
-    s.OwnCity = QStringLiteral("Ames, Story");
-    s.CurrentMode = QStringLiteral("CW");
-    s.CurrentBand = QStringLiteral("20");
-    s.UtcOffset = 5; // what the clock recommends: no question
-    s.OwnLongitude = -93.2142f;
-    s.OwnLatitude = 41.01f;
-    p.OutOfState = 1;
-    p.FormSizePercent = 100;
+    QsoPrefs p = outOfStatePrefs();
     p.OperTimeSaved = OperTimeBefore;
     p.RigType = QStringLiteral("Kenwood");
     return p;

@@ -274,23 +274,13 @@ private slots:
         // The operator is another ordinary user, whose the port is.
         constexpr uid_t Operator = OrdinaryUid - 1;
         QCOMPARE(::chown(QFile::encodeName(pty.device).constData(), Operator, gid_t(-1)), 0);
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
+        const ChildReport report = runInChild([&pty] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(Operator) != 0 || ::setuid(Operator) != 0)
-                ::_exit(1);
+                return ChildReport{-2, "cannot become the operator"};
             SerialKeyLine line(KeyLineKind::SerialRts, pty.device);
             const Status st = line.open();
-            writeReport(fds[1], int(st.code()), st.message());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        const ChildReport report = readReport(fds[0]);
-        ::close(fds[0]);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+            return ChildReport{int(st.code()), st.message().toUtf8()};
+        });
         QCOMPARE(report.code, int(StatusCode::PermissionDenied));
         const QString message = QString::fromUtf8(report.text);
         for (const QString &named : {path, QStringLiteral("nobody"), QString::number(ended.pid())})

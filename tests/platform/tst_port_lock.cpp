@@ -59,43 +59,40 @@ qint64 bytesRead()
     return -1;
 }
 
-// What a take in a child said, and how many bytes it read meanwhile; code -1
-// when the child did not end within 10 s.
+// What a take in a child said, how many bytes it read meanwhile, and
+// whether the lock file was its own once taken; code -1 when the child did
+// not end within 10 s.
 struct TakeReport {
     int code = -1;
     QString message;
     qint64 read = 0;
+    bool own = false;
 };
 
 // Takes the lock of `device` in a child, so that a take that waits for ever
-// is seen as such.
-TakeReport takeInChild(const QString &device)
+// is seen as such; `before` runs in the child first.
+TakeReport takeInChild(const QString &device, const std::function<void()> &before = {})
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        endWithTheTest();
-        ::close(fds[0]);
-        const qint64 before = bytesRead();
+    const ChildReport r = runInChild([&] {
+        if (before)
+            before();
+        const qint64 readBefore = bytesRead();
         PortLock lock;
         const Status st = lock.take(device);
-        const qint64 read = bytesRead() - before;
+        const qint64 read = bytesRead() - readBefore;
+        const bool own = st.ok() && lockIsOwn(serialLockFilePath(device));
         lock.release();
-        writeReport(fds[1], int(st.code()), QString::number(read) + QLatin1Char('\n') + st.message());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
+        return ChildReport{int(st.code()), QByteArray::number(read) + '\n' + (own ? "own" : "not own") + '\n'
+                                               + st.message().toUtf8()};
+    });
     TakeReport report;
-    if (waitForChild(child, 10000) != -1) {
-        const ChildReport r = readReport(fds[0]);
-        report.code = r.code;
-        const int cut = r.text.indexOf('\n');
-        report.read = r.text.left(cut).toLongLong();
-        report.message = QString::fromUtf8(r.text.mid(cut + 1));
+    report.code = r.code;
+    const QList<QByteArray> parts = r.text.split('\n');
+    if (parts.size() >= 3) {
+        report.read = parts[0].toLongLong();
+        report.own = parts[1] == "own";
+        report.message = QString::fromUtf8(r.text.mid(parts[0].size() + parts[1].size() + 2));
     }
-    ::close(fds[0]);
     return report;
 }
 
@@ -249,8 +246,6 @@ private slots:
             lock = std::make_unique<ForeignLock>(device, QByteArray(), 0);
             break;
         case Thing::OwnNumber:
-            // The child that takes the lock finds its own number: the file
-            // is written there by the child itself, below.
             break;
         case Thing::Flocked:
             lock = std::make_unique<ForeignLock>(device, lockContents(true, ended.pid()), 60);
@@ -261,34 +256,14 @@ private slots:
         }
         struct stat before {};
         const bool there = ::lstat(name.constData(), &before) == 0;
-        TakeReport report;
-        if (Thing(thing) == Thing::OwnNumber) {
-            int fds[2];
-            QCOMPARE(::pipe(fds), 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                endWithTheTest();
-                ::close(fds[0]);
-                QFile left(path);
-                left.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        // A lock of the taker's own number is one the child itself leaves.
+        const auto leaveOwnNumber = [&path] {
+            QFile left(path);
+            if (left.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 left.write(lockContents(false, ::getpid()));
-                left.close();
-                PortLock own;
-                const Status st = own.take(device);
-                const bool mine = lockIsOwn(path);
-                own.release();
-                writeReport(fds[1], int(st.code()), QStringLiteral("0\n") + (mine ? QString() : QStringLiteral("not its own ")) + st.message());
-                ::_exit(0);
-            }
-            ::close(fds[1]);
-            QVERIFY2(waitForChild(child, 10000) != -1, "the take did not return within 10 s");
-            const ChildReport r = readReport(fds[0]);
-            ::close(fds[0]);
-            report.code = r.code;
-            report.message = QString::fromUtf8(r.text.mid(r.text.indexOf('\n') + 1));
-        } else {
-            report = takeInChild(device);
-        }
+        };
+        const TakeReport report =
+            takeInChild(device, Thing(thing) == Thing::OwnNumber ? std::function<void()>(leaveOwnNumber) : nullptr);
         QVERIFY2(report.code != -1, "the take did not return within 10 s");
         QVERIFY2(report.code == code, qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
         if (!named.isEmpty()) {
@@ -298,7 +273,7 @@ private slots:
         if (Thing(thing) == Thing::HugeFile)
             QVERIFY2(report.message.contains(QString::number(running.pid())), qPrintable(report.message));
         if (code == int(StatusCode::Ok)) {
-            QVERIFY2(report.message.isEmpty(), qPrintable(report.message));
+            QVERIFY2(report.own, "the lock file taken was not the taker's own");
         } else if (there) {
             // Refused or held: what lay there is left as it was.
             struct stat after {};
@@ -371,35 +346,29 @@ private slots:
     // one, and standard error says so once, naming the folder and why.
     void aLockFolderThatCannotBeWrittenIsSaid()
     {
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
         const uid_t uid = ::geteuid();
         const gid_t gid = ::getegid();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            endWithTheTest();
-            ::close(fds[0]);
+        const ChildReport report = runInChild([uid, gid] {
             // The system's lock folder read-only, in a mount namespace of
             // the child's own (a user namespace too, for an ordinary user).
             const auto writeFile = [](const char *file, const QByteArray &text) {
                 QFile f(QString::fromLatin1(file));
                 return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
             };
+            const auto idMap = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1"; };
             bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
             if (isolated && uid != 0)
-                isolated = writeFile("/proc/self/setgroups", "deny")
-                           && writeFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
-                           && writeFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
+                isolated = writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", idMap(uid))
+                           && writeFile("/proc/self/gid_map", idMap(gid));
             const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
             isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
                        && ::mount("tmpfs", folder.constData(), "tmpfs", MS_RDONLY, nullptr) == 0;
-            if (!isolated) {
-                writeReport(fds[1], 2, QStringLiteral("no mount namespace: ") + QString::fromLocal8Bit(strerror(errno)));
-                ::_exit(0);
-            }
+            if (!isolated)
+                return ChildReport{2, "no mount namespace here: " + QByteArray(::strerror(errno))};
+            // What the program says on standard error, caught.
             int err[2];
             if (::pipe(err) != 0)
-                ::_exit(1);
+                return ChildReport{1, "no pipe"};
             ::dup2(err[1], STDERR_FILENO);
             ::close(err[1]);
             const QString first = serialLockFilePath(QStringLiteral("/dev/ttyS0"));
@@ -410,13 +379,9 @@ private slots:
             ssize_t n;
             while ((n = ::read(err[0], buf, sizeof buf)) > 0)
                 said.append(buf, int(n));
-            writeReport(fds[1], 0, first + QLatin1Char('\n') + second + QLatin1Char('\n') + QString::fromLocal8Bit(said));
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        QVERIFY2(waitForChild(child, 10000) != -1, "the child did not end within 10 s");
-        const ChildReport report = readReport(fds[0]);
-        ::close(fds[0]);
+            return ChildReport{0, QFile::encodeName(first) + '\n' + QFile::encodeName(second) + '\n' + said};
+        });
+        QVERIFY2(report.code != -1, "the child did not end within 10 s");
         if (report.code == 2)
             QSKIP(report.text.constData());
         QCOMPARE(report.code, 0);

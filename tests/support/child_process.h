@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -104,6 +106,30 @@ inline int waitForChild(pid_t pid, int limitMs)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return -1;
+}
+
+// Runs `body` in a child process that ends with the test and tells the test
+// what `body` returns; code -1 when the child has not ended within `limitMs`
+// (a call in it that waits for ever shows so, instead of holding the test).
+inline ChildReport runInChild(const std::function<ChildReport()> &body, int limitMs = 10000)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        endWithTheTest();
+        ::close(fds[0]);
+        const ChildReport report = body();
+        writeReport(fds[1], report.code, QString::fromUtf8(report.text));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildReport report;
+    if (child > 0 && waitForChild(child, limitMs) != -1)
+        report = readReport(fds[0]);
+    ::close(fds[0]);
+    return report;
 }
 
 } // namespace pal::test

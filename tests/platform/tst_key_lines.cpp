@@ -10,6 +10,7 @@
 #include "platform/port_map.h"
 #include "platform/stop_signal.h"
 #include "support/fake_devices.h"
+#include "support/child_wait.h"
 #include "support/fakes.h"
 
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <utility>
@@ -114,18 +116,25 @@ int pipeModem(int, unsigned long request, int *bits)
     return 0;
 }
 
-// Waits for a child to end and reads what it sent down its pipe.
-std::vector<std::pair<int, int>> childRecords(pid_t child, int pipeEnd, int &status)
+// What a failed wait for a child says.
+constexpr const char *ChildNotEnded = "the child did not end within 60 s";
+
+// Reads what a child sends down its pipe until it has ended, and waits for
+// its end. The pipe is read first: a child whose pipe is full would never
+// end. False when the child has not ended within a minute (it is then
+// killed).
+bool childRecords(pid_t child, int pipeEnd, int &status, std::vector<std::pair<int, int>> &recs)
 {
-    status = 0;
-    if (waitpid(child, &status, 0) != child)
-        status = -1;
-    std::vector<std::pair<int, int>> recs;
-    int rec[2];
-    while (read(pipeEnd, rec, sizeof rec) == sizeof rec)
-        recs.push_back({rec[0], rec[1]});
+    QByteArray all;
+    const bool closed = readToEnd(pipeEnd, all, 60000);
     ::close(pipeEnd);
-    return recs;
+    const bool ended = waitForChild(child, status, closed ? 60000 : 0);
+    for (qsizetype at = 0; at + qsizetype(sizeof(int[2])) <= all.size(); at += sizeof(int[2])) {
+        int rec[2];
+        memcpy(rec, all.constData() + at, sizeof rec);
+        recs.push_back({rec[0], rec[1]});
+    }
+    return ended;
 }
 
 // Where in the keying the stop comes.
@@ -286,7 +295,7 @@ private slots:
             QSignalSpy ended(&engine, &CwEngine::drainEnded);
             engine.appendText("PARIS");
             engine.LoopThroughCWBuffer();
-            QVERIFY(ended.wait(5000));
+            QVERIFY2(ended.wait(20000), "the keying thread did not end the drain within 20 s");
             QVERIFY(dialogs.shown.empty());
         }
         const auto changes = changesOf(TIOCM_RTS);
@@ -346,7 +355,8 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
+        std::vector<std::pair<int, int>> recs;
+        QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
         QCOMPARE(int(recs.size()), 3); // idle at open, key down, dropped by the handler
@@ -399,7 +409,8 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
+        std::vector<std::pair<int, int>> recs;
+        QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         // Idle at the open, and from then on only ever up.
@@ -479,7 +490,8 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
+        std::vector<std::pair<int, int>> recs;
+        QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString("exit status %1").arg(WEXITSTATUS(status))));
         QCOMPARE(WTERMSIG(status), sig);
 

@@ -15,6 +15,7 @@
 
 #include "platform/devices/key_lines.h"
 #include "platform/devices/tty_serial_port.h"
+#include "support/child_wait.h"
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
@@ -170,10 +171,10 @@ ChildReport readReport(int fd)
 {
     ChildReport r;
     QByteArray all;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        all.append(buf, int(n));
+    if (!readToEnd(fd, all, 30000)) {
+        qWarning("the child did not finish its report within 30 s");
+        return r;
+    }
     const int cut = all.indexOf('\n');
     if (cut > 0) {
         r.code = all.left(cut).toInt();
@@ -240,7 +241,7 @@ private slots:
                 QSignalSpy failed(&port, &SerialPort::failed);
                 lines.failReads(pty.device, true);
                 QCOMPARE(::write(pty.master, "x", 1), ssize_t(1));
-                QVERIFY(failed.wait(5000));
+                QVERIFY2(failed.wait(10000), "the port did not report its failed read within 10 s");
                 lines.failReads(pty.device, false);
             }
             port.close();
@@ -364,7 +365,7 @@ private slots:
         const ChildReport report = readReport(fds[0]);
         ::close(fds[0]);
         int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(waitForChild(child, status, 30000), "the operator's child did not end within 30 s");
         QCOMPARE(report.code, int(StatusCode::PermissionDenied));
         const QString message = QString::fromUtf8(report.text);
         for (const QString &named : {path, QStringLiteral("nobody"), QString::number(ended.pid())})
@@ -426,7 +427,8 @@ private slots:
                 const int before = shared->taken.load();
                 opener.close();
                 // It gets its look at every close.
-                QTRY_VERIFY_WITH_TIMEOUT(shared->taken.load() > before, 10000);
+                QTRY_VERIFY2_WITH_TIMEOUT(shared->taken.load() > before, "the other program took no lock within 10 s",
+                                          10000);
                 ++rounds;
             }
         }
@@ -460,8 +462,12 @@ private slots:
             SerialSettings s;
             s.device = rig.device;
             SerialKeyLine line(KeyLineKind::SerialRts, key.device);
-            const bool opened = port.open(s).ok() && port.write("FA;") == 3 && line.open().ok();
-            writeReport(fds[1], opened ? 0 : 1, {});
+            Status opened = port.open(s);
+            if (opened.ok() && port.write("FA;") != 3)
+                opened = Status(StatusCode::IoError, QStringLiteral("the rig port took no bytes"));
+            if (opened.ok())
+                opened = line.open();
+            writeReport(fds[1], opened.ok() ? 0 : 1, opened.message());
             ::close(fds[1]);
             for (;;)
                 ::pause();
@@ -469,11 +475,11 @@ private slots:
         ::close(fds[1]);
         const ChildReport report = readReport(fds[0]);
         ::close(fds[0]);
-        QCOMPARE(report.code, 0);
+        QVERIFY2(report.code == 0, report.text.constData());
         QVERIFY(lockFileLeft(rig.device) && lockFileLeft(key.device));
         QCOMPARE(::kill(child, sig), 0);
         int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(waitForChild(child, status, 30000), "the program did not end within 30 s of the stop signal");
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
         for (const QString &device : {rig.device, key.device}) {

@@ -11,6 +11,7 @@
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
 #include "support/modem_lines.h"
+#include "support/raw_pty.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -39,8 +40,8 @@ public:
                   (void)::write(m_fd, b.constData(), size_t(b.size()));
           })
     {
-        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)
+        m_fd = openPtyMaster(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0)
             return;
         slave = QString::fromLocal8Bit(::ptsname(m_fd));
         termios t{};

@@ -9,9 +9,10 @@
 #include "platform/devices/key_up_guard.h"
 #include "platform/port_map.h"
 #include "platform/stop_signal.h"
-#include "support/fake_devices.h"
 #include "support/child_wait.h"
+#include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/raw_pty.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -85,8 +86,8 @@ struct Pty {
     QString slave;
     Pty()
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+        master = openPtyMaster(O_RDWR | O_NOCTTY);
+        if (master >= 0)
             slave = QString::fromLocal8Bit(ptsname(master));
     }
     ~Pty()

@@ -383,30 +383,36 @@ private slots:
         if (child == 0) {
             ::close(fds[0]);
             g_pipe = fds[1];
-            Registry registry(dir.path());
-            PortMap ports(registry);
-            ports.setSerialDevice(4, pty.slave);
-            KeyerSettings keyer;
-            keyer.phone.PttPort = QStringLiteral("4");
-            keyer.phone.PttLine = 0;
-            keyer.phone.WaveFiles[0] = wave;
-            FakeScheduler scheduler;
-            FakeDialogs dialogs;
-            RealKeyLineFactory lines(&pipeModem);
-            auto player = std::make_unique<FakeAudioPlayer>();
-            const FakeAudioPlayer *messages = player.get();
-            VoiceKeyer voice(keyer, std::move(player), std::make_unique<FakeAudioPlayer>(), lines, ports, scheduler,
-                             dialogs, dir.path());
-            auto port = std::make_unique<FakeParallelPort>();
-            const FakeParallelPort *control = port.get();
-            ParallelKeyLine parallel(QStringLiteral("/dev/parport0"), std::move(port));
-            if (!voice.OpenPttPort().ok() || !parallel.open().ok())
-                _exit(3);
-            stopsignal::beginStop();
-            voice.fKeyPhone(112);
-            const bool refused = parallel.setDown(true).code() == StatusCode::Stopping;
-            const bool allUp = control->writes == std::vector<quint8>({ParallelKeyUp, ParallelKeyUp});
-            _exit(!messages->played.isEmpty() ? 4 : !refused || !allUp ? 5 : 0);
+            int code = 0;
+            {
+                Registry registry(dir.path());
+                PortMap ports(registry);
+                ports.setSerialDevice(4, pty.slave);
+                KeyerSettings keyer;
+                keyer.phone.PttPort = QStringLiteral("4");
+                keyer.phone.PttLine = 0;
+                keyer.phone.WaveFiles[0] = wave;
+                FakeScheduler scheduler;
+                FakeDialogs dialogs;
+                RealKeyLineFactory lines(&pipeModem);
+                auto player = std::make_unique<FakeAudioPlayer>();
+                const FakeAudioPlayer *messages = player.get();
+                VoiceKeyer voice(keyer, std::move(player), std::make_unique<FakeAudioPlayer>(), lines, ports,
+                                 scheduler, dialogs, dir.path());
+                auto port = std::make_unique<FakeParallelPort>();
+                const FakeParallelPort *control = port.get();
+                ParallelKeyLine parallel(QStringLiteral("/dev/parport0"), std::move(port));
+                if (!voice.OpenPttPort().ok() || !parallel.open().ok()) {
+                    code = 3;
+                } else {
+                    stopsignal::beginStop();
+                    voice.fKeyPhone(112);
+                    const bool refused = parallel.setDown(true).code() == StatusCode::Stopping;
+                    const bool allUp = control->writes == std::vector<quint8>({ParallelKeyUp, ParallelKeyUp});
+                    code = !messages->played.isEmpty() ? 4 : !refused || !allUp ? 5 : 0;
+                }
+            } // the lines close, and give their lock files back, before the child ends
+            _exit(code);
         }
         ::close(fds[1]);
         int status = 0;

@@ -349,6 +349,9 @@ private slots:
         // The operator is another ordinary user, whose the port is.
         constexpr uid_t Operator = OrdinaryUid - 1;
         QCOMPARE(::chown(QFile::encodeName(pty.device).constData(), Operator, gid_t(-1)), 0);
+        // A close of a test before may still be under way on a worker of
+        // this process; a child forked meanwhile would find it pending for good.
+        QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
         int fds[2];
         QCOMPARE(::pipe(fds), 0);
         const pid_t child = ::fork();
@@ -452,6 +455,9 @@ private slots:
         const RawPty rig;
         const RawPty key;
         QVERIFY(rig.ok() && key.ok());
+        // A close of a test before may still be under way on a worker of
+        // this process; a child forked meanwhile would find it pending for good.
+        QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
         int fds[2];
         QCOMPARE(::pipe(fds), 0);
         const pid_t child = ::fork();

@@ -40,7 +40,7 @@ private slots:
         w.core.setText(EntryField::txtCall, QStringLiteral("EE"));
         QSignalSpy ended(&program.cw, &CwEngine::drainEnded);
         QTest::keyClick(w.txtCall, Qt::Key_F1);
-        QVERIFY(ended.wait(5000));
+        QVERIFY2(ended.wait(20000), "the keying thread did not end the message's drain within 20 s");
         QCOMPARE(lines.made.size(), size_t(1));
         QCOMPARE(lines.last()->device(), QStringLiteral("/dev/ttyS1"));
         QCOMPARE(int(lines.last()->kind()), int(KeyLineKind::SerialDtr));

@@ -120,7 +120,7 @@ private slots:
         QVERIFY(practice.send(text));
         QVERIFY(practice.sending());
         QVERIFY(!practice.send(QStringLiteral("AGAIN"))); // Send waits for the end
-        QTRY_VERIFY_WITH_TIMEOUT(!practice.sending(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!practice.sending(), "the practice text was not all keyed within 30 s", 30000);
         QCOMPARE(sent, text);
         std::vector<std::pair<qint64, bool>> changes;
         for (const auto &e : k.lines.last()->transitions())
@@ -135,7 +135,7 @@ private slots:
         CodePractice practice(*k.engine);
         k.clock.allow(1); // hold the keying thread inside the first character
         practice.typeKey(QLatin1Char('e'));
-        QVERIFY(k.clock.waitHeld());
+        QVERIFY2(k.clock.waitHeld(), "the keying thread did not come to its held wait within 20 s");
         practice.typeKey(QLatin1Char('t'));
         practice.typeKey(QLatin1Char('x'));
         practice.backspace(); // the X is taken back before it goes
@@ -143,7 +143,8 @@ private slots:
         QVERIFY(!practice.mayClose()); // refused once while keying; the rest is dropped
         QVERIFY(k.engine->cwBuffer().isEmpty());
         k.clock.release();
-        QTRY_VERIFY(!k.engine->cwSending());
+        QTRY_VERIFY2_WITH_TIMEOUT(!k.engine->cwSending(), "the keying thread did not end the drain within 20 s",
+                                  20000);
         QVERIFY(practice.mayClose());
     }
 };

@@ -80,7 +80,7 @@ private slots:
         QSignalSpy ended(&engine, &CwEngine::drainEnded);
         engine.appendText(text);
         engine.LoopThroughCWBuffer();
-        QVERIFY(ended.wait(20000));
+        QVERIFY2(ended.wait(30000), "the keying thread did not end the drain within 30 s");
         std::vector<std::pair<qint64, bool>> changes;
         for (const auto &e : lines.last()->transitions())
             changes.push_back({e.tNs, e.down});

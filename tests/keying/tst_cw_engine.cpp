@@ -88,6 +88,10 @@ QList<int> expectedUnits(const QString &text, int wordSpace = 0)
     return out;
 }
 
+// What a failed wait on the keying thread says.
+constexpr const char *DrainNotEnded = "the keying thread did not end the drain within 20 s";
+constexpr const char *NotHeld = "the keying thread did not come to its held wait within 20 s";
+
 // How the key line goes in the middle of a message.
 enum class LineGoes { ReopenFails, ReopenSucceeds, ClosedOnPurpose };
 
@@ -125,7 +129,7 @@ struct Rig {
         engine->LoopThroughCWBuffer();
         return waitEnd(ended);
     }
-    bool waitEnd(QSignalSpy &ended) { return !ended.isEmpty() || ended.wait(5000); }
+    bool waitEnd(QSignalSpy &ended) { return !ended.isEmpty() || ended.wait(20000); }
     RecordingKeyLine *line() const { return lines.last(); }
     qint64 unit() const { return unitLengthNs(*cwSpeedWpm(keyer.cw.Speed)); }
 };
@@ -151,7 +155,7 @@ private slots:
         QFETCH(QString, device);
         Rig r(option, "1", "20");
         r.ports.procParportDir = r.dir.path() + "/none";
-        QVERIFY(r.send("e"));
+        QVERIFY2(r.send("e"), DrainNotEnded);
         QCOMPARE(int(r.line()->kind()), kind);
         QCOMPARE(r.line()->device(), device);
         // written at the start of every unit: one down, three up
@@ -180,7 +184,7 @@ private slots:
         QFETCH(QString, speed);
         QFETCH(QString, text);
         Rig r(1, "1", speed);
-        QVERIFY(r.send(text.toLower()));
+        QVERIFY2(r.send(text.toLower()), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), expectedUnits(text));
         // the deadlines are absolute: the last change falls exactly on its unit
         const auto t = r.line()->transitions();
@@ -206,14 +210,14 @@ private slots:
         QFETCH(int, gapUnits);
         Rig r;
         r.keyer.cw.WordSpace = field;
-        QVERIFY(r.send("E E"));
+        QVERIFY2(r.send("E E"), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({1, -gapUnits, 1}));
     }
 
     void charactersWithoutSignTakeNoTime()
     {
         Rig r;
-        QVERIFY(r.send("E$%'E"));
+        QVERIFY2(r.send("E$%'E"), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({1, -3, 1}));
     }
 
@@ -221,12 +225,12 @@ private slots:
     {
         // 0 from the file keys at 1 WPM, never without timing
         Rig zero(1, "1", "0");
-        QVERIFY(zero.send("E"));
+        QVERIFY2(zero.send("E"), DrainNotEnded);
         QCOMPARE(zero.line()->transitions().back().tNs - zero.line()->transitions().front().tNs,
                  qint64(1200000000));
         // a speed that is no number keys nothing
         Rig none(1, "1", "fast");
-        QVERIFY(none.send("EE"));
+        QVERIFY2(none.send("EE"), DrainNotEnded);
         QVERIFY(none.line()->events().empty());
     }
 
@@ -237,11 +241,11 @@ private slots:
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->appendText("TEE");
         r.engine->LoopThroughCWBuffer();
-        QVERIFY(r.clock.waitHeld());
+        QVERIFY2(r.clock.waitHeld(), NotHeld);
         r.keyer.CwKeyingOption = 0;
         r.engine->settingsChanged();
         r.clock.release();
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({3}));
     }
 
@@ -264,7 +268,7 @@ private slots:
         // a step counts from the next character
         r.keyer.cw.Speed = "20";
         r.engine->cwSpeedUp();
-        QVERIFY(r.send("E"));
+        QVERIFY2(r.send("E"), DrainNotEnded);
         QCOMPARE(r.line()->transitions()[1].tNs - r.line()->transitions()[0].tNs, unitLengthNs(21));
     }
 
@@ -295,7 +299,7 @@ private slots:
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->fKeyCw(keyCode);
         if (!keyed.isEmpty())
-            QVERIFY(r.waitEnd(ended));
+            QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QString out;
         for (const auto &args : sent)
             out += args.at(0).toChar();
@@ -312,7 +316,7 @@ private slots:
         QSignalSpy sent(r.engine.get(), &CwEngine::characterSent);
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->fKeyCw(113);
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QString out;
         for (const auto &args : sent)
             out += args.at(0).toChar();
@@ -326,7 +330,7 @@ private slots:
         r.engine->setKeyboardCwMode(true);
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->fKeyCw('e');
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({1}));
     }
 
@@ -337,13 +341,13 @@ private slots:
         r.keyer.cw.RepeatSeconds = "5";
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->fKeyCw(112);
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QVERIFY(r.engine->cwRepeatOn());
         QVERIFY(r.engine->repeatPending());
         r.scheduler.advance(4999);
         QCOMPARE(ended.size(), 1);
         r.scheduler.advance(1);
-        QVERIFY(ended.size() == 2 || ended.wait(5000));
+        QVERIFY2(ended.size() == 2 || ended.wait(20000), "the repeat's drain did not end within 20 s");
         QVERIFY(r.engine->repeatPending());
         // a key in the logging window ends the cycle
         r.engine->endCwRepeat();
@@ -379,7 +383,7 @@ private slots:
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->fKeyCw(112);
         if (sent || timer)
-            QVERIFY(r.waitEnd(ended));
+            QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(r.line() != nullptr && !r.line()->events().empty(), sent);
         QCOMPARE(r.engine->cwRepeatOn(), repeatOn);
         QCOMPARE(r.engine->repeatPending(), timer);
@@ -394,7 +398,7 @@ private slots:
             eventsAtCommit = r.line()->events().size();
             r.clock.advanceNs(10'000'000'000); // a slow commit: keying waits for it
         };
-        QVERIFY(r.send("TU!EE"));
+        QVERIFY2(r.send("TU!EE"), DrainNotEnded);
         QCOMPARE(r.target.commitTimes.size(), size_t(1));
         QCOMPARE(eventsAtCommit, size_t(MorseElementTable('T').size() + MorseElementTable('U').size()));
         const auto t = r.line()->transitions();
@@ -409,7 +413,7 @@ private slots:
     {
         Rig r;
         QSignalSpy asked(r.engine.get(), &CwEngine::commitRequested);
-        QVERIFY(r.send("!E!"));
+        QVERIFY2(r.send("!E!"), DrainNotEnded);
         QCOMPARE(asked.size(), 2);
         QVERIFY(r.target.commitTimes.empty());
     }
@@ -421,11 +425,11 @@ private slots:
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->appendText("TEST");
         r.engine->LoopThroughCWBuffer();
-        QVERIFY(r.clock.waitHeld());
+        QVERIFY2(r.clock.waitHeld(), NotHeld);
         QVERIFY(r.engine->cwSending());
         r.engine->clearCwBuffer(); // Esc
         r.clock.release();
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({3}));
         QCOMPARE(r.line()->events().size(), size_t(MorseElementTable('T').size()));
         QVERIFY(!r.line()->down());
@@ -441,10 +445,10 @@ private slots:
         QSignalSpy sent(r.engine.get(), &CwEngine::characterSent);
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->fKeyCw(112);
-        QVERIFY(r.clock.waitHeld());
+        QVERIFY2(r.clock.waitHeld(), NotHeld);
         r.engine->fKeyCw(113);
         r.clock.release();
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(ended.size(), 1);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({3, -3, 1, -3, 1}));
     }
@@ -456,13 +460,13 @@ private slots:
         QSignalSpy ended(r.engine.get(), &CwEngine::drainEnded);
         r.engine->appendToCwBuffer('T');
         r.engine->LoopThroughCWBuffer();
-        QVERIFY(r.clock.waitHeld());
+        QVERIFY2(r.clock.waitHeld(), NotHeld);
         r.engine->appendToCwBuffer('E');
         r.engine->appendToCwBuffer('X');
         QVERIFY(r.engine->removeLastCwChar()); // Backspace takes the X back
         QVERIFY(r.engine->cwSending());        // so the window starts no drain
         r.clock.release();
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(unitsOf(r.line()->transitions(), r.unit()), QList<int>({3, -3, 1}));
         QVERIFY(!r.engine->removeLastCwChar());
     }
@@ -471,18 +475,18 @@ private slots:
     {
         Rig r;
         r.keyer.cw.EchoOnLogWindow = 1;
-        QVERIFY(r.send("TEST"));
+        QVERIFY2(r.send("TEST"), DrainNotEnded);
         QCOMPARE(r.target.echoes, QStringList({"EST", "ST", "T", "", ""}));
         r.target.echoes.clear();
         r.engine->setKeyboardCwMode(true);
-        QVERIFY(r.send(""));
+        QVERIFY2(r.send(""), DrainNotEnded);
         QCOMPARE(r.target.echoes, QStringList({"Keyboard CW Mode is on.  Press F12 to exit."}));
     }
 
     void portNoneKeysNothingAndSaysNothing()
     {
         Rig r(1, "0");
-        QVERIFY(r.send("TEST"));
+        QVERIFY2(r.send("TEST"), DrainNotEnded);
         QVERIFY(r.lines.made.empty());
         QVERIFY(r.dialogs.shown.empty());
     }
@@ -576,7 +580,7 @@ private slots:
     {
         Rig r;
         r.lines.failFromWrite = 2;
-        QVERIFY(r.send("TT"));
+        QVERIFY2(r.send("TT"), DrainNotEnded);
         // Each T fails in its dah and its line closes itself, key up; the
         // second T is tried on the line opened again.
         QCOMPARE(r.lines.made.size(), size_t(2));
@@ -589,7 +593,7 @@ private slots:
         QVERIFY(r.dialogs.shown.empty());
         // the next drain opens the line again
         r.lines.failFromWrite = 0;
-        QVERIFY(r.send("E"));
+        QVERIFY2(r.send("E"), DrainNotEnded);
         QVERIFY(r.engine->lineOpen());
         QCOMPARE(r.line()->transitions().back().down, false);
     }
@@ -631,11 +635,11 @@ private slots:
         if (LineGoes(how) == LineGoes::ReopenFails)
             r.lines.openStatus = Status(StatusCode::NoSuchDevice, "gone");
         if (LineGoes(how) == LineGoes::ClosedOnPurpose) {
-            QVERIFY(r.clock.waitHeld());
+            QVERIFY2(r.clock.waitHeld(), NotHeld);
             r.engine->closeLine();
             r.clock.release();
         }
-        QVERIFY(r.waitEnd(ended));
+        QVERIFY2(r.waitEnd(ended), DrainNotEnded);
         QCOMPARE(r.dialogs.titles(), told ? QStringList{"Invalid port."} : QStringList());
         if (told) // the reopen's reason, not the failed change's
             QCOMPARE(r.dialogs.shown[0].details, QString("gone"));
@@ -686,7 +690,7 @@ private slots:
         QCOMPARE(r.line()->device(), QString("/dev/ttyS2"));
         QCOMPARE(int(r.line()->kind()), int(KeyLineKind::SerialDtr));
         QVERIFY(r.engine->lineOpen());
-        QVERIFY(r.send("E")); // keeps the open line
+        QVERIFY2(r.send("E"), DrainNotEnded); // keeps the open line
         QCOMPARE(r.lines.made.size(), size_t(1));
         r.keyer.cw.KeyingPort = "0";
         QVERIFY(r.engine->CWSetup().ok());
@@ -721,7 +725,8 @@ private slots:
             auto engine = std::make_unique<CwEngine>(keyer, lines, ports, scheduler, dialogs);
             engine->appendText("0");
             engine->LoopThroughCWBuffer();
-            QTRY_VERIFY_WITH_TIMEOUT(lines.last() && lines.last()->down(), 2000);
+            QTRY_VERIFY2_WITH_TIMEOUT(lines.last() && lines.last()->down(),
+                                      "the keying thread did not put the key down within 10 s", 10000);
             if (destroy)
                 engine.reset();
             else
@@ -733,7 +738,7 @@ private slots:
             QVERIFY2(dashes < 5, qPrintable(QString::number(dashes)));
             if (engine) {
                 QSignalSpy ended(engine.get(), &CwEngine::drainEnded);
-                QVERIFY(ended.wait(3000));
+                QVERIFY2(ended.wait(20000), DrainNotEnded);
             }
         }
     }

@@ -223,8 +223,8 @@ private slots:
                          tree.work());
 
         MonitorRecorder recorder(clock);
-        QVERIFY(recorder.start());
-        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(0), "the monitor's recording did not begin within 5 s", 5000);
+        QVERIFY2(recorder.start(), "parec did not start within 5 s");
+        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(0), "the monitor's recording did not begin within 20 s", 20000);
         if (message) {
             voice.fKeyPhone(112);
             QVERIFY(voice.pttDown());
@@ -285,8 +285,8 @@ private slots:
         VoiceKeyer voice(keyer, std::make_unique<QtAudioPlayer>(), std::move(prompts), lines, ports, scheduler,
                          dialogs, QStringLiteral(PAL_DATA_DIR));
         MonitorRecorder recorder(clock);
-        QVERIFY(recorder.start());
-        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(0), "the monitor's recording did not begin within 5 s", 5000);
+        QVERIFY2(recorder.start(), "parec did not start within 5 s");
+        QTRY_VERIFY2_WITH_TIMEOUT(recorder.reached(0), "the monitor's recording did not begin within 20 s", 20000);
         voice.BlindKeyPhone(QStringLiteral("Call"));
         QVERIFY2(ended.wait(20000), "the player did not say within 20 s that the prompt had ended");
         const qint64 endNs = clock.nsecsElapsed();

@@ -49,12 +49,14 @@ private slots:
         for (int press = 0; press < 3; ++press) {
             voice.fKeyPhone(112);
             // A failure the output reports later comes through the event loop.
-            QTRY_VERIFY(!voice.voicePlaying());
+            QTRY_VERIFY2_WITH_TIMEOUT(!voice.voicePlaying(), "the player without a sound output did not stop within 20 s",
+                                      20000);
             QVERIFY(!voice.pttDown());
             if (dialogs.shown.empty())
                 QSKIP("a sound output played the file without a sound server");
             scheduler.advance(3000); // an F1 repeat, if one was armed
-            QTRY_VERIFY(!voice.voicePlaying());
+            QTRY_VERIFY2_WITH_TIMEOUT(!voice.voicePlaying(), "the repeat without a sound output did not stop within 20 s",
+                                      20000);
         }
         QCOMPARE(dialogs.titles(), QStringList{"Phone Wave Selections"});
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("The wave file %1 did not play.").arg(QDir::toNativeSeparators(wave)));

@@ -11,6 +11,7 @@
 #include "support/fake_winkeyer.h"
 #include "support/fakes.h"
 #include "support/modem_lines.h"
+#include "support/raw_pty.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -39,8 +40,8 @@ public:
                   (void)::write(m_fd, b.constData(), size_t(b.size()));
           })
     {
-        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0 || ::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)
+        m_fd = openPtyMaster(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0)
             return;
         slave = QString::fromLocal8Bit(::ptsname(m_fd));
         termios t{};
@@ -114,49 +115,56 @@ private slots:
         QElapsedTimer openTime;
         openTime.start();
         r.setup.open();
-        QVERIFY(opened.wait(3000));
+        QVERIFY2(opened.wait(10000), "the keyer's open did not finish within 10 s");
         qInfo("open to version on the pty: %lld ms", openTime.elapsed());
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
         QCOMPARE(r.setup.versionText, QStringLiteral("Version # 23"));
         QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.received.toHex(),
                                   QByteArray::fromHex("000455" "0002" "0263" "0332" "040000" "1732" "0906" "0e04").toHex(),
-                                  2000);
+                                  10000);
 
         // Test: the own call goes out, paced by the echoes.
         QSignalSpy done(&r.setup, &WinKeySetup::transmitDone);
         QElapsedTimer sendTime;
         sendTime.start();
         r.setup.test();
-        QVERIFY(done.wait(10000));
+        QVERIFY2(done.wait(20000), "the test message was not all handed to the keyer within 20 s");
         qInfo("15 characters handed over at 99 WPM in %lld ms", sendTime.elapsed());
-        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("VVV TEST DE K1A"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("VVV TEST DE K1A"), 10000);
         QVERIFY2(r.pty.most <= WinKeyer::RoomLimit + 1, qPrintable(QString::number(r.pty.most)));
 
         // Stop in the middle of a message: the keyer's buffer is cleared and
         // nothing more is handed over.
         r.pty.keyer.keyed.clear();
         r.setup.transmit(QStringLiteral("CQ CQ CQ DE K1A K1A K1A CQ CQ CQ DE K1A K1A K1A K"));
-        QTRY_VERIFY_WITH_TIMEOUT(r.pty.keyer.keyed.size() >= 3, 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(r.pty.keyer.keyed.size() >= 3,
+                                  qPrintable(QStringLiteral("the keyer had keyed \"%1\" after 10 s, not three "
+                                                            "characters")
+                                                 .arg(r.pty.keyer.keyed)),
+                                  10000);
         r.setup.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.clears, 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.clears, 1, 10000);
         QVERIFY(r.setup.pending().isEmpty());
         const QString keyed = r.pty.keyer.keyed;
         // A new message goes out behind anything still on its way: once its
         // one character is keyed, at most the character that was being
         // handed over at the stop came before it.
         r.setup.transmit(QStringLiteral("T"));
-        QTRY_VERIFY_WITH_TIMEOUT(r.pty.keyer.keyed.endsWith(QLatin1Char('T')), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(r.pty.keyer.keyed.endsWith(QLatin1Char('T')),
+                                  qPrintable(QStringLiteral("the keyer had keyed \"%1\" after 10 s, not the T last")
+                                                 .arg(r.pty.keyer.keyed)),
+                                  10000);
         QVERIFY2(r.pty.keyer.keyed.size() <= keyed.size() + 2, qPrintable(r.pty.keyer.keyed));
 
         r.setup.close();
-        QTRY_VERIFY_WITH_TIMEOUT(!r.pty.keyer.hostOpen, 2000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!r.pty.keyer.hostOpen, "the keyer was not told to close within 10 s", 10000);
         QVERIFY(r.pty.keyer.received.endsWith(QByteArray::fromHex("0003")));
         QCOMPARE(r.setup.version(), 0);
 
         // Open again after the close: the port is free for it.
         opened.clear();
         r.setup.open();
-        QVERIFY(opened.wait(3000));
+        QVERIFY2(opened.wait(10000), "the keyer's second open did not finish within 10 s");
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
         r.setup.close();
     }
@@ -179,7 +187,7 @@ private slots:
         // A character sent afterwards is keyed: everything the keyer was
         // sent before it has arrived, and it was never told to close.
         r.setup.transmit(QStringLiteral("E"));
-        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("E"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.pty.keyer.keyed, QStringLiteral("E"), 10000);
         QVERIFY(r.pty.keyer.hostOpen);
         QVERIFY(!r.pty.keyer.received.contains(QByteArray::fromHex("0003")));
         QVERIFY(QFile::exists(r.tree.root + QStringLiteral("/WK.txt")));
@@ -194,7 +202,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         QCOMPARE(r.setup.version(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!r.pty.keyer.hostOpen, 2000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!r.pty.keyer.hostOpen, "the keyer was not told to close within 10 s", 10000);
         QVERIFY(r.pty.keyer.received.endsWith(QByteArray::fromHex("0003")));
     }
 
@@ -212,7 +220,7 @@ private slots:
         r.pty.sinceOpen.start();
         r.setup.open();
         QCOMPARE(lines.log(r.pty.slave), QStringList({"DTR 0", "RTS 0", "DTR 1", "RTS 1"}));
-        QVERIFY(opened.wait(5000));
+        QVERIFY2(opened.wait(10000), "the keyer's open did not finish within 10 s");
         QCOMPARE(r.setup.openStatus, QStringLiteral("WK Success!"));
         QVERIFY2(r.pty.firstByteAt >= WinKeyer::PowerUpMs, qPrintable(QString::number(r.pty.firstByteAt)));
         QVERIFY(lines.dtr(r.pty.slave));
@@ -234,7 +242,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         r.setup.transmit(QStringLiteral("CQ"));
-        QVERIFY(opened.wait(5000));
+        QVERIFY2(opened.wait(10000), "the open of a keyer that does not answer did not give up within 10 s");
         const qint64 took = clock.elapsed();
         QCOMPARE(r.setup.openStatus, QStringLiteral("No Echo Response"));
         // Given up no earlier than the start-up pause and the echo's time

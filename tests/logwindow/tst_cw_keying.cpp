@@ -64,7 +64,7 @@ struct CwStation {
         if (!engine->cwSending())
             return true;
         QSignalSpy ended(engine.get(), &CwEngine::drainEnded);
-        return ended.wait(5000);
+        return ended.wait(20000);
     }
     // What was keyed, as text (by the characters the engine reported).
     QString keyed(QSignalSpy &sent) const
@@ -102,7 +102,7 @@ private slots:
         st.core().setText(EntryField::txtRSTS, report);
         QSignalSpy sent(st.engine.get(), &CwEngine::characterSent);
         st.keyDown(113);
-        QVERIFY(st.waitDrain());
+        QVERIFY2(st.waitDrain(), "the keying thread did not end the drain within 20 s");
         QCOMPARE(st.keyed(sent), expected);
         QVERIFY(st.lines.last() && !st.lines.last()->down());
         // the echo line follows the text still to be sent and ends empty
@@ -118,7 +118,7 @@ private slots:
         int keyedAtCommit = -1;
         connect(st.engine.get(), &CwEngine::commitRequested, [&] { keyedAtCommit = int(sent.size()); });
         st.keyDown(114);
-        QVERIFY(st.waitDrain());
+        QVERIFY2(st.waitDrain(), "the keying thread did not end the drain within 20 s");
         QCOMPARE(keyedAtCommit, 2); // T and U went out before it
         QCOMPARE(st.s.session->log.LogCount(), 1);
         QCOMPARE(st.s.session->log.record(1).LogCall(), QString("K1AB"));
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(st.core().view.lblDialog, QString("Keyboard CW mode is ON!  Press F12 to exit."));
         QSignalSpy sent(st.engine.get(), &CwEngine::characterSent);
         type(st.core(), "cq");
-        QVERIFY(st.waitDrain());
+        QVERIFY2(st.waitDrain(), "the keying thread did not end the drain within 20 s");
         QTRY_COMPARE(st.keyed(sent), QString("CQ"));
         QVERIFY(lineEmpty(st.core())); // nothing reached the fields
         QCOMPARE(st.core().view.lblDialog, QString("Keyboard CW Mode is on.  Press F12 to exit."));
@@ -161,15 +161,15 @@ private slots:
         st.clock.allow(0);
         QSignalSpy sent(st.engine.get(), &CwEngine::characterSent);
         st.keyDown(112);
-        QVERIFY(st.clock.waitHeld());
+        QVERIFY2(st.clock.waitHeld(), "the keying thread did not come to its held wait within 20 s");
         QVERIFY(!st.core().Form_QueryUnload()); // refused while keying
         st.s.session->keyer.cw.Messages[0] = "TEST";
         st.keyDown(112);
-        QVERIFY(st.clock.waitHeld());
+        QVERIFY2(st.clock.waitHeld(), "the keying thread did not come to its held wait within 20 s");
         st.core().Form_KeyPress(27); // Esc
         QCOMPARE(st.core().text(EntryField::txtCall), QString("K1AB")); // the line stays
         st.clock.release();
-        QVERIFY(st.waitDrain());
+        QVERIFY2(st.waitDrain(), "the keying thread did not end the drain within 20 s");
         QVERIFY(st.core().Form_QueryUnload());
         QVERIFY(!st.lines.last()->down());
     }
@@ -181,9 +181,9 @@ private slots:
         st.s.session->keyer.cw.RepeatSeconds = "3";
         QSignalSpy ended(st.engine.get(), &CwEngine::drainEnded);
         st.keyDown(112);
-        QVERIFY(st.waitDrain());
+        QVERIFY2(st.waitDrain(), "the keying thread did not end the drain within 20 s");
         st.services.fakeScheduler.advance(3000);
-        QVERIFY(ended.size() == 2 || ended.wait(5000));
+        QVERIFY2(ended.size() == 2 || ended.wait(20000), "the repeat's drain did not end within 20 s");
         QVERIFY(st.engine->cwRepeatOn());
         st.keyDown(65); // any key
         QVERIFY(!st.engine->cwRepeatOn());

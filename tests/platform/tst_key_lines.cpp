@@ -9,14 +9,17 @@
 #include "platform/devices/key_up_guard.h"
 #include "platform/port_map.h"
 #include "platform/stop_signal.h"
+#include "support/child_wait.h"
 #include "support/fake_devices.h"
 #include "support/fakes.h"
+#include "support/raw_pty.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <utility>
@@ -83,8 +86,8 @@ struct Pty {
     QString slave;
     Pty()
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+        master = openPtyMaster(O_RDWR | O_NOCTTY);
+        if (master >= 0)
             slave = QString::fromLocal8Bit(ptsname(master));
     }
     ~Pty()
@@ -114,18 +117,25 @@ int pipeModem(int, unsigned long request, int *bits)
     return 0;
 }
 
-// Waits for a child to end and reads what it sent down its pipe.
-std::vector<std::pair<int, int>> childRecords(pid_t child, int pipeEnd, int &status)
+// What a failed wait for a child says.
+constexpr const char *ChildNotEnded = "the child did not end within 60 s";
+
+// Reads what a child sends down its pipe until it has ended, and waits for
+// its end. The pipe is read first: a child whose pipe is full would never
+// end. False when the child has not ended within a minute (it is then
+// killed).
+bool childRecords(pid_t child, int pipeEnd, int &status, std::vector<std::pair<int, int>> &recs)
 {
-    status = 0;
-    if (waitpid(child, &status, 0) != child)
-        status = -1;
-    std::vector<std::pair<int, int>> recs;
-    int rec[2];
-    while (read(pipeEnd, rec, sizeof rec) == sizeof rec)
-        recs.push_back({rec[0], rec[1]});
+    QByteArray all;
+    const bool closed = readToEnd(pipeEnd, all, 60000);
     ::close(pipeEnd);
-    return recs;
+    const bool ended = waitForChild(child, status, closed ? 60000 : 0);
+    for (qsizetype at = 0; at + qsizetype(sizeof(int[2])) <= all.size(); at += sizeof(int[2])) {
+        int rec[2];
+        memcpy(rec, all.constData() + at, sizeof rec);
+        recs.push_back({rec[0], rec[1]});
+    }
+    return ended;
 }
 
 // Where in the keying the stop comes.
@@ -286,7 +296,7 @@ private slots:
             QSignalSpy ended(&engine, &CwEngine::drainEnded);
             engine.appendText("PARIS");
             engine.LoopThroughCWBuffer();
-            QVERIFY(ended.wait(5000));
+            QVERIFY2(ended.wait(20000), "the keying thread did not end the drain within 20 s");
             QVERIFY(dialogs.shown.empty());
         }
         const auto changes = changesOf(TIOCM_RTS);
@@ -346,7 +356,8 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
+        std::vector<std::pair<int, int>> recs;
+        QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
         QCOMPARE(int(recs.size()), 3); // idle at open, key down, dropped by the handler
@@ -372,34 +383,41 @@ private slots:
         if (child == 0) {
             ::close(fds[0]);
             g_pipe = fds[1];
-            Registry registry(dir.path());
-            PortMap ports(registry);
-            ports.setSerialDevice(4, pty.slave);
-            KeyerSettings keyer;
-            keyer.phone.PttPort = QStringLiteral("4");
-            keyer.phone.PttLine = 0;
-            keyer.phone.WaveFiles[0] = wave;
-            FakeScheduler scheduler;
-            FakeDialogs dialogs;
-            RealKeyLineFactory lines(&pipeModem);
-            auto player = std::make_unique<FakeAudioPlayer>();
-            const FakeAudioPlayer *messages = player.get();
-            VoiceKeyer voice(keyer, std::move(player), std::make_unique<FakeAudioPlayer>(), lines, ports, scheduler,
-                             dialogs, dir.path());
-            auto port = std::make_unique<FakeParallelPort>();
-            const FakeParallelPort *control = port.get();
-            ParallelKeyLine parallel(QStringLiteral("/dev/parport0"), std::move(port));
-            if (!voice.OpenPttPort().ok() || !parallel.open().ok())
-                _exit(3);
-            stopsignal::beginStop();
-            voice.fKeyPhone(112);
-            const bool refused = parallel.setDown(true).code() == StatusCode::Stopping;
-            const bool allUp = control->writes == std::vector<quint8>({ParallelKeyUp, ParallelKeyUp});
-            _exit(!messages->played.isEmpty() ? 4 : !refused || !allUp ? 5 : 0);
+            int code = 0;
+            {
+                Registry registry(dir.path());
+                PortMap ports(registry);
+                ports.setSerialDevice(4, pty.slave);
+                KeyerSettings keyer;
+                keyer.phone.PttPort = QStringLiteral("4");
+                keyer.phone.PttLine = 0;
+                keyer.phone.WaveFiles[0] = wave;
+                FakeScheduler scheduler;
+                FakeDialogs dialogs;
+                RealKeyLineFactory lines(&pipeModem);
+                auto player = std::make_unique<FakeAudioPlayer>();
+                const FakeAudioPlayer *messages = player.get();
+                VoiceKeyer voice(keyer, std::move(player), std::make_unique<FakeAudioPlayer>(), lines, ports,
+                                 scheduler, dialogs, dir.path());
+                auto port = std::make_unique<FakeParallelPort>();
+                const FakeParallelPort *control = port.get();
+                ParallelKeyLine parallel(QStringLiteral("/dev/parport0"), std::move(port));
+                if (!voice.OpenPttPort().ok() || !parallel.open().ok()) {
+                    code = 3;
+                } else {
+                    stopsignal::beginStop();
+                    voice.fKeyPhone(112);
+                    const bool refused = parallel.setDown(true).code() == StatusCode::Stopping;
+                    const bool allUp = control->writes == std::vector<quint8>({ParallelKeyUp, ParallelKeyUp});
+                    code = !messages->played.isEmpty() ? 4 : !refused || !allUp ? 5 : 0;
+                }
+            } // the lines close, and give their lock files back, before the child ends
+            _exit(code);
         }
         ::close(fds[1]);
         int status = 0;
-        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
+        std::vector<std::pair<int, int>> recs;
+        QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         // Idle at the open, and from then on only ever up.
@@ -479,7 +497,8 @@ private slots:
         }
         ::close(fds[1]);
         int status = 0;
-        const std::vector<std::pair<int, int>> recs = childRecords(child, fds[0], status);
+        std::vector<std::pair<int, int>> recs;
+        QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString("exit status %1").arg(WEXITSTATUS(status))));
         QCOMPARE(WTERMSIG(status), sig);
 

@@ -166,7 +166,7 @@ private slots:
                 QSignalSpy failed(&port, &SerialPort::failed);
                 lines.failReads(pty.device, true);
                 QCOMPARE(::write(pty.master, "x", 1), ssize_t(1));
-                QVERIFY(failed.wait(5000));
+                QVERIFY2(failed.wait(10000), "the port did not report its failed read within 10 s");
                 lines.failReads(pty.device, false);
             }
             port.close();
@@ -274,6 +274,9 @@ private slots:
         // The operator is another ordinary user, whose the port is.
         constexpr uid_t Operator = OrdinaryUid - 1;
         QCOMPARE(::chown(QFile::encodeName(pty.device).constData(), Operator, gid_t(-1)), 0);
+        // A close of a test before may still be under way on a worker of
+        // this process; a child forked meanwhile would find it pending for good.
+        QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
         const ChildReport report = runInChild([&pty] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(Operator) != 0 || ::setuid(Operator) != 0)
                 return ChildReport{-2, "cannot become the operator"};
@@ -342,7 +345,8 @@ private slots:
                 const int before = shared->taken.load();
                 opener.close();
                 // It gets its look at every close.
-                QTRY_VERIFY_WITH_TIMEOUT(shared->taken.load() > before, 10000);
+                QTRY_VERIFY2_WITH_TIMEOUT(shared->taken.load() > before, "the other program took no lock within 10 s",
+                                          10000);
                 ++rounds;
             }
         }
@@ -467,6 +471,9 @@ private slots:
         const RawPty rig;
         const RawPty key;
         QVERIFY(rig.ok() && key.ok());
+        // A close of a test before may still be under way on a worker of
+        // this process; a child forked meanwhile would find it pending for good.
+        QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
         int fds[2];
         QCOMPARE(::pipe(fds), 0);
         const pid_t child = ::fork();
@@ -477,8 +484,12 @@ private slots:
             SerialSettings s;
             s.device = rig.device;
             SerialKeyLine line(KeyLineKind::SerialRts, key.device);
-            const bool opened = port.open(s).ok() && port.write("FA;") == 3 && line.open().ok();
-            writeReport(fds[1], opened ? 0 : 1, {});
+            Status opened = port.open(s);
+            if (opened.ok() && port.write("FA;") != 3)
+                opened = Status(StatusCode::IoError, QStringLiteral("the rig port took no bytes"));
+            if (opened.ok())
+                opened = line.open();
+            writeReport(fds[1], opened.ok() ? 0 : 1, opened.message());
             ::close(fds[1]);
             for (;;)
                 ::pause();
@@ -486,11 +497,11 @@ private slots:
         ::close(fds[1]);
         const ChildReport report = readReport(fds[0]);
         ::close(fds[0]);
-        QCOMPARE(report.code, 0);
+        QVERIFY2(report.code == 0, report.text.constData());
         QVERIFY(lockFileLeft(rig.device) && lockFileLeft(key.device));
         QCOMPARE(::kill(child, sig), 0);
         int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(waitForChild(child, status, 30000), "the program did not end within 30 s of the stop signal");
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
         for (const QString &device : {rig.device, key.device}) {

@@ -331,8 +331,8 @@ private slots:
             const timespec pause{0, long(QRandomGenerator::global()->bounded(2000000))};
             ::nanosleep(&pause, nullptr);
             ::kill(child, SIGTERM);
-            const int status = waitForChild(child, 10000);
-            QVERIFY2(status != -1, "the child did not end within 10 s of SIGTERM");
+            int status = 0;
+            QVERIFY2(waitForChild(child, status, 10000), "the child did not end within 10 s of SIGTERM");
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
             if (QFile::exists(path)) {
                 ++left;

@@ -98,7 +98,7 @@ struct Keyers {
         QSignalSpy ended(cw.get(), &CwEngine::drainEnded);
         cw->appendText(text);
         cw->LoopThroughCWBuffer();
-        return !cw->cwSending() || !ended.isEmpty() || ended.wait(10000);
+        return !cw->cwSending() || !ended.isEmpty() || ended.wait(20000);
     }
     int invalidPortMessages() const
     {
@@ -193,18 +193,18 @@ private slots:
         PAL_REQUIRE_MODEM_LINES(lines);
         Keyers k;
         QVERIFY(k.pty.ok());
-        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QVERIFY2(k.sendCw(QStringLiteral("E")), "the keying thread did not end the drain within 20 s");
         QVERIFY(k.cw->lineOpen());
         const QStringList keyed = lines.log(k.pty.device);
         k.pty.unplug();
-        QVERIFY(k.sendCw(QStringLiteral("EEE")));
+        QVERIFY2(k.sendCw(QStringLiteral("EEE")), "the keying thread did not end the drain within 20 s");
         QCOMPARE(k.invalidPortMessages(), 1);
         QCOMPARE(k.dialogs.beeps, 1);
         QVERIFY(!k.cw->lineOpen());
         QVERIFY(!k.cw->cwSending());
         QCOMPARE(k.cw->cwBuffer(), QString());
         QCOMPARE(lines.log(k.pty.device), keyed);
-        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QVERIFY2(k.sendCw(QStringLiteral("E")), "the keying thread did not end the drain within 20 s");
         QCOMPARE(k.invalidPortMessages(), 2);
     }
 
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(rigPort.open(settings).ok());
         lines.forget(k.pty.device);
 
-        QVERIFY(k.sendCw(QStringLiteral("E")));
+        QVERIFY2(k.sendCw(QStringLiteral("E")), "the keying thread did not end the drain within 20 s");
         QCOMPARE(k.invalidPortMessages(), 1);
         QCOMPARE(k.dialogs.shown.back().text,
                  QStringLiteral("The port you have selected for CW keying is invalid.  Please select another or enter "

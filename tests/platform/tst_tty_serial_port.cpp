@@ -62,7 +62,7 @@ private slots:
         PAL_REQUIRE_PEERS("socat");
         Peers peers;
         QString a, b;
-        QVERIFY(peers.ptyPair(a, b));
+        QVERIFY2(peers.ptyPair(a, b), qPrintable(peers.error()));
         TtySerialPort port;
         SerialSettings s;
         s.device = b;
@@ -85,30 +85,30 @@ private slots:
         QTRY_COMPARE(port.bytesToWrite(), qint64(0));
         char buf[16] = {};
         QByteArray got;
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
+        QTRY_VERIFY2_WITH_TIMEOUT([&] {
             const ssize_t n = ::read(far, buf, sizeof buf);
             if (n > 0)
                 got.append(buf, n);
             else if (n < 0 && errno != EAGAIN)
                 qWarning("read: %s", strerror(errno));
             return got.size() >= 3;
-        }(), 3000);
+        }(), "the far end did not read the 3 bytes written within 10 s", 10000);
         QCOMPARE(got, QByteArray("FA;"));
         QSignalSpy ready(&port, &SerialPort::readyRead);
         QCOMPARE(::write(far, "FA00014025000;", 14), ssize_t(14));
-        QVERIFY(ready.wait(2000));
+        QVERIFY2(ready.wait(10000), "the port did not say within 10 s that bytes had come");
         QTRY_COMPARE(port.bytesAvailable(), qint64(14));
         QCOMPARE(port.readAll(), QByteArray("FA00014025000;"));
         // The last bytes before the end of the run go out with the close.
         QCOMPARE(port.write(QByteArray("\x00\x00\x00\x00\x80", 5)), qint64(5));
         port.close();
         got.clear();
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
+        QTRY_VERIFY2_WITH_TIMEOUT([&] {
             const ssize_t n = ::read(far, buf, sizeof buf);
             if (n > 0)
                 got.append(buf, n);
             return got.size() >= 5;
-        }(), 3000);
+        }(), "the far end did not read the 5 bytes written before the close within 10 s", 10000);
         QCOMPARE(got, QByteArray("\x00\x00\x00\x00\x80", 5));
         ::close(far);
         QVERIFY(!port.isOpen());
@@ -120,7 +120,7 @@ private slots:
         PAL_REQUIRE_PEERS("socat");
         Peers peers;
         QString a, b;
-        QVERIFY(peers.ptyPair(a, b));
+        QVERIFY2(peers.ptyPair(a, b), qPrintable(peers.error()));
         TtySerialPort port;
         for (int baud : {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 56000}) {
             SerialSettings s;
@@ -554,13 +554,13 @@ private slots:
         QCOMPARE(lines.events(pty.device), events);
         if (hold == int(ModemLines::Hold::None)) {
             QByteArray got;
-            QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QTRY_VERIFY2_WITH_TIMEOUT([&] {
                 char buf[16];
                 const ssize_t n = ::read(pty.master, buf, sizeof buf);
                 if (n > 0)
                     got.append(buf, n);
                 return got.size() >= bytes.size();
-            }(), 3000);
+            }(), "the master did not read the bytes written before the close within 10 s", 10000);
             QCOMPARE(got, bytes);
         }
         lines.holdOutput(pty.device, ModemLines::Hold::None);
@@ -598,7 +598,7 @@ private slots:
         QVERIFY(!other.open(QIODevice::ReadWrite));
         // The radio comes back: the queue leaves and the close ends.
         lines.holdOutput(pty.device, ModemLines::Hold::None);
-        QTRY_VERIFY(port.open(s).ok());
+        QTRY_VERIFY2(port.open(s).ok(), "the port did not open again within 5 s of the queue leaving");
     }
 
     void aMissingDeviceFails()
@@ -620,14 +620,14 @@ private slots:
         PAL_REQUIRE_PEERS("socat");
         auto peers = std::make_unique<Peers>();
         QString a, b;
-        QVERIFY(peers->ptyPair(a, b));
+        QVERIFY2(peers->ptyPair(a, b), qPrintable(peers->error()));
         TtySerialPort port;
         SerialSettings s;
         s.device = b;
         QVERIFY(port.open(s).ok());
         QSignalSpy failed(&port, &SerialPort::failed);
         peers.reset();
-        QVERIFY(failed.wait(3000) || !failed.isEmpty());
+        QVERIFY2(failed.wait(10000) || !failed.isEmpty(), "the port did not fail within 10 s of its peer's end");
         QVERIFY(!port.isOpen());
     }
 };

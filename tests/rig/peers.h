@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace pal::test {
 
 // Outside CI a missing peer skips the test; under CI it fails it.
@@ -31,29 +34,42 @@ public:
     ~Peers()
     {
         // Last started, first stopped.
-        for (auto it = m_procs.rbegin(); it != m_procs.rend(); ++it) {
-            QProcess *p = it->get();
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(2000)) {
-                p->kill();
-                p->waitForFinished(2000);
-            }
-        }
+        for (auto it = m_procs.rbegin(); it != m_procs.rend(); ++it)
+            stop(it->get());
     }
 
     QString dir() const { return m_dir.path(); }
 
+    // Why the last start or pseudo-terminal pair failed, for the test's
+    // failure message.
+    QString error() const { return m_error; }
+
+    // Starts a peer that ends with the test, however the test ends; null
+    // when it does not start (error() says why).
     QProcess *start(const QString &program, const QStringList &args)
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         p->start(program, args);
-        if (!p->waitForStarted(5000))
+        if (!p->waitForStarted(10000)) {
+            m_error = QStringLiteral("%1 did not start: %2").arg(program, p->errorString());
             return nullptr;
+        }
         m_procs.push_back(std::move(p));
         return m_procs.back().get();
+    }
+
+    // Ends a peer started here and waits until it has.
+    static void stop(QProcess *p)
+    {
+        if (p->state() == QProcess::NotRunning)
+            return;
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
     }
 
     // Runs a program to its end; its output, or nothing when it failed.
@@ -73,23 +89,31 @@ public:
     }
 
     // A pseudo-terminal pair: returns the two link paths once both exist
-    // (made in the peers' folder unless given).
+    // (made in the peers' folder unless given); false when socat does not
+    // make them (error() says why).
     bool ptyPair(QString &a, QString &b)
     {
         if (a.isEmpty())
             a = dir() + QStringLiteral("/pty-a");
         if (b.isEmpty())
             b = dir() + QStringLiteral("/pty-b");
-        if (!start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
-                                             QStringLiteral("pty,raw,echo=0,link=") + b}))
+        // Links an earlier socat left (one that had to be killed) would
+        // pass for the new ones before socat has made them.
+        QFile::remove(a);
+        QFile::remove(b);
+        QProcess *socat = start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
+                                                          QStringLiteral("pty,raw,echo=0,link=") + b});
+        if (!socat)
             return false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            if (QFileInfo::exists(a) && QFileInfo::exists(b))
-                return true;
-            QTest::qWait(20);
-        }
+        const bool made = QTest::qWaitFor(
+            [&] { return (QFileInfo::exists(a) && QFileInfo::exists(b)) || socat->state() == QProcess::NotRunning; },
+            20000);
+        if (made && socat->state() != QProcess::NotRunning)
+            return true;
+        m_error = socat->state() == QProcess::NotRunning
+                      ? QStringLiteral("socat ended before it made the pseudo-terminals: ")
+                            + QString::fromLocal8Bit(socat->readAll())
+                      : QStringLiteral("socat did not make the pseudo-terminals %1 and %2 within 20 s").arg(a, b);
         return false;
     }
 
@@ -104,6 +128,7 @@ public:
 private:
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_procs;
+    QString m_error;
 };
 
 } // namespace pal::test

@@ -29,25 +29,38 @@ private slots:
         PAL_REQUIRE_PEERS("socat", "rigctld", "rigctl", "rigctlcom");
         Peers peers;
         QString radioEnd, ourEnd;
-        QVERIFY(peers.ptyPair(radioEnd, ourEnd));
-        const QString port = QString::number(Peers::freePort());
-        const QString server = QStringLiteral("127.0.0.1:") + port;
-        QVERIFY(peers.start("rigctld", {"-m", "1", "-T", "127.0.0.1", "-t", port}));
+        QVERIFY2(peers.ptyPair(radioEnd, ourEnd), qPrintable(peers.error()));
+        QString server;
+        QProcess *rigctld = nullptr;
         auto setRig = [&](const QStringList &args) {
-            // rigctld may still be starting: try for a few seconds.
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 5000) {
-                if (Peers::run("rigctl", QStringList{"-m", "2", "-r", server} + args))
-                    return true;
-                QTest::qWait(100);
-            }
-            return false;
+            // rigctld may still be starting: try until it answers or ends.
+            return QTest::qWaitFor(
+                [&] {
+                    return rigctld->state() == QProcess::NotRunning
+                           || Peers::run("rigctl", QStringList{"-m", "2", "-r", server} + args);
+                },
+                20000)
+                   && rigctld->state() != QProcess::NotRunning;
         };
         // A narrow passband first: the TS-2000 front end fails on wide ones.
-        QVERIFY(setRig({"M", "CW", "100", "F", "14025000"}));
-        QVERIFY(peers.start("rigctlcom", {"-m", "2", "-r", server, "-R", radioEnd, "-S", "4800", "-C",
-                                          "cache_timeout=0"}));
+        const QStringList firstSetting{"M", "CW", "100", "F", "14025000"};
+        // The port was free when chosen, but another program may take it
+        // before rigctld does, which then ends: another port is chosen.
+        for (int tries = 0; tries < 5; ++tries) {
+            const QString port = QString::number(Peers::freePort());
+            server = QStringLiteral("127.0.0.1:") + port;
+            rigctld = peers.start("rigctld", {"-m", "1", "-T", "127.0.0.1", "-t", port});
+            QVERIFY2(rigctld, qPrintable(peers.error()));
+            if (setRig(firstSetting))
+                break;
+            QVERIFY2(rigctld->state() == QProcess::NotRunning,
+                     qPrintable(QStringLiteral("rigctld on %1 did not take a setting within 20 s").arg(server)));
+            qInfo("rigctld on %s ended at its start: %s", qPrintable(server), rigctld->readAll().constData());
+        }
+        QVERIFY2(rigctld->state() != QProcess::NotRunning, "rigctld did not start on any of five ports");
+        QVERIFY2(peers.start("rigctlcom", {"-m", "2", "-r", server, "-R", radioEnd, "-S", "4800", "-C",
+                                           "cache_timeout=0"}),
+                 qPrintable(peers.error()));
 
         Station station(LogWindowVariant::OutOfState);
         station.session->station().CurrentBand = QStringLiteral("40");
@@ -79,7 +92,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(program.desk().pendingFreq(), QStringLiteral("14.025"), 5000);
         QCOMPARE(core.view.Label24, QStringLiteral("20"));
 
-        QVERIFY(setRig({"M", "USB", "10", "F", "7030000"}));
+        QVERIFY2(setRig({"M", "USB", "10", "F", "7030000"}), "rigctld did not take the setting within 20 s");
         QTRY_COMPARE_WITH_TIMEOUT(band(), QStringLiteral("40"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(mode(), QStringLiteral("PH"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(program.desk().pendingFreq(), QStringLiteral("7.030"), 5000);

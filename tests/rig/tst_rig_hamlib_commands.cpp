@@ -195,14 +195,17 @@ private slots:
         for (const Case &c : Cases) {
             m_radios.push_back(std::make_unique<ProbeAnswerer>(c.family, c.replyLength));
             QVERIFY(!m_radios.back()->path.isEmpty());
-            QStringList args{"-m", c.model, "-r", m_radios.back()->path, "-s", "4800", "-C", "timeout=300,retry=0",
+            // A second for each reply, one try: the answerers run on this
+            // event loop beside eleven backends, which a loaded machine may
+            // hold back for a few hundred milliseconds.
+            QStringList args{"-m", c.model, "-r", m_radios.back()->path, "-s", "4800", "-C", "timeout=1000,retry=0",
                              "F", "14025000"};
             if (c.setsMode)
                 args << "M" << "CW" << "0";
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::MergedChannels);
             p->start(QStringLiteral("rigctl"), args);
-            QVERIFY(p->waitForStarted(3000));
+            QVERIFY2(p->waitForStarted(10000), qPrintable(p->errorString()));
             procs.push_back(std::move(p));
         }
         auto allDone = [&] {
@@ -211,18 +214,22 @@ private slots:
                     return false;
             return true;
         };
-        while (!allDone() && clock.elapsed() < 20000) {
-            QEventLoop loop;
-            QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        // The answerers live on this event loop: it runs while the backends
+        // work.
+        if (!QTest::qWaitFor(allDone, 60000))
+            qWarning("not every backend ended within 60 s");
         for (std::size_t i = 0; i < procs.size(); ++i) {
             auto &p = procs[i];
             if (p->state() != QProcess::NotRunning) {
-                qInfo("%s still running", Cases[i].name);
+                m_ends.push_back(QStringLiteral("rigctl did not end within 60 s"));
                 p->kill();
-                p->waitForFinished(1000);
+                p->waitForFinished(5000);
+            } else if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+                m_ends.push_back(QStringLiteral("rigctl ended with exit status %1").arg(p->exitCode()));
+            } else {
+                m_ends.push_back(QStringLiteral("rigctl ended normally"));
             }
+            m_ends.back() += QStringLiteral(", saying: ") + QString::fromLocal8Bit(p->readAll()).trimmed();
         }
         qInfo("Hamlib backends done in %lld ms", clock.elapsed());
     }
@@ -238,6 +245,8 @@ private slots:
         QFETCH(int, index);
         const Case &c = Cases[index];
         const QByteArray &hamlib = m_radios[size_t(index)]->received;
+        // What the backend did, for a failure below.
+        qInfo("%s", qPrintable(m_ends[size_t(index)]));
         const CommandContext ctx{c.rigType, c.freqPoll, c.modePoll, 10};
         const QByteArray ours = *FrequencyCommand(ctx, 14.025f);
         const QByteArray oursMode = *ModeCommand(ctx, QStringLiteral("CW"));
@@ -272,6 +281,7 @@ private slots:
 
 private:
     std::vector<std::unique_ptr<ProbeAnswerer>> m_radios;
+    std::vector<QString> m_ends; // how each backend's run ended
 };
 
 QTEST_GUILESS_MAIN(TestRigHamlibCommands)

@@ -78,7 +78,7 @@ private slots:
         PAL_REQUIRE_PEERS("socat", "rigctl");
         Peers peers;
         QString radioEnd, ourEnd;
-        QVERIFY(peers.ptyPair(radioEnd, ourEnd));
+        QVERIFY2(peers.ptyPair(radioEnd, ourEnd), qPrintable(peers.error()));
         FakeIcom radio;
         radio.address = model == QLatin1String("3019") ? 0x04 : 0x64;
         QVERIFY(radio.open(radioEnd));
@@ -95,7 +95,7 @@ private slots:
         PAL_REQUIRE_PEERS("socat");
         Peers peers;
         QString radioEnd, ourEnd;
-        QVERIFY(peers.ptyPair(radioEnd, ourEnd));
+        QVERIFY2(peers.ptyPair(radioEnd, ourEnd), qPrintable(peers.error()));
         FakeIcom radio;
         QVERIFY(radio.open(radioEnd));
 
@@ -138,7 +138,7 @@ private slots:
         QTemporaryDir dir;
         QString radioEnd = dir.path() + QStringLiteral("/radio"), ourEnd = dir.path() + QStringLiteral("/ours");
         auto peers = std::make_unique<Peers>();
-        QVERIFY(peers->ptyPair(radioEnd, ourEnd));
+        QVERIFY2(peers->ptyPair(radioEnd, ourEnd), qPrintable(peers->error()));
         auto radio = std::make_unique<FakeIcom>();
         QVERIFY(radio->open(radioEnd));
         Polling p(dir.path());
@@ -157,13 +157,16 @@ private slots:
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
         tick.start(20);
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 25, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            ticks >= 25,
+            qPrintable(QStringLiteral("%1 of 25 ticks of a 20 ms timer came in 10 s with the radio gone").arg(ticks)),
+            10000);
         QVERIFY(p.rig.isPolling());
         QCOMPARE(p.dialogs.shown.size(), std::size_t(0));
 
         // Back again on the same device: polling resumes by itself.
         peers = std::make_unique<Peers>();
-        QVERIFY(peers->ptyPair(radioEnd, ourEnd));
+        QVERIFY2(peers->ptyPair(radioEnd, ourEnd), qPrintable(peers->error()));
         radio = std::make_unique<FakeIcom>();
         radio->frequencyHz = 21200000;
         QVERIFY(radio->open(radioEnd));

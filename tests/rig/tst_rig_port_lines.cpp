@@ -72,14 +72,14 @@ private slots:
         // ... and so it stays while the radio is polled: a few polls, each
         // arriving on its own tick.
         int arrivals = 0;
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
+        QTRY_VERIFY2_WITH_TIMEOUT([&] {
             char buf[64];
             bool arrived = false;
             while (::read(pty.master, buf, sizeof buf) > 0)
                 arrived = true;
             arrivals += arrived ? 1 : 0;
             return arrivals >= 4;
-        }(), 10000);
+        }(), qPrintable(QStringLiteral("%1 of 4 polls reached the radio's end within 10 s").arg(arrivals)), 10000);
         QCOMPARE(lines.log(pty.device), expected);
         QCOMPARE(lines.dtr(pty.device), dtr);
         QCOMPARE(lines.rts(pty.device), rts);

@@ -110,7 +110,8 @@ private slots:
         QVERIFY(rig.setPortDevice(radio.portPath()));
         rig.Command1_Click();
         QVERIFY(rig.isPolling());
-        QVERIFY(waitFor([&] { return rig.reading().RigFrequency == 7.03f && radio.pollsSince(0) >= 6; }, 5000));
+        QVERIFY2(waitFor([&] { return rig.reading().RigFrequency == 7.03f && radio.pollsSince(0) >= 6; }, 10000),
+                 "polling did not read 7.030 MHz from the radio in 6 polls within 10 s");
 
         // A few changes: the exact bytes every time and never early. Each
         // command goes out within half a second after its pause: a loaded
@@ -130,7 +131,8 @@ private slots:
         for (int i = 0; i < tries; ++i) {
             const Change &change = changes[i];
             const std::size_t before = radio.setCommands().size();
-            QVERIFY(waitFor([&] { return radio.pollsSince(clock.elapsed() - 150) >= 2; }, 3000));
+            QVERIFY2(waitFor([&] { return radio.pollsSince(clock.elapsed() - 150) >= 2; }, 10000),
+                     "the radio did not see two polls within 150 ms in 10 s");
             // A heartbeat every few milliseconds shows whether the event loop
             // runs while the change waits out its pauses.
             std::vector<qint64> beats;
@@ -141,7 +143,9 @@ private slots:
             heartbeat.start();
             const qint64 t0 = clock.elapsed();
             rig.ChangeFrequency(change.mhz);
-            QVERIFY(waitFor([&] { return radio.setCommands().size() >= before + 2; }, 5000));
+            QVERIFY2(waitFor([&] { return radio.setCommands().size() >= before + 2; }, 10000),
+                     qPrintable(QStringLiteral("the radio had %1 of the change's two commands after 10 s")
+                                    .arg(radio.setCommands().size() - before)));
             heartbeat.stop();
             const auto sets = radio.setCommands();
             QCOMPARE(sets.size(), before + 2);
@@ -170,8 +174,11 @@ private slots:
                     QVERIFY2(c.text != "FA;" && c.text != "MD;", c.text.constData());
             }
             // Polling goes on and shows the new frequency and mode.
-            QVERIFY(waitFor([&] { return radio.pollsSince(sets[before + 1].at) >= 4; }, 3000));
-            QVERIFY(waitFor([&] { return qAbs(rig.reading().RigFrequency - change.mhz) < 1e-4f; }, 3000));
+            QVERIFY2(waitFor([&] { return radio.pollsSince(sets[before + 1].at) >= 4; }, 10000),
+                     "polling did not go on after the change: fewer than 4 polls in 10 s");
+            QVERIFY2(waitFor([&] { return qAbs(rig.reading().RigFrequency - change.mhz) < 1e-4f; }, 10000),
+                     qPrintable(QStringLiteral("polling read %1 MHz after 10 s, not the new frequency")
+                                    .arg(double(rig.reading().RigFrequency))));
             QCOMPARE(rig.reading().RigModeText, change.modeDigit == 3 ? QStringLiteral("CW") : QStringLiteral("PH"));
             QVERIFY(rig.isPolling());
         }

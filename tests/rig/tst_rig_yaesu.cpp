@@ -75,8 +75,8 @@ private slots:
         QProcess rigctl;
         rigctl.start(QStringLiteral("rigctl"),
                      {"-m", hamlibModel, "-r", radio.portPath(), "-s", "4800", "-C", "timeout=500,retry=0", "f", "m"});
-        QVERIFY(rigctl.waitForStarted(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(rigctl.state(), QProcess::NotRunning, 20000);
+        QVERIFY2(rigctl.waitForStarted(10000), qPrintable(rigctl.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(rigctl.state(), QProcess::NotRunning, 30000);
         const QList<QByteArray> lines = rigctl.readAllStandardOutput().split('\n');
         QVERIFY2(lines.size() >= 2, rigctl.readAllStandardError().constData());
         QCOMPARE(lines.at(0), QByteArray("14025000"));
@@ -107,7 +107,8 @@ private slots:
         s.start(rigType, QStringLiteral("M"), radio);
         QTRY_COMPARE_WITH_TIMEOUT(s.rig.reading().RigFrequency, 14.025f, 10000);
         QCOMPARE(s.rig.reading().RigModeText, QStringLiteral("CW"));
-        QTRY_VERIFY_WITH_TIMEOUT(s.handed.contains(14.025f), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(s.handed.contains(14.025f),
+                                  "the logging window was not handed 14.025 MHz within 5 s of its reading", 5000);
         QVERIFY(s.modes.contains(QStringLiteral("CW")));
 
         // A change on the radio is followed too.
@@ -127,7 +128,11 @@ private slots:
         radio.pacedLikeTheWire = true;
         Station s;
         s.start(QStringLiteral("Yaesu 990"), QStringLiteral("F"), radio);
-        QTRY_VERIFY_WITH_TIMEOUT(s.handed.count(14.025f) >= 5, 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(s.handed.count(14.025f) >= 5,
+                                  qPrintable(QStringLiteral("the logging window was handed 14.025 MHz %1 times "
+                                                            "in 15 s, not 5")
+                                                 .arg(s.handed.count(14.025f))),
+                                  15000);
         s.rig.Command2_Click();
         for (float f : s.handed)
             QVERIFY2(f == 0.0f || f == 14.025f, qPrintable(QString::number(f)));

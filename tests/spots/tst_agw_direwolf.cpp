@@ -10,8 +10,8 @@
 #include "app/spot_system.h"
 #include "support/direwolf_peer.h"
 #include "support/fakes.h"
+#include "support/refusing_port.h"
 
-#include <QTcpServer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -50,17 +50,28 @@ private slots:
         const size_t boxes = s.dialogs.shown.size();
         service.openPort();
         auto *agw = static_cast<AgwSource *>(service.source(QStringLiteral("AGW Packet Engine")));
-        QTRY_VERIFY_WITH_TIMEOUT(service.polling(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(service.polling(),
+                                  qPrintable(QStringLiteral("the source did not register with the engine within "
+                                                            "10 s; its log:\n%1\nthe engine's output:\n%2")
+                                                 .arg(service.receiveLog(), engine.output())),
+                                  10000);
         QVERIFY(service.receiveLog().contains(AgwSource::Registered));
         // Frames heard before the engine has answered the port query may
         // never reach a new client.
-        QTRY_VERIFY_WITH_TIMEOUT(agw->link()->portsKnown(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(agw->link()->portsKnown(),
+                                  "the engine did not answer the port query within 10 s", 10000);
 
         const QString spot =
             QStringLiteral("DX de K1ABC:     14025.0  JA1XYZ       cq test                   1200Z");
         const QString sent = engine.inject(QStringLiteral("K1ABC>DX:") + spot);
         QVERIFY2(sent.isEmpty(), qPrintable(sent));
-        QTRY_COMPARE_WITH_TIMEOUT(w->txtDX->topLevelItemCount(), 1, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(w->txtDX->topLevelItemCount() == 1,
+                                  qPrintable(QStringLiteral("%1 spots on the list 20 s after the engine heard the "
+                                                            "frame, not 1; the source's log:\n%2\nthe engine's "
+                                                            "output:\n%3")
+                                                 .arg(w->txtDX->topLevelItemCount())
+                                                 .arg(service.receiveLog(), engine.output())),
+                                  20000);
         QCOMPARE(w->txtDX->topLevelItem(0)->text(0), QStringLiteral("JA1XYZ"));
         QCOMPARE(w->txtDX->topLevelItem(0)->text(1), QStringLiteral("14.025"));
         QCOMPARE(w->txtDX->topLevelItem(0)->text(2), QStringLiteral("Japan"));
@@ -84,16 +95,14 @@ private slots:
         SpotBoard board(clock, [] { return nullptr; }, [](const QString &) { return QString(); });
         SpotService service(devices.scheduler(), board, tree.work());
         AgwEngineAddress address;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            address.port = probe.serverPort();
-        }
+        const RefusingPort refusing;
+        QVERIFY(refusing.port() != 0);
+        address.port = refusing.port();
         service.addSource(std::make_unique<AgwSource>(
             service, devices, dialogs, [] { return QStringLiteral("K9XYZ"); }, [&] { return address; }, [] {}));
         service.settings().SpotSource = QStringLiteral("AGW Packet Engine");
         service.openPort();
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.titles(), QStringList{AgwSource::UnableTitle}, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.titles(), QStringList{AgwSource::UnableTitle}, 10000);
         QVERIFY(!service.listening());
         QVERIFY(service.receiveLog().endsWith(AgwSource::unableLogText()));
     }

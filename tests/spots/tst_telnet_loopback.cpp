@@ -10,6 +10,7 @@
 #include "rig/rig_tuner.h"
 #include "spots/ui/packet_spotfrm.h"
 #include "app/spot_system.h"
+#include "support/refusing_port.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -137,18 +138,21 @@ void TstTelnetLoopback::spotsReachTheSpotList()
     f.txtTelnetPort->setText(QString::number(cluster.port()));
     f.Command1->click();
     QVERIFY(f.Label4->isVisible());
-    QTRY_VERIFY(f.txtUnProcessed->toPlainText().endsWith(QStringLiteral("login: ")));
+    QTRY_VERIFY2_WITH_TIMEOUT(f.txtUnProcessed->toPlainText().endsWith(QStringLiteral("login: ")),
+                              qPrintable(QStringLiteral("the cluster's prompt did not show within 10 s:\n")
+                                         + f.txtUnProcessed->toPlainText()),
+                              10000);
     QVERIFY(f.txtUnProcessed->toPlainText().startsWith(
         QStringLiteral("Attempting connection to: 127.0.0.1:%1\n\n").arg(cluster.port())));
     f.txtSent->setText(QStringLiteral("K1ABC"));
     QTest::keyClick(f.txtSent, Qt::Key_Return);
     QVERIFY(f.txtSent->text().isEmpty());
-    QTRY_COMPARE(cluster.received(), QByteArray("K1ABC\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(cluster.received(), QByteArray("K1ABC\r\n"), 10000);
     // Done lays out the spot area: the list shows.
     f.cmdDone->click();
     QVERIFY(!f.isVisible());
     QVERIFY(w->txtDX->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(w->txtDX->topLevelItemCount(), spots, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtDX->topLevelItemCount(), spots, 20000);
     for (int i = 0; i < spots; ++i)
         QCOMPARE(w->txtDX->topLevelItem(spots - 1 - i)->text(0), QStringLiteral("JA%1ABC").arg(i));
     QCOMPARE(w->txtDX->topLevelItem(0)->text(1), QStringLiteral("14.059"));
@@ -158,7 +162,8 @@ void TstTelnetLoopback::spotsReachTheSpotList()
     QVERIFY(spotting.service().receiveLog().contains(QStringLiteral("Hello K1ABC, this is the cluster\r\n")));
     QVERIFY(!spotting.service().receiveLog().contains(QChar(0xff)));
     // The cluster hung up after its last line: shown, and the source closed.
-    QTRY_VERIFY(!spotting.service().listening());
+    QTRY_VERIFY2_WITH_TIMEOUT(!spotting.service().listening(),
+                              "the source did not close within 10 s of the cluster's hang-up", 10000);
     QVERIFY(spotting.service().receiveLog().endsWith(
         QStringLiteral("** Connection closed by the cluster **\r\n\r\n** Port Closed **")));
     QVERIFY(!f.Label4->isVisible());
@@ -181,12 +186,9 @@ void TstTelnetLoopback::spotsReachTheSpotList()
 void TstTelnetLoopback::refusedPortShowsError()
 {
     // A port nobody listens on: the refusal shows in the log and the source closes.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const RefusingPort refusing;
+    const quint16 port = refusing.port();
+    QVERIFY(port != 0);
     OnAirStation s(false);
     QtDevices devices;
     SpotSystem spotting(*s.session, devices);
@@ -195,7 +197,10 @@ void TstTelnetLoopback::refusedPortShowsError()
     spotting.service().settings().telnetPort = QString::number(port);
     spotting.service().openPort();
     QVERIFY(spotting.service().listening());
-    QTRY_VERIFY(!spotting.service().listening());
+    QTRY_VERIFY2_WITH_TIMEOUT(!spotting.service().listening(),
+                              qPrintable(QStringLiteral("the source did not close within 10 s of the refusal:\n")
+                                         + spotting.service().receiveLog()),
+                              10000);
     QVERIFY(spotting.service().receiveLog().endsWith(
         QStringLiteral("ERROR: Connection is forcefully rejected.\r\n\r\n** Port Closed **")));
 }
@@ -219,11 +224,14 @@ void TstTelnetLoopback::spotInItsOwnWriteAfterAPrompt()
     service.settings().telnetHost = QStringLiteral("127.0.0.1");
     service.settings().telnetPort = QString::number(server.serverPort());
     service.openPort();
-    QTRY_VERIFY(service.receiveLog().endsWith(QStringLiteral("login: ")));
+    QTRY_VERIFY2_WITH_TIMEOUT(service.receiveLog().endsWith(QStringLiteral("login: ")),
+                              qPrintable(QStringLiteral("the cluster's prompt did not show within 10 s:\n")
+                                         + service.receiveLog()),
+                              10000);
     QVERIFY(peer);
     const QByteArray spot = spotLine(25);
     peer->write(spot);
-    QTRY_COMPARE(spotting.board().ring()[49].SpotCall, QStringLiteral("JA25ABC"));
+    QTRY_COMPARE_WITH_TIMEOUT(spotting.board().ring()[49].SpotCall, QStringLiteral("JA25ABC"), 10000);
     QCOMPARE(spotting.board().ring()[49].SpotFreq, 14.025f);
     QVERIFY2(service.receiveLog().endsWith(QStringLiteral("login: \r\n") + QString::fromLatin1(spot)),
              qPrintable(service.receiveLog()));

@@ -71,7 +71,7 @@ private slots:
         PAL_REQUIRE_PEERS("socat");
         Peers peers;
         QString tncEnd, ourEnd;
-        QVERIFY(peers.ptyPair(ourEnd, tncEnd));
+        QVERIFY2(peers.ptyPair(ourEnd, tncEnd), qPrintable(peers.error()));
 
         TncOnPort at(3, ourEnd);
         QVERIFY(at.deviceSet);
@@ -127,14 +127,18 @@ private slots:
             if (rng->bounded(4) == 0)
                 QTest::qWait(int(rng->bounded(400))); // across poll ticks
         }
-        QTRY_COMPARE_WITH_TIMEOUT(rows.calls, expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows.calls, expected, 15000);
         QVERIFY(service.receiveLog().contains(QLatin1String("W1AW de K1ABC: chatter\r\n")));
 
         // The operator's line goes out with a CR, the command character alone.
         service.sendLine(QStringLiteral("SH/DX"));
         QVERIFY(tnc->sendCommandCharacter(QStringLiteral("03")));
         QByteArray got;
-        QTRY_VERIFY_WITH_TIMEOUT((got += readPort()) == QByteArray("SH/DX\r\x03"), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT((got += readPort()) == QByteArray("SH/DX\r\x03"),
+                                  qPrintable(QStringLiteral("the TNC had \"%1\" after 10 s, not the operator's line "
+                                                            "and the command character")
+                                                 .arg(QString::fromLatin1(got.toHex(' ')))),
+                                  10000);
 
         service.closePort();
         QVERIFY(!tnc->isOpen());

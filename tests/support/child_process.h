@@ -2,14 +2,14 @@
 // Child processes of a device test: other programs that hold or race for a
 // port, and children that do one thing and tell the test what came of it.
 
+#include "support/child_wait.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 
-#include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,14 +60,16 @@ struct ChildReport {
     QByteArray text;
 };
 
+// Reads what a child tells through `fd`, waiting at most 30 s for it to
+// close its end; code -1 when it has not.
 inline ChildReport readReport(int fd)
 {
     ChildReport r;
     QByteArray all;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        all.append(buf, int(n));
+    if (!readToEnd(fd, all, 30000)) {
+        qWarning("the child did not finish its report within 30 s");
+        return r;
+    }
     const int cut = all.indexOf('\n');
     if (cut > 0) {
         r.code = all.left(cut).toInt();
@@ -80,32 +82,6 @@ inline void writeReport(int fd, int code, const QString &text)
 {
     const QByteArray out = QByteArray::number(code) + '\n' + text.toUtf8();
     [[maybe_unused]] const ssize_t n = ::write(fd, out.constData(), size_t(out.size()));
-}
-
-// Waits at most `limitMs` for child `pid` to end; its wait status, or -1
-// when it has not ended (it is then killed). Safe in a child process too:
-// it runs no event loop.
-inline int waitForChild(pid_t pid, int limitMs)
-{
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        int status = 0;
-        const pid_t got = ::waitpid(pid, &status, WNOHANG);
-        if (got == pid)
-            return status;
-        if (got < 0 && errno != EINTR)
-            return -1;
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= limitMs)
-            break;
-        const timespec tick{0, 200000};
-        ::nanosleep(&tick, nullptr);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
 }
 
 // Runs `body` in a child process that ends with the test and tells the test
@@ -126,7 +102,8 @@ inline ChildReport runInChild(const std::function<ChildReport()> &body, int limi
     }
     ::close(fds[1]);
     ChildReport report;
-    if (child > 0 && waitForChild(child, limitMs) != -1)
+    int status = 0;
+    if (child > 0 && waitForChild(child, status, limitMs))
         report = readReport(fds[0]);
     ::close(fds[0]);
     return report;

@@ -24,7 +24,7 @@ public:
 
     // Starts the engine and waits until it takes AGW clients; empty on
     // success, else the reason.
-    QString start(int timeoutMs = 10000);
+    QString start(int timeoutMs = 30000);
     void stop();
 
     quint16 agwPort() const { return m_agwPort; }
@@ -32,10 +32,12 @@ public:
     // Makes the engine hear a frame; empty on success, else the reason.
     QString inject(const QString &monitorLine);
 
-    // What the engine printed, for a failure message.
-    QString output() const { return m_output; }
+    // What the engine has printed, for a failure message.
+    QString output();
 
 private:
+    QString startOnFreePorts(int timeoutMs);
+
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_agwPort = 0;

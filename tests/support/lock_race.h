@@ -136,7 +136,8 @@ inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds,
         ::close(ready[0]);
         ::close(go[1]);
         for (pid_t child : children) {
-            if (waitForChild(child, 30000) == -1 && race.firstFault.isEmpty())
+            int status = 0;
+            if (!waitForChild(child, status, 30000) && race.firstFault.isEmpty())
                 race.firstFault = QStringLiteral("round %1: a taker did not end within 30 s").arg(round);
         }
         ++race.rounds;

@@ -7,6 +7,7 @@
 // ordinary user, it opens the port itself.
 
 #include "platform/devices/port_lock.h"
+#include "support/child_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,8 @@ constexpr uid_t OrdinaryUid = 65534;
 inline bool runAsRoot() { return ::geteuid() == 0; }
 
 // 0 when an ordinary user can open `device` for reading and writing, else
-// the errno of the refusal (EBUSY for an exclusive port).
+// the errno of the refusal (EBUSY for an exclusive port); -1 when that
+// could not be found out.
 inline int openAsOrdinaryUser(const QString &device)
 {
     const QByteArray path = QFile::encodeName(device);
@@ -51,7 +53,7 @@ inline int openAsOrdinaryUser(const QString &device)
         ::_exit(fd < 0 ? (errno & 0x7f) : 0);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || !waitForChild(child, status, 30000) || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }

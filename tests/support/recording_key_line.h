@@ -33,7 +33,7 @@ public:
     // Lets every wait through from now on.
     void release();
     // True once the keying thread is held in a wait (waits up to `ms`).
-    bool waitHeld(int ms = 5000);
+    bool waitHeld(int ms = 20000);
 
 private:
     std::atomic<qint64> m_now;

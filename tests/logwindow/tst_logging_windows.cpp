@@ -47,6 +47,23 @@ void loadWindow(Station &s, LogWindowBase &w)
     s.dialogs.answers.push_back(Dialogs::Answer::Yes);
     w.Form_Load();
 }
+
+// An out-of-state logging window shown with "Time On" logged and one
+// contact committed; null when the time or the contact did not take.
+Outfrm *openWithTimeOn(Station &s)
+{
+    s.writeLog(OutLog);
+    auto *w = new Outfrm(*s.session, &s.services);
+    loadWindow(s, *w);
+    w->show();
+    w->cmdLogOn->click();
+    s.session->log.addRecord(toRecord(OutLog.front()));
+    if (w->cmdLogOn->text() != QStringLiteral("&Log \"Time Off\"") || !s.session->log.AppendLogRecord()) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
 } // namespace
 
 class TestLoggingWindows : public QObject {
@@ -224,14 +241,8 @@ private slots:
     void closeBacksUpAndEnds()
     {
         Station s(LogWindowVariant::OutOfState);
-        s.writeLog(OutLog);
-        auto *w = new Outfrm(*s.session, &s.services);
-        loadWindow(s, *w);
-        w->show();
-        w->cmdLogOn->click();
-        QCOMPARE(w->cmdLogOn->text(), QStringLiteral("&Log \"Time Off\""));
-        s.session->log.addRecord(toRecord(OutLog.front()));
-        QVERIFY(s.session->log.AppendLogRecord());
+        auto *w = openWithTimeOn(s);
+        QVERIFY(w);
         QSignalSpy quit(&w->core, &LogWindowCore::quitRequested);
         s.clock.advance(120);
         QVERIFY(w->close());
@@ -261,13 +272,8 @@ private slots:
     void aStopClosesTheWindowWhileCwIsSent()
     {
         Station s(LogWindowVariant::OutOfState);
-        s.writeLog(OutLog);
-        auto *w = new Outfrm(*s.session, &s.services);
-        loadWindow(s, *w);
-        w->show();
-        w->cmdLogOn->click();
-        s.session->log.addRecord(toRecord(OutLog.front()));
-        QVERIFY(s.session->log.AppendLogRecord());
+        auto *w = openWithTimeOn(s);
+        QVERIFY(w);
         s.services.sending = true;
         s.services.cwBuffer = QStringLiteral("CQ TEST");
         s.clock.advance(90);

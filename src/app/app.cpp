@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/session_end.h"
 #include "app/stop_close.h"
 #include "shell/session.h"
 
@@ -12,8 +13,18 @@ App::App(QString workDir, FolderBases bases, Dialogs &dialogs, const Clock &cloc
                 [this](Session &session) {
                     m_program = std::make_unique<Program>(session, m_devices, &m_keyLines);
                     m_program->openLoggingWindow();
-                })
+                }),
+      m_exitKeeper([this] {
+          if (LogWindowBase *window = shownLoggingWindow())
+              window->core.keepWithoutClose();
+      })
 {
+}
+
+LogWindowBase *App::shownLoggingWindow() const
+{
+    LogWindowBase *window = m_program ? m_program->loggingWindow() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
 }
 
 App::~App() = default;
@@ -27,6 +38,8 @@ void App::closeOnStopSignals(unsigned limitSeconds)
     });
     m_stopNotice = std::make_unique<StopNotice>(limitSeconds);
     connect(m_stopNotice.get(), &StopNotice::stopRequested, m_stopClose.get(), &StopClose::begin);
+    m_sessionEnd = std::make_unique<SessionEnd>([this] { return shownLoggingWindow() != nullptr; },
+                                                [this] { m_stopClose->begin(); });
 }
 
 } // namespace pal

@@ -8,6 +8,8 @@
 #include "rig/radio_types.h"
 #include "shell/session.h"
 
+#include <utility>
+
 namespace pal {
 
 namespace {
@@ -206,6 +208,7 @@ void LogWindowCore::Form_Unload()
     if (inState())
         services().unload(ToolWindow::frmCountyChangeRover);
     services().unload(ToolWindow::frmWinKey);
+    m_backedUpAtEnd = true;
     session.log.BackupLog(session.clock);
 }
 
@@ -213,6 +216,13 @@ void LogWindowCore::Form_Terminate()
 {
     saveRunningOperTime();
     emit quitRequested();
+}
+
+void LogWindowCore::keepWithoutClose()
+{
+    saveRunningOperTime();
+    if (!std::exchange(m_backedUpAtEnd, true))
+        session.log.BackupLog(session.clock);
 }
 
 } // namespace pal

@@ -228,6 +228,11 @@ public:
     void Form_Unload();
     // Saves a running operating time and ends the program.
     void Form_Terminate();
+    // What the close keeps (a running operating time saved, the log backed
+    // up), for a program made to end without it (its display lost): the
+    // close's file work, which needs no window. Once; nothing after the
+    // close has kept it.
+    void keepWithoutClose();
 
     // --- band and mode ---
     // The band menu's items; `item` indexes ContestDesk::bandTexts().
@@ -454,6 +459,7 @@ private:
     // recent-contacts list: 1 = all, 0 = the last 20
     quint8 ListAll = 0;
     bool m_logFailed = false;
+    bool m_backedUpAtEnd = false; // the close (or an end without it) has backed the log up
     QString m_notReadyText;
     int m_selectedRecord = 0;
     RecentContactRows m_recent;

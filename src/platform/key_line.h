@@ -8,9 +8,9 @@
 // live in the devices library; tests use a recording fake
 // (tests/support/recording_key_line.h).
 //
-// Every key-down, whoever keys the line, goes through the stop signal's
-// pass (platform/stop_signal.h): once a stop signal has come, no line goes
-// down again, whichever thread keys it.
+// Every key-down, whoever keys the line, is a step on the device
+// (platform/stop_signal.h): once a stop has begun, no line goes down again,
+// whichever thread keys it.
 //
 // A line whose change fails (the device has gone: an adapter unplugged or
 // reset) closes itself, so that its next use opens it again or says why it

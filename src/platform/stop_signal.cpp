@@ -3,20 +3,27 @@
 #include <atomic>
 #include <ctime>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace pal::stopsignal {
 
 namespace {
 
-// Set by the handler; never cleared (the program is on its way out).
+// Set by a drain; never cleared (the program is on its way out).
 std::atomic<bool> g_stopping{false};
-// Key-downs between their check and the end of their write. With the flag
-// above, both sequentially consistent: a key-down either sees the flag or is
-// seen by the handler, which then waits for it before it drops the lines.
-std::atomic<int> g_keyDownsUnderWay{0};
+
+// The threads inside a step (their thread ids; 0 marks a free place), and
+// the steps that found no free place. With the flag above, all sequentially
+// consistent: a step either sees the flag or is seen by the drain, which
+// then waits for it.
+constexpr int Places = 64;
+std::atomic<pid_t> g_stepThreads[Places];
+std::atomic<int> g_stepsWithoutPlace{0};
 
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 constexpr long WaitLimitNs = 100'000'000;
 constexpr long PollNs = 50'000;
@@ -30,11 +37,26 @@ sigset_t stopSet()
     return set;
 }
 
+pid_t threadId() { return pid_t(::syscall(SYS_gettid)); }
+
 long elapsedNs(const timespec &from)
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (now.tv_sec - from.tv_sec) * 1'000'000'000L + (now.tv_nsec - from.tv_nsec);
+}
+
+// Whether a thread other than `self` is inside a step.
+bool othersStepping(pid_t self)
+{
+    if (g_stepsWithoutPlace.load() > 0)
+        return true;
+    for (const auto &place : g_stepThreads) {
+        const pid_t tid = place.load();
+        if (tid != 0 && tid != self)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -49,7 +71,7 @@ bool stopRequested()
 {
     if (g_stopping.load())
         return true;
-    // A signal sent to the process and not yet taken by the window thread
+    // A signal sent to the process and not yet taken by another thread
     // (only signals blocked in this thread show here).
     sigset_t pending;
     if (sigpending(&pending) != 0)
@@ -64,20 +86,37 @@ bool stopRequested()
 void beginStop()
 {
     g_stopping.store(true);
+    const pid_t self = threadId();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    while (g_keyDownsUnderWay.load() > 0 && elapsedNs(start) < WaitLimitNs) {
+    while (othersStepping(self) && elapsedNs(start) < WaitLimitNs) {
         const timespec poll{0, PollNs};
         nanosleep(&poll, nullptr);
     }
 }
 
-KeyDownPass::KeyDownPass()
+DeviceStep::DeviceStep(Step step)
 {
-    g_keyDownsUnderWay.fetch_add(1);
-    m_granted = !stopRequested();
+    const sigset_t set = stopSet();
+    pthread_sigmask(SIG_BLOCK, &set, &m_savedMask);
+    const pid_t self = threadId();
+    for (int i = 0; i < Places && m_slot < 0; ++i) {
+        pid_t expected = 0;
+        if (g_stepThreads[i].compare_exchange_strong(expected, self))
+            m_slot = i;
+    }
+    if (m_slot < 0)
+        g_stepsWithoutPlace.fetch_add(1);
+    m_granted = step == Step::Release || !stopRequested();
 }
 
-KeyDownPass::~KeyDownPass() { g_keyDownsUnderWay.fetch_sub(1); }
+DeviceStep::~DeviceStep()
+{
+    if (m_slot >= 0)
+        g_stepThreads[m_slot].store(0);
+    else
+        g_stepsWithoutPlace.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &m_savedMask, nullptr);
+}
 
 } // namespace pal::stopsignal

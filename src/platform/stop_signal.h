@@ -1,16 +1,25 @@
 #pragma once
-// The signals that end the program (SIGINT, SIGTERM, SIGHUP) as seen by a
-// thread that keys a transmitter. Such a signal is handled on the window
-// thread (the devices library's key-up guard drops every line); a keying
-// thread must not key a new element from the moment the signal arrives,
-// even while the window thread has not yet got to run its handler.
+// The signals that end the program (SIGINT, SIGTERM, SIGHUP), and every other
+// way it may end before its close has run (a crash, the time limit, an exit
+// while the display is lost), as seen by code that keys a transmitter or
+// takes hold of a port. Whichever way it ends, the devices library first
+// drains the devices (stop_handler.h): it calls beginStop(), then puts every
+// key up and gives every port back. From that moment no key goes down and no
+// port is taken, on any thread, so that the drain is the last word on every
+// line and every port.
 //
-// A keying thread blocks the stop signals (blockInThisThread), so that the
-// handler never runs on it and a signal still waiting for the window thread
-// shows in stopRequested(). Each key-down goes through a KeyDownPass, and the
-// handler calls beginStop() before it drops the lines: a key-down that is
-// under way finishes first, and none starts afterwards, so the drop is the
-// last word on every line.
+// Each such step (a key-down, the take of a port's lock or exclusive hold)
+// and each step that gives one back runs inside a DeviceStep. For its length
+// the stop signals are blocked in the calling thread, so that a handler never
+// cuts it in two on that thread, and a drain on another thread waits for it
+// to end before it drops the lines and scans the ports. A step that engages
+// is refused once a stop has begun, or while a stop signal waits for
+// delivery; one that found no stop re-checks with stopRequested() once its
+// work is done and undoes it should a stop have come meanwhile (a drain
+// waits only so long for a step under way).
+//
+// A keying thread blocks the stop signals for good (blockInThisThread), so
+// that a signal still waiting for another thread shows in stopRequested().
 
 #include <csignal>
 
@@ -21,27 +30,38 @@ inline constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
 // Blocks the stop signals in the calling thread.
 void blockInThisThread();
 
-// True once the handler has begun, or while a stop signal waits for delivery
+// True once a drain has begun, or while a stop signal waits for delivery
 // and is blocked in the calling thread.
 bool stopRequested();
 
-// The handler's first step (async-signal-safe): from now on no key goes
-// down; waits (at most 100 ms) for key-downs under way to finish.
+// A drain's first step (async-signal-safe): from now on no step engages;
+// waits (at most 100 ms) for the steps under way on other threads to end.
+// A step of the calling thread itself (one a fault interrupted) is not
+// waited for: it never ends.
 void beginStop();
 
-// Brackets one key-down write. Write the line down only when granted();
-// otherwise the program is stopping and the key stays up.
-class KeyDownPass {
-public:
-    KeyDownPass();
-    ~KeyDownPass();
-    KeyDownPass(const KeyDownPass &) = delete;
-    KeyDownPass &operator=(const KeyDownPass &) = delete;
+// What a step does.
+enum class Step {
+    Engage,  // puts a key down or takes hold of a port: refused once stopping
+    Release, // puts a key up or gives a port back: always runs
+};
 
+// Brackets one step on a device (see above).
+class DeviceStep {
+public:
+    explicit DeviceStep(Step step);
+    ~DeviceStep();
+    DeviceStep(const DeviceStep &) = delete;
+    DeviceStep &operator=(const DeviceStep &) = delete;
+
+    // For an engaging step: no stop had begun when it began. A release is
+    // always granted.
     bool granted() const { return m_granted; }
 
 private:
-    bool m_granted = false;
+    sigset_t m_savedMask;
+    int m_slot = -1;
+    bool m_granted = true;
 };
 
 } // namespace pal::stopsignal

@@ -12,9 +12,9 @@
 //   really closed: no other program that keeps to lock files gets the port
 //   while this one still has it.
 // - A stop signal gives every port back before the program ends; while the
-//   program listens for an orderly end, at once all the same, and the
-//   program then ends by the signal at the time limit, or at a second
-//   signal.
+//   program listens for an orderly end, at once all the same, a second stop
+//   signal joins the stop under way, no port is taken any more, and the
+//   program ends by the first signal at the time limit.
 
 #include "platform/devices/key_lines.h"
 #include "platform/devices/stop_handler.h"
@@ -517,17 +517,20 @@ private slots:
 
     // While the program listens for an orderly end, a stop signal still puts
     // the key up and gives the ports back at once, wakes the listener, and
-    // leaves the program running; if the program has not ended by the time
-    // limit, the signal ends it; a second signal ends it at once.
+    // leaves the program running: a second stop signal joins the stop under
+    // way, and no port is taken any more. If the program has not ended by
+    // the time limit, the first signal ends it; the limit leaves SIGALRM as
+    // the program set it.
     void aStopSignalLeavesTimeForAnOrderlyEnd_data()
     {
         QTest::addColumn<int>("sig");
         QTest::addColumn<int>("second");
-        QTest::newRow("SIGTERM, the time limit") << int(SIGTERM) << 0;
-        QTest::newRow("SIGINT, the time limit") << int(SIGINT) << 0;
-        QTest::newRow("SIGHUP, the time limit") << int(SIGHUP) << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
+        QTest::newRow("SIGINT") << int(SIGINT) << 0;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << 0;
         QTest::newRow("SIGTERM, then SIGTERM") << int(SIGTERM) << int(SIGTERM);
-        QTest::newRow("SIGHUP, then SIGINT") << int(SIGHUP) << int(SIGINT);
+        QTest::newRow("SIGTERM, then SIGHUP (a session's end)") << int(SIGTERM) << int(SIGHUP);
+        QTest::newRow("SIGINT, then SIGINT (Ctrl+C twice)") << int(SIGINT) << int(SIGINT);
     }
     void aStopSignalLeavesTimeForAnOrderlyEnd()
     {
@@ -537,44 +540,55 @@ private slots:
         PAL_REQUIRE_MODEM_LINES(lines);
         const RawPty rig;
         const RawPty key;
-        QVERIFY(rig.ok() && key.ok());
+        const RawPty late;
+        QVERIFY(rig.ok() && key.ok() && late.ok());
         QTemporaryFile copy;
         QVERIFY(copy.open());
-        // With a second signal to come, only that signal can end the child.
-        const unsigned limitSeconds = second != 0 ? 3600 : 1;
+        // Long enough for the child's reports on a busy machine.
+        constexpr unsigned LimitSeconds = 5;
         int ready[2];
         int woken[2];
+        int ping[2];
+        int pong[2];
         QCOMPARE(::pipe(ready), 0);
         QCOMPARE(::pipe(woken), 0);
+        QCOMPARE(::pipe(ping), 0);
+        QCOMPARE(::pipe(pong), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             endWithTheTest();
             ::close(ready[0]);
             ::close(woken[0]);
-            // The time limit waits until the child has told of its waking.
-            sigset_t alarmOnly;
-            sigemptyset(&alarmOnly);
-            sigaddset(&alarmOnly, SIGALRM);
-            ::sigprocmask(SIG_BLOCK, &alarmOnly, nullptr);
+            ::close(ping[1]);
+            ::close(pong[0]);
+            // The program's own use of SIGALRM, which the time limit leaves alone.
+            ::signal(SIGALRM, SIG_IGN);
             lines.copyTo(copy.handle());
             TtySerialPort port;
             SerialSettings s;
             s.device = rig.device;
             SerialKeyLine line(KeyLineKind::SerialRts, key.device);
-            const int wake = stophandler::listen(limitSeconds);
+            const int wake = stophandler::listen(LimitSeconds);
+            struct sigaction alarm {};
+            ::sigaction(SIGALRM, nullptr, &alarm);
             const bool opened = wake >= 0 && port.open(s).ok() && line.open().ok() && line.setDown(true).ok();
-            writeReport(ready[1], opened ? 0 : 1, {});
+            writeReport(ready[1], opened ? 0 : 1, alarm.sa_handler == SIG_IGN ? "SIGALRM left alone" : "SIGALRM taken");
             ::close(ready[1]);
             // The window thread's part, here without an event loop: it is
-            // woken, and then never ends the program.
+            // woken, tries a port of its own, and then never ends the program.
             pollfd p{wake, POLLIN, 0};
             while (::poll(&p, 1, -1) != 1) {
             }
             char byte = 0;
             const bool read = ::read(wake, &byte, 1) == 1;
-            writeReport(woken[1], read ? byte : -1, QString::number(stophandler::received()));
+            SerialKeyLine another(KeyLineKind::SerialDtr, late.device);
+            const Status taken = another.open();
+            writeReport(woken[1], read ? byte : -1,
+                        QString::number(stophandler::received()) + QLatin1Char('\n') + QString::number(int(taken.code())));
             ::close(woken[1]);
-            ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+            // Answers each ping, for as long as it runs.
+            for (char c; ::read(ping[0], &c, 1) == 1;)
+                [[maybe_unused]] const ssize_t n = ::write(pong[1], &c, 1);
             for (;;)
                 ::pause();
         }
@@ -584,9 +598,12 @@ private slots:
         });
         ::close(ready[1]);
         ::close(woken[1]);
+        ::close(ping[0]);
+        ::close(pong[1]);
         const ChildReport started = readReport(ready[0]);
         ::close(ready[0]);
         QCOMPARE(started.code, 0);
+        QCOMPARE(started.text, QByteArray("SIGALRM left alone"));
         QVERIFY(lockFileLeft(rig.device) && lockFileLeft(key.device));
         QCOMPARE(ModemLines::linesCopied(fileBytes(copy.fileName()), key.device), QStringList({"DTR 0", "RTS 1"}));
 
@@ -595,30 +612,37 @@ private slots:
         const ChildReport wake = readReport(woken[0]);
         ::close(woken[0]);
         // Woken by the signal, which had put the key up and given the ports
-        // back before.
+        // back before; a port asked for afterwards is not taken.
         QCOMPARE(wake.code, sig);
-        QCOMPARE(wake.text.toInt(), sig);
+        QCOMPARE(wake.text.split('\n').value(0).toInt(), sig);
+        QCOMPARE(wake.text.split('\n').value(1).toInt(), int(StatusCode::Stopping));
         QCOMPARE(ModemLines::linesCopied(fileBytes(copy.fileName()), key.device), QStringList({"DTR 0", "RTS 0"}));
-        for (const QString &device : {rig.device, key.device}) {
+        for (const QString &device : {rig.device, key.device, late.device}) {
             QVERIFY2(!lockFileLeft(device), qPrintable(device));
             QVERIFY2(!exclusiveFlag(device), qPrintable(device));
         }
-        if (second != 0)
+        if (second != 0) {
             QCOMPARE(::kill(child, second), 0);
+            // Delivered before the child reads the ping: had it ended the
+            // child, no answer would come.
+            QCOMPARE(::write(ping[1], "?", 1), ssize_t(1));
+            QByteArray answer;
+            QVERIFY2(readSome(pong[0], answer, 30000) && answer == "?",
+                     "the child's answer after the second signal: it ended at that signal");
+        }
+        ::close(ping[1]);
+        ::close(pong[0]);
         int status = 0;
         bool ended = false;
         const auto reaped = [&] {
             ended = ended || ::waitpid(child, &status, WNOHANG) == child;
             return ended;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(reaped(),
-                                  second != 0 ? "the child's end at the second signal"
-                                              : "the child's end at the time limit",
-                                  60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(reaped(), "the child's end at the time limit", 60000);
         reap.dismiss();
         QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), second != 0 ? second : sig);
-        for (const QString &device : {rig.device, key.device})
+        QCOMPARE(WTERMSIG(status), sig);
+        for (const QString &device : {rig.device, key.device, late.device})
             QCOMPARE(openAsOrdinaryUser(device), 0);
     }
 };

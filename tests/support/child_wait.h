@@ -51,11 +51,11 @@ inline bool waitForChild(pid_t child, int &status, int ms)
     return false;
 }
 
-// Reads `fd` until its writers have closed it, for up to `ms`; false when
-// they have not by then. What was read is in `out` either way.
-inline bool readToEnd(int fd, QByteArray &out, int ms)
+// One read of `fd` once it has something, before `deadline`: what was read
+// is appended to `out`; the count read, 0 when its writers have closed it,
+// -1 when nothing came in time or the read failed.
+inline qint64 readOnce(int fd, QByteArray &out, const QDeadlineTimer &deadline)
 {
-    const QDeadlineTimer deadline(ms);
     char buf[4096];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
@@ -63,17 +63,31 @@ inline bool readToEnd(int fd, QByteArray &out, int ms)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
-            return false;
+            return -1;
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            return false;
+        if (n >= 0) {
+            out.append(buf, n);
+            return n;
         }
-        out.append(buf, n);
+        if (errno != EINTR && errno != EAGAIN)
+            return -1;
     }
 }
+
+// Reads `fd` until its writers have closed it, for up to `ms`; false when
+// they have not by then. What was read is in `out` either way.
+inline bool readToEnd(int fd, QByteArray &out, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        const qint64 n = readOnce(fd, out, deadline);
+        if (n <= 0)
+            return n == 0;
+    }
+}
+
+// Reads what `fd` has once something comes, waiting up to `ms`; false when
+// nothing came by then or its writers closed it first.
+inline bool readSome(int fd, QByteArray &out, int ms) { return readOnce(fd, out, QDeadlineTimer(ms)) > 0; }
 
 } // namespace pal::test

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -17,12 +18,16 @@ constexpr int SlotCount = 16;
 constexpr size_t PathRoom = 512;
 constexpr size_t UseRoom = 48;
 
-// A slot is free (0), being filled or emptied (-1), or in use (1); the
-// handler reads only slots in use. Lock-free atomics only.
+// A slot is free, being filled, listed, drained (a drain has given its port
+// back, while the program may still use the port), or busy: a drain or the
+// owner works on it. Only the one that made it busy touches its descriptor
+// or its lock file. Lock-free atomics only.
+enum State { Free = 0, Filling = -1, Listed = 1, Drained = 2, Busy = 3 };
+
 struct Slot {
-    std::atomic<int> state{0};
+    std::atomic<int> state{Free};
     std::atomic<int> fd{-1};
-    pid_t owner = 0; // the process that listed it: a forked child gives back none of its parent's
+    std::atomic<pid_t> owner{0}; // the process that listed it: a forked child gives back none of its parent's
     dev_t dev = 0;
     ino_t ino = 0;
     char path[PathRoom] = {};
@@ -33,12 +38,41 @@ Slot g_slots[SlotCount];
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The file at the path is the one listed. Sound while the program keeps
-// its lock file open: the number cannot pass to another file meanwhile.
-bool stillOurs(const Slot &s)
+// How long one side waits for the other to finish with a slot: a few system
+// calls, unless that side's thread has faulted.
+constexpr int WaitRounds = 20000;
+
+bool valid(int slot) { return slot >= 0 && slot < SlotCount; }
+
+// Makes a listed or drained slot busy; returns the state it had, or Free
+// when it was neither. Should the other side never finish (its thread
+// faulted inside), the slot is taken as it stands.
+int makeBusy(Slot &s)
+{
+    for (int round = 0;; ++round) {
+        int state = s.state.load();
+        if (state == Listed || state == Drained) {
+            if (s.state.compare_exchange_strong(state, Busy))
+                return state;
+            continue;
+        }
+        if (state != Busy)
+            return Free;
+        if (round >= WaitRounds)
+            return Listed;
+        const timespec pause{0, 50'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Removes the slot's lock file if the file at its path is still the one
+// listed. Sound while the program keeps its lock file open: the number
+// cannot pass to another file meanwhile.
+void unlinkIfOurs(const Slot &s)
 {
     struct stat st {};
-    return ::lstat(s.path, &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino;
+    if (::lstat(s.path, &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino)
+        ::unlink(s.path);
 }
 
 } // namespace
@@ -50,17 +84,17 @@ int add(const char *lockPath, dev_t dev, ino_t ino, const char *use)
     stophandler::install();
     for (int i = 0; i < SlotCount; ++i) {
         Slot &s = g_slots[i];
-        int expected = 0;
-        if (!s.state.compare_exchange_strong(expected, -1))
+        int expected = Free;
+        if (!s.state.compare_exchange_strong(expected, Filling))
             continue;
         std::strcpy(s.path, lockPath);
         std::strncpy(s.use, use ? use : "", UseRoom - 1);
         s.use[UseRoom - 1] = '\0';
-        s.owner = ::getpid();
+        s.owner.store(::getpid());
         s.dev = dev;
         s.ino = ino;
         s.fd.store(-1);
-        s.state.store(1);
+        s.state.store(Listed);
         return i;
     }
     return -1;
@@ -69,7 +103,8 @@ int add(const char *lockPath, dev_t dev, ino_t ino, const char *use)
 std::string useOf(const char *lockPath)
 {
     for (const Slot &s : g_slots) {
-        if (s.state.load() == 1 && std::strcmp(s.path, lockPath) == 0)
+        const int state = s.state.load();
+        if ((state == Listed || state == Drained || state == Busy) && std::strcmp(s.path, lockPath) == 0)
             return s.use;
     }
     return {};
@@ -77,27 +112,50 @@ std::string useOf(const char *lockPath)
 
 void setDescriptor(int slot, int fd)
 {
-    if (slot >= 0 && slot < SlotCount)
-        g_slots[slot].fd.store(fd);
+    if (!valid(slot))
+        return;
+    Slot &s = g_slots[slot];
+    const int was = makeBusy(s);
+    if (was == Free)
+        return;
+    s.fd.store(fd);
+    s.state.store(was);
+}
+
+void release(int slot)
+{
+    if (!valid(slot))
+        return;
+    Slot &s = g_slots[slot];
+    // A drain may have missed a lock file linked after its look: removed
+    // here whether or not the slot was drained.
+    if (makeBusy(s) != Free)
+        unlinkIfOurs(s);
+    s.state.store(Free);
 }
 
 void remove(int slot)
 {
-    if (slot >= 0 && slot < SlotCount)
-        g_slots[slot].state.store(0);
+    if (!valid(slot))
+        return;
+    Slot &s = g_slots[slot];
+    makeBusy(s);
+    s.state.store(Free);
 }
 
 void releaseAll()
 {
     const pid_t self = ::getpid();
     for (Slot &s : g_slots) {
-        if (s.state.load() != 1 || s.owner != self)
+        if (s.owner.load() != self)
+            continue;
+        if (makeBusy(s) == Free)
             continue;
         const int fd = s.fd.load();
         if (fd >= 0)
             ::ioctl(fd, TIOCNXCL);
-        if (stillOurs(s))
-            ::unlink(s.path);
+        unlinkIfOurs(s);
+        s.state.store(Drained);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/devices/errno_status.h"
 #include "platform/devices/key_up_guard.h"
 #include "platform/devices/serial_close.h"
+#include "platform/stop_signal.h"
 
 #include <QFile>
 
@@ -103,6 +104,9 @@ Status SerialKeyLine::open()
         st = m_hold.lock(device, use());
     if (!st.ok())
         return st;
+    // Opening raises DTR and RTS on most drivers: from the open to the
+    // line's listing for the drain one step, which a drain waits for.
+    const stopsignal::DeviceStep step(stopsignal::Step::Engage);
     int fd = -1;
     st = m_hold.open(fd);
     if (!st.ok()) {
@@ -111,7 +115,8 @@ Status SerialKeyLine::open()
     }
     m_fd = fd;
     m_unsupported = false;
-    // Opening raises DTR and RTS on most drivers: both go idle at once.
+    m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
+    // Both lines idle at once.
     st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
     if (m_fd < 0)
         return st;
@@ -120,7 +125,6 @@ Status SerialKeyLine::open()
         release();
         return flags;
     }
-    m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
     return st;
 }
 

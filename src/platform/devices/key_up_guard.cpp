@@ -3,30 +3,50 @@
 #include "platform/devices/stop_handler.h"
 
 #include <atomic>
+#include <ctime>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace pal::keyupguard {
 
 namespace {
 
 constexpr int SlotCount = 16;
-// fd + 1 and the line type; 0 marks a free slot. Lock-free atomics only, so
-// that the signal handler may read them.
-std::atomic<int> g_fd[SlotCount];
-std::atomic<int> g_type[SlotCount];
-std::atomic<ModemIoctl> g_ioctl[SlotCount];
 
-void dropLine(int fd, int type, ModemIoctl modemIoctl)
+// A slot is free, being filled, listed, or being dropped by a drain; the
+// drain reads only listed slots. Lock-free atomics only, so that a signal
+// handler may read them.
+enum State { Free = 0, Filling = -1, Listed = 1, Dropping = 2 };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    std::atomic<int> fd{-1};
+    std::atomic<int> type{0};
+    std::atomic<ModemIoctl> modemIoctl{nullptr};
+    std::atomic<pid_t> owner{0}; // the process that listed it: a forked child drops none of its parent's lines
+};
+
+Slot g_slots[SlotCount];
+
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<ModemIoctl>::is_always_lock_free);
+
+// How long the owner of a line waits for a drop on another thread, which
+// takes a system call.
+constexpr int WaitRounds = 20000;
+
+void dropLine(const Slot &s)
 {
-    if (type == int(LineType::Serial)) {
+    const int fd = s.fd.load();
+    if (s.type.load() == int(LineType::Serial)) {
         int bits = TIOCM_DTR | TIOCM_RTS;
-        if (modemIoctl)
+        if (const ModemIoctl modemIoctl = s.modemIoctl.load())
             modemIoctl(fd, TIOCMBIC, &bits);
         else
             ioctl(fd, TIOCMBIC, &bits);
-    } else if (type == int(LineType::Parallel)) {
+    } else if (s.type.load() == int(LineType::Parallel)) {
         unsigned char up = 2;
         ioctl(fd, PPWCONTROL, &up);
     }
@@ -34,15 +54,18 @@ void dropLine(int fd, int type, ModemIoctl modemIoctl)
 
 } // namespace
 
-static_assert(std::atomic<int>::is_always_lock_free);
-static_assert(std::atomic<ModemIoctl>::is_always_lock_free);
-
 void dropAll()
 {
-    for (int i = 0; i < SlotCount; ++i) {
-        const int fd = g_fd[i].load() - 1;
-        if (fd >= 0)
-            dropLine(fd, g_type[i].load(), g_ioctl[i].load());
+    const pid_t self = ::getpid();
+    for (Slot &s : g_slots) {
+        if (s.owner.load() != self)
+            continue;
+        int expected = Listed;
+        // A slot another drain is dropping is that drain's.
+        if (!s.state.compare_exchange_strong(expected, Dropping))
+            continue;
+        dropLine(s);
+        s.state.store(Listed);
     }
 }
 
@@ -50,22 +73,33 @@ int add(int fd, LineType type, ModemIoctl modemIoctl)
 {
     stophandler::install();
     for (int i = 0; i < SlotCount; ++i) {
-        int expected = 0;
-        // reserve the slot (-1 reads as free to the handler), then fill it
-        if (g_fd[i].compare_exchange_strong(expected, -1)) {
-            g_type[i].store(int(type));
-            g_ioctl[i].store(modemIoctl);
-            g_fd[i].store(fd + 1);
-            return i;
-        }
+        Slot &s = g_slots[i];
+        int expected = Free;
+        if (!s.state.compare_exchange_strong(expected, Filling))
+            continue;
+        s.fd.store(fd);
+        s.type.store(int(type));
+        s.modemIoctl.store(modemIoctl);
+        s.owner.store(::getpid());
+        s.state.store(Listed);
+        return i;
     }
     return -1;
 }
 
 void remove(int slot)
 {
-    if (slot >= 0 && slot < SlotCount)
-        g_fd[slot].store(0);
+    if (slot < 0 || slot >= SlotCount)
+        return;
+    Slot &s = g_slots[slot];
+    for (int round = 0; round < WaitRounds; ++round) {
+        int expected = Listed;
+        if (s.state.compare_exchange_strong(expected, Free))
+            return;
+        const timespec pause{0, 50'000};
+        nanosleep(&pause, nullptr);
+    }
+    s.state.store(Free); // a drain that never ended (its thread faulted)
 }
 
 } // namespace pal::keyupguard

@@ -2,6 +2,7 @@
 
 #include "platform/devices/errno_status.h"
 #include "platform/devices/held_ports.h"
+#include "platform/stop_signal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -277,6 +278,11 @@ bool putInPlace(int fd, const QString &tempPath, const QString &path)
     return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+Status stoppingStatus(const QString &device)
+{
+    return {StatusCode::Stopping, QStringLiteral("The program is ending: %1 is not taken.").arg(device)};
+}
+
 std::atomic<bool> g_folderMoveTold{false};
 
 // Says once that the lock files are not where other programs look first.
@@ -321,6 +327,11 @@ QString serialLockFilePath(const QString &device)
 Status PortLock::take(const QString &device, const QString &use)
 {
     release();
+    // One step: a drain either refuses it, or waits for it and finds the
+    // lock listed.
+    const stopsignal::DeviceStep step(stopsignal::Step::Engage);
+    if (!step.granted())
+        return stoppingStatus(device);
     const QString path = serialLockFilePath(device);
     if (path.isEmpty())
         return {StatusCode::PermissionDenied, QStringLiteral("%1: no lock folder can hold its lock file.").arg(device)};
@@ -351,6 +362,12 @@ Status PortLock::take(const QString &device, const QString &use)
             m_path = path;
             m_fd = fd;
             m_slot = slot;
+            // A drain that stopped waiting for this step may have looked
+            // before the link.
+            if (stopsignal::stopRequested()) {
+                release();
+                return stoppingStatus(device);
+            }
             return {};
         }
         if (errno != EEXIST) {
@@ -372,15 +389,19 @@ void PortLock::release()
 {
     if (m_fd < 0)
         return;
+    const stopsignal::DeviceStep step(stopsignal::Step::Release);
     // Removed while still open and flock()ed: the path names this file only
     // if the numbers match, and no other taker removes it meanwhile.
-    const QByteArray name = QFile::encodeName(m_path);
-    struct stat mine {};
-    struct stat there {};
-    if (::fstat(m_fd, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && there.st_dev == mine.st_dev
-        && there.st_ino == mine.st_ino)
-        ::unlink(name.constData());
-    heldports::remove(m_slot);
+    if (m_slot >= 0) {
+        heldports::release(m_slot);
+    } else {
+        const QByteArray name = QFile::encodeName(m_path);
+        struct stat mine {};
+        struct stat there {};
+        if (::fstat(m_fd, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && there.st_dev == mine.st_dev
+            && there.st_ino == mine.st_ino)
+            ::unlink(name.constData());
+    }
     m_slot = -1;
     ::close(m_fd);
     m_fd = -1;

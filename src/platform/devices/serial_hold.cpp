@@ -2,6 +2,7 @@
 
 #include "platform/devices/errno_status.h"
 #include "platform/devices/held_ports.h"
+#include "platform/stop_signal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +17,12 @@ namespace pal {
 
 namespace {
 
+// Only the port's lock file, which this program holds by now, would say
+// whose it is: a program that does not keep to lock files, or one that has
+// ended and left a pseudo-terminal's flag set while the other end is open.
 QString heldExclusively(const QString &device)
 {
-    return QStringLiteral("%1 is held exclusively by another program.").arg(device);
+    return QStringLiteral("%1 is held exclusively by another program, or one that has ended left it so.").arg(device);
 }
 
 } // namespace
@@ -37,6 +41,12 @@ Status SerialHold::lock(const QString &device, const QString &use)
 
 Status SerialHold::open(int &fd)
 {
+    fd = -1;
+    // One step from the open to the descriptor's listing: a drain either
+    // refuses it, or waits for it and finds the descriptor listed.
+    const stopsignal::DeviceStep step(stopsignal::Step::Engage);
+    if (!step.granted())
+        return {StatusCode::Stopping, QStringLiteral("The program is ending: %1 is not opened.").arg(m_device)};
     fd = ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -46,7 +56,13 @@ Status SerialHold::open(int &fd)
                                                 .arg(m_device, heldExclusively(m_device), errnoText(err))};
         return errnoStatus(err, QStringLiteral("Cannot open %1").arg(m_device));
     }
-    const Status exclusive = makeExclusive(fd);
+    Status exclusive = makeExclusive(fd);
+    // A drain that stopped waiting for this step may have looked before
+    // the listing.
+    if (exclusive.ok() && stopsignal::stopRequested()) {
+        clearExclusive(fd);
+        exclusive = {StatusCode::Stopping, QStringLiteral("The program is ending: %1 is not opened.").arg(m_device)};
+    }
     if (!exclusive.ok()) {
         ::close(fd);
         fd = -1;
@@ -66,14 +82,20 @@ Status SerialHold::makeExclusive(int fd)
     return {};
 }
 
+void SerialHold::clearExclusive(int fd)
+{
+    if (!m_exclusive)
+        return;
+    const stopsignal::DeviceStep step(stopsignal::Step::Release);
+    ::ioctl(fd, TIOCNXCL);
+    heldports::setDescriptor(m_lock.slot(), -1);
+    m_exclusive = false;
+}
+
 void SerialHold::close(int fd)
 {
     if (fd >= 0) {
-        if (m_exclusive) {
-            ::ioctl(fd, TIOCNXCL);
-            heldports::setDescriptor(m_lock.slot(), -1);
-            m_exclusive = false;
-        }
+        clearExclusive(fd);
         ::close(fd);
     }
     unlock();

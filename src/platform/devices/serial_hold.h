@@ -41,7 +41,7 @@ public:
     Status lock(const QString &device, const QString &use);
     // Opens the locked device (O_NONBLOCK, no controlling terminal) and
     // makes it exclusive: DeviceBusy, with nothing opened, when another
-    // program holds it exclusively.
+    // program holds it exclusively; Stopping once the program is ending.
     Status open(int &fd);
     // Clears the exclusive flag this program set, closes the descriptor
     // (which may wait in the kernel for output still queued), then lets the
@@ -53,6 +53,8 @@ public:
 private:
     // Makes the open descriptor exclusive, unless another program has.
     Status makeExclusive(int fd);
+    // Clears the exclusive flag this program set, and the listing.
+    void clearExclusive(int fd);
 
     PortLock m_lock;
     QString m_device;

@@ -1,7 +1,8 @@
 #include "platform/devices/stop_handler.h"
 
-#include "platform/devices/held_ports.h"
-#include "platform/devices/key_up_guard.h"
+#include "platform/devices/drain.h"
+#include "platform/devices/fault_handler.h"
+#include "platform/devices/time_limit.h"
 #include "platform/stop_signal.h"
 
 #include <atomic>
@@ -20,32 +21,36 @@ namespace {
 std::atomic<bool> g_installed{false};
 // The first stop signal; never cleared (the program is on its way out).
 std::atomic<int> g_received{0};
-// The write end of the wake pipe while the window thread listens, else -1.
+// The write end of the wake pipe while the window thread of process
+// g_listener listens, else -1.
 std::atomic<int> g_wakeFd{-1};
+std::atomic<pid_t> g_listener{0};
 std::atomic<unsigned> g_limitSeconds{0};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-// The wake pipe, made once and kept for the whole run, so that the handler
-// never writes to a descriptor that has been closed (or reused) meanwhile.
+// The wake pipe, made once a process and kept for the whole run, so that
+// the handler never writes to a descriptor that has been closed (or reused)
+// meanwhile.
+std::mutex g_making;
+pid_t g_pipeMadeBy = 0;
 int g_pipe[2] = {-1, -1};
-std::once_flag g_pipeMade;
 
-// The stop signals and the time limit's: none of their handlers interrupts
-// another, so that a second stop signal waits until the first one's keys and
-// ports are done.
+// The stop signals: none of their handlers interrupts another on one
+// thread (a second signal then waits, and joins the stop under way).
 sigset_t handlerMask()
 {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : stopsignal::Signals)
         sigaddset(&set, sig);
-    sigaddset(&set, SIGALRM);
     return set;
 }
 
-// Ends the program by `sig` as its default action does.
+// Ends the program by `sig` as its default action does. From a handler
+// (where the signal is blocked) or any other thread.
 void endBy(int sig)
 {
     struct sigaction dfl {};
@@ -53,54 +58,49 @@ void endBy(int sig)
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
     raise(sig);
-    // Inside a handler the signal is blocked and waits: let it through.
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The write end of the wake pipe while this process listens, else -1.
+int wakeFd()
+{
+    const int fd = g_wakeFd.load();
+    return fd >= 0 && g_listener.load() == ::getpid() ? fd : -1;
+}
+
 void onStopSignal(int sig)
 {
     const int savedErrno = errno;
-    if (g_received.exchange(sig) != 0) {
-        // A second stop signal: the keys and ports are done, the program
-        // ends now.
-        endBy(sig);
+    int none = 0;
+    // A stop under way: this signal joins it.
+    if (!g_received.compare_exchange_strong(none, sig)) {
         errno = savedErrno;
         return;
     }
-    // No keying thread puts a key down from here on; one under way ends
-    // before the drop.
-    stopsignal::beginStop();
-    keyupguard::dropAll();
-    heldports::releaseAll();
-    const int wake = g_wakeFd.load();
+    drain::run();
+    const int wake = wakeFd();
     if (wake < 0) {
         endBy(sig);
     } else {
-        // The window thread closes the program; the alarm ends it should
-        // that not happen in time.
+        // The window thread closes the program; the time limit ends it
+        // should that not happen in time.
         const char byte = char(sig);
         [[maybe_unused]] const ssize_t n = ::write(wake, &byte, 1);
-        alarm(g_limitSeconds.load());
+        timelimit::start(g_limitSeconds.load());
     }
     errno = savedErrno;
 }
 
-void onTimeLimit(int)
+// On the time limit's thread: the program has not ended in time.
+void atTimeLimit()
 {
+    drain::run();
     const int sig = g_received.load();
-    endBy(sig != 0 ? sig : SIGALRM);
-}
-
-void setHandler(int sig, void (*handler)(int))
-{
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sa.sa_mask = handlerMask();
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, nullptr);
+    endBy(sig != 0 ? sig : SIGTERM);
+    std::_Exit(128 + (sig != 0 ? sig : SIGTERM));
 }
 
 } // namespace
@@ -114,21 +114,37 @@ void install()
         sigaction(sig, nullptr, &old);
         if (old.sa_handler == SIG_IGN)
             continue; // started ignoring it: keep it so
-        setHandler(sig, onStopSignal);
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sa.sa_mask = handlerMask();
+        sa.sa_flags = SA_RESTART;
+        sigaction(sig, &sa, nullptr);
     }
+    faulthandler::install();
 }
 
 int listen(unsigned limitSeconds)
 {
-    std::call_once(g_pipeMade, [] {
-        if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    std::lock_guard lock(g_making);
+    const pid_t self = ::getpid();
+    if (g_pipeMadeBy != self) {
+        // A forked child's handler must not wake its parent's window thread.
+        g_wakeFd.store(-1);
+        if (g_pipe[0] >= 0) {
+            ::close(g_pipe[0]);
+            ::close(g_pipe[1]);
+        }
+        if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             g_pipe[0] = g_pipe[1] = -1;
-    });
-    if (g_pipe[0] < 0)
+            return -1;
+        }
+        g_pipeMadeBy = self;
+    }
+    if (!timelimit::prepare(atTimeLimit))
         return -1;
     install();
-    setHandler(SIGALRM, onTimeLimit);
     g_limitSeconds.store(limitSeconds > 0 ? limitSeconds : 1);
+    g_listener.store(self);
     g_wakeFd.store(g_pipe[1]);
     return g_pipe[0];
 }
@@ -142,6 +158,7 @@ void endIfReceived()
     const int sig = g_received.load();
     if (sig == 0)
         return;
+    drain::run();
     endBy(sig);
     // Only a signal blocked where nothing can unblock it comes here.
     std::_Exit(128 + sig);

@@ -7,6 +7,7 @@
 #include "keying/voice_keyer.h"
 #include "platform/devices/key_lines.h"
 #include "platform/devices/key_up_guard.h"
+#include "platform/devices/stop_handler.h"
 #include "platform/port_map.h"
 #include "platform/stop_signal.h"
 #include "support/child_wait.h"
@@ -25,6 +26,7 @@
 #include <utility>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -527,6 +529,65 @@ private slots:
         // then only the handler's drop of both lines
         QCOMPARE(int(recs.size()), settledAt + 2);
         QCOMPARE(recs.back(), std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS)));
+    }
+
+    // Push-to-talk is keyed on the window thread, which may take the stop
+    // signal itself in the middle of a key-down: that key-down never lands
+    // after the handler's drop, and none comes after it, while the program
+    // goes on to its orderly end.
+    void aKeyDownOnTheSignalsOwnThreadNeverLandsAfterTheDrop()
+    {
+        Pty pty;
+        constexpr int Rounds = 200;
+        int faults = 0;
+        QString first;
+        for (int round = 0; round < Rounds; ++round) {
+            int fds[2];
+            int ready[2];
+            QCOMPARE(pipe(fds), 0);
+            QCOMPARE(pipe(ready), 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                ::close(fds[0]);
+                ::close(ready[0]);
+                g_pipe = fds[1];
+                SerialKeyLine line(KeyLineKind::SerialRts, pty.slave, &pipeModem);
+                if (stophandler::listen(3600) < 0 || !line.open().ok())
+                    _exit(3);
+                (void)!write(ready[1], "r", 1);
+                ::close(ready[1]);
+                // Keys on until well after the stop, as the window thread
+                // would until its close.
+                for (int after = 0; after < 50; after += stophandler::received() != 0 ? 1 : 0) {
+                    line.setDown(true);
+                    line.setDown(false);
+                }
+                _exit(0);
+            }
+            ::close(fds[1]);
+            ::close(ready[1]);
+            char c;
+            QCOMPARE(read(ready[0], &c, 1), ssize_t(1));
+            ::close(ready[0]);
+            const timespec pause{0, long(QRandomGenerator::global()->bounded(2000000))};
+            nanosleep(&pause, nullptr);
+            syscall(SYS_tgkill, child, child, SIGTERM);
+            int status = 0;
+            std::vector<std::pair<int, int>> recs;
+            QVERIFY2(childRecords(child, fds[0], status, recs), ChildNotEnded);
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString("status %1").arg(status)));
+            // The open's idle lines first; the drain's drop of both later.
+            const auto drop = std::make_pair(0, int(TIOCM_DTR | TIOCM_RTS));
+            const auto dropAt = std::find(recs.begin() + 1, recs.end(), drop);
+            const qsizetype downsAfter = std::count_if(dropAt, recs.end(), [](auto r) { return r.first == 1; });
+            if (dropAt == recs.end() || downsAfter > 0) {
+                ++faults;
+                if (first.isEmpty())
+                    first = QStringLiteral("round %1: %2").arg(round).arg(
+                        dropAt == recs.end() ? QStringLiteral("no drop") : QStringLiteral("%1 key-downs after the drop").arg(downsAfter));
+            }
+        }
+        QVERIFY2(faults == 0, qPrintable(QStringLiteral("%1 of %2 rounds; first: %3").arg(faults).arg(Rounds).arg(first)));
     }
 };
 

@@ -16,6 +16,7 @@
 //   signal joins the stop under way, no port is taken any more, and the
 //   program ends by the first signal at the time limit.
 
+#include "platform/devices/fault_handler.h"
 #include "platform/devices/key_lines.h"
 #include "platform/devices/stop_handler.h"
 #include "platform/devices/tty_serial_port.h"
@@ -43,8 +44,13 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <array>
+#include <thread>
 
 using namespace pal;
 using namespace pal::test;
@@ -112,6 +118,105 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+pid_t threadId() { return pid_t(::syscall(SYS_gettid)); }
+
+// What a child's real crash is (SIGSEGV: a null pointer read; else abort()),
+// and where the read goes.
+int g_realCrash = 0;
+volatile int g_crashValue = 0;
+
+int signalThread(pid_t pid, pid_t tid, int sig) { return int(::syscall(SYS_tgkill, pid, tid, sig)); }
+
+// The ports of a station, held in a child: a rig, a WinKeyer and a TNC on
+// serial ports, and the CW and push-to-talk lines keyed down.
+class Station {
+public:
+    // The devices: three serial ports, then the two lines.
+    static constexpr int Ports = 5;
+
+    explicit Station(const std::array<QString, Ports> &devices)
+        : m_cw(KeyLineKind::SerialRts, devices[3]), m_ptt(KeyLineKind::SerialDtr, devices[4])
+    {
+        for (int i = 0; i < 3; ++i)
+            m_settings[i].device = devices[i];
+    }
+    Status open()
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (const Status st = m_ports[i].open(m_settings[i]); !st.ok())
+                return st;
+        }
+        for (SerialKeyLine *line : {&m_cw, &m_ptt}) {
+            Status st = line->open();
+            if (st.ok())
+                st = line->setDown(true);
+            if (!st.ok())
+                return st;
+        }
+        return {};
+    }
+
+private:
+    SerialSettings m_settings[3];
+    TtySerialPort m_ports[3];
+    SerialKeyLine m_cw;
+    SerialKeyLine m_ptt;
+};
+
+// Threads of a child that do nothing but may take a signal; their ids.
+class IdleThreads {
+public:
+    static constexpr int Count = 3;
+    IdleThreads()
+    {
+        for (std::atomic<pid_t> &id : m_ids)
+            std::thread([&id] {
+                id.store(threadId());
+                for (;;)
+                    ::pause();
+            }).detach();
+        for (const std::atomic<pid_t> &id : m_ids) {
+            while (id.load() == 0)
+                std::this_thread::yield();
+        }
+    }
+    pid_t id(int i) const { return m_ids[i].load(); }
+
+private:
+    std::atomic<pid_t> m_ids[Count] = {};
+};
+
+// What a child that has ended left of the ports: empty when nothing.
+QString leftHeld(const QList<QString> &devices, const QByteArray &lineCopy, const QList<QString> &keyedLines)
+{
+    QStringList left;
+    for (const QString &device : devices) {
+        if (lockFileLeft(device))
+            left << device + QStringLiteral(": lock file");
+        if (exclusiveFlag(device))
+            left << device + QStringLiteral(": exclusive");
+    }
+    for (const QString &line : keyedLines) {
+        const QStringList last = ModemLines::linesCopied(lineCopy, line);
+        if (last.contains(QLatin1String("DTR 1")) || last.contains(QLatin1String("RTS 1")))
+            left << line + QStringLiteral(": keyed (") + last.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    return left.join(QLatin1String("; "));
+}
+
+// Clears what a child left, so that the next round starts free.
+void clearLeft(const QList<QString> &devices)
+{
+    for (const QString &device : devices) {
+        QFile::remove(serialLockFilePath(device));
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::ioctl(fd, TIOCNXCL);
+            ::close(fd);
+        }
+    }
 }
 
 } // namespace
@@ -644,6 +749,250 @@ private slots:
         QCOMPARE(WTERMSIG(status), sig);
         for (const QString &device : {rig.device, key.device, late.device})
             QCOMPARE(openAsOrdinaryUser(device), 0);
+    }
+
+    // A session's end sends SIGTERM and SIGHUP back to back, and any thread
+    // may take either: the first one's drain puts every key up and gives
+    // every port back before the program ends, while the second, on
+    // another thread, joins it. The program holds three serial ports and
+    // two keyed lines, with idle threads beside the window thread.
+    void twoStopSignalsOnTwoThreadsLeaveNothingHeld_data()
+    {
+        QTest::addColumn<int>("gapUs");
+        for (int gap : {0, 50, 200})
+            QTest::addRow("%d us apart", gap) << gap;
+    }
+    void twoStopSignalsOnTwoThreadsLeaveNothingHeld()
+    {
+        QFETCH(int, gapUs);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        std::vector<std::unique_ptr<RawPty>> ptys;
+        std::array<QString, Station::Ports> devices;
+        for (QString &device : devices) {
+            ptys.push_back(std::make_unique<RawPty>());
+            QVERIFY(ptys.back()->ok());
+            device = ptys.back()->device;
+        }
+        const QList<QString> all(devices.begin(), devices.end());
+        const QList<QString> keyed = {devices[3], devices[4]};
+        QTemporaryFile copy;
+        QVERIFY(copy.open());
+        constexpr int Rounds = 100;
+        int faults = 0;
+        QString first;
+        for (int round = 0; round < Rounds; ++round) {
+            int fds[2];
+            QCOMPARE(::pipe(fds), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                endWithTheTest();
+                ::close(fds[0]);
+                lines.copyTo(copy.handle());
+                Station station(devices);
+                const Status opened = station.open();
+                const IdleThreads idle;
+                writeReport(fds[1], opened.ok() ? int(idle.id(1)) : 0, opened.message());
+                ::close(fds[1]);
+                for (;;)
+                    ::pause();
+            }
+            ::close(fds[1]);
+            const ChildReport report = readReport(fds[0]);
+            ::close(fds[0]);
+            QVERIFY2(report.code > 0, report.text.constData());
+            signalThread(child, child, SIGTERM);
+            for (const QDeadlineTimer gap{std::chrono::microseconds(gapUs)}; !gap.hasExpired();) {
+            }
+            signalThread(child, pid_t(report.code), SIGHUP);
+            int status = 0;
+            QVERIFY2(waitForChild(child, status, 30000), "the child did not end within 30 s of the signals");
+            QString left = leftHeld(all, fileBytes(copy.fileName()), keyed);
+            if (!WIFSIGNALED(status) || (WTERMSIG(status) != SIGTERM && WTERMSIG(status) != SIGHUP))
+                left += QStringLiteral(" ended with status %1").arg(status);
+            if (!left.isEmpty()) {
+                ++faults;
+                if (first.isEmpty())
+                    first = QStringLiteral("round %1: %2").arg(round).arg(left);
+                clearLeft(all);
+            }
+        }
+        QVERIFY2(faults == 0, qPrintable(QStringLiteral("%1 of %2 rounds left something; first: %3")
+                                             .arg(faults).arg(Rounds).arg(first)));
+    }
+
+    // A stop signal at any moment while threads take and give back ports
+    // and key a line: whichever thread takes it, the program ends with
+    // nothing of its own held, exclusive or keyed. A port being taken
+    // when the stop begins ends given back or not taken.
+    void aStopSignalWhileTakingPortsLeavesNothingHeld()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty keyPty;
+        const RawPty portPty;
+        QVERIFY(keyPty.ok() && portPty.ok());
+        const QList<QString> all = {keyPty.device, portPty.device};
+        QTemporaryFile copy;
+        QVERIFY(copy.open());
+        constexpr int Rounds = 500;
+        int faults = 0;
+        QString first;
+        for (int round = 0; round < Rounds; ++round) {
+            int fds[2];
+            QCOMPARE(::pipe(fds), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                endWithTheTest();
+                ::close(fds[0]);
+                lines.copyTo(copy.handle());
+                std::atomic<int> turns{0};
+                std::thread keying([&] {
+                    for (;; ++turns) {
+                        SerialKeyLine line(KeyLineKind::SerialRts, keyPty.device);
+                        if (line.open().ok()) {
+                            line.setDown(true);
+                            line.setDown(false);
+                        }
+                        line.close();
+                    }
+                });
+                // A thread with an event loop, as the serial port's reads need.
+                QThread *opening = QThread::create([&] {
+                    for (;; ++turns) {
+                        TtySerialPort port;
+                        SerialSettings s;
+                        s.device = portPty.device;
+                        port.open(s);
+                        port.close();
+                    }
+                });
+                opening->start();
+                while (turns.load() < 4)
+                    std::this_thread::yield();
+                writeReport(fds[1], 0, {});
+                ::close(fds[1]);
+                for (;;)
+                    ::pause();
+            }
+            ::close(fds[1]);
+            QCOMPARE(readReport(fds[0]).code, 0);
+            ::close(fds[0]);
+            // A moment of the loops chosen at random.
+            const timespec pause{0, long(QRandomGenerator::global()->bounded(1000000))};
+            ::nanosleep(&pause, nullptr);
+            ::kill(child, SIGTERM);
+            int status = 0;
+            QVERIFY2(waitForChild(child, status, 30000), "the child did not end within 30 s of SIGTERM");
+            QString left = leftHeld(all, fileBytes(copy.fileName()), {keyPty.device});
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM)
+                left += QStringLiteral(" ended with status %1").arg(status);
+            if (!left.isEmpty()) {
+                ++faults;
+                if (first.isEmpty())
+                    first = QStringLiteral("round %1: %2").arg(round).arg(left);
+                clearLeft(all);
+            }
+        }
+        QVERIFY2(faults == 0, qPrintable(QStringLiteral("%1 of %2 rounds left something; first: %3")
+                                             .arg(faults).arg(Rounds).arg(first)));
+    }
+
+    // A crash, on whichever thread, puts every key up and gives every port
+    // back first; then the signal's default action ends the program, with a
+    // core dump where the system makes one.
+    void aCrashGivesThePortsBackFirst_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<bool>("real");
+        QTest::addColumn<bool>("otherThread");
+        QTest::newRow("SIGSEGV sent") << int(SIGSEGV) << false << false;
+        QTest::newRow("SIGBUS sent") << int(SIGBUS) << false << false;
+        QTest::newRow("SIGILL sent") << int(SIGILL) << false << false;
+        QTest::newRow("SIGFPE sent") << int(SIGFPE) << false << false;
+        QTest::newRow("SIGABRT sent") << int(SIGABRT) << false << false;
+        QTest::newRow("SIGQUIT sent") << int(SIGQUIT) << false << false;
+        QTest::newRow("a null pointer read, another thread") << int(SIGSEGV) << true << true;
+        QTest::newRow("abort(), another thread") << int(SIGABRT) << true << true;
+        QTest::newRow("abort() on the window thread") << int(SIGABRT) << true << false;
+    }
+    void aCrashGivesThePortsBackFirst()
+    {
+        QFETCH(int, sig);
+        QFETCH(bool, real);
+        QFETCH(bool, otherThread);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        std::vector<std::unique_ptr<RawPty>> ptys;
+        std::array<QString, Station::Ports> devices;
+        for (QString &device : devices) {
+            ptys.push_back(std::make_unique<RawPty>());
+            QVERIFY(ptys.back()->ok());
+            device = ptys.back()->device;
+        }
+        QTemporaryDir cores;
+        QTemporaryFile copy;
+        QVERIFY(cores.isValid() && copy.open());
+        int fds[2];
+        int go[2];
+        QCOMPARE(::pipe(fds), 0);
+        QCOMPARE(::pipe(go), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            endWithTheTest();
+            ::close(fds[0]);
+            ::close(go[1]);
+            // The test framework's own crash handlers give way to the program's.
+            for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT})
+                ::signal(fault, SIG_DFL);
+            faulthandler::install();
+            // Where the system writes a core to the working folder, it goes to the test's.
+            const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+            const bool coreAllowed = ::chdir(QFile::encodeName(cores.path()).constData()) == 0
+                                     && ::setrlimit(RLIMIT_CORE, &core) == 0;
+            lines.copyTo(copy.handle());
+            Station station(devices);
+            const Status opened = station.open();
+            writeReport(fds[1], opened.ok() ? (coreAllowed ? 1 : 2) : 0, opened.message());
+            ::close(fds[1]);
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(go[0], &c, 1);
+            const auto crash = [] {
+                if (volatile int *nowhere = nullptr; g_realCrash == SIGSEGV)
+                    g_crashValue = *nowhere;
+                else
+                    std::abort();
+            };
+            g_realCrash = sig;
+            if (real && otherThread)
+                std::thread(crash).join();
+            else if (real)
+                crash();
+            for (;;)
+                ::pause();
+        }
+        ::close(fds[1]);
+        ::close(go[0]);
+        const ChildReport report = readReport(fds[0]);
+        ::close(fds[0]);
+        QVERIFY2(report.code > 0, report.text.constData());
+        if (!real)
+            QCOMPARE(::kill(child, sig), 0);
+        ::close(go[1]);
+        int status = 0;
+        QVERIFY2(waitForChild(child, status, 30000), "the child did not end within 30 s of the crash");
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QString("status %1").arg(status)));
+        QCOMPARE(WTERMSIG(status), sig);
+        const QList<QString> all(devices.begin(), devices.end());
+        const QString left = leftHeld(all, fileBytes(copy.fileName()), {devices[3], devices[4]});
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        for (const QString &device : all)
+            QCOMPARE(openAsOrdinaryUser(device), 0);
+        // The default action's core, where the system writes one to the
+        // working folder.
+        QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+        if (report.code == 1 && pattern.open(QIODevice::ReadOnly) && pattern.readAll().trimmed() == "core")
+            QVERIFY2(WCOREDUMP(status), "no core dump");
     }
 };
 

@@ -38,18 +38,19 @@ void drainAtExit() { drain::run(); }
 
 void install()
 {
-    if (g_installed.exchange(true))
-        return;
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-        stack_t stack{};
-        stack.ss_sp = g_altStack;
-        stack.ss_size = AltStackSize;
-        sigaltstack(&stack, nullptr);
+    if (!g_installed.exchange(true)) {
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+            stack_t stack{};
+            stack.ss_sp = g_altStack;
+            stack.ss_size = AltStackSize;
+            sigaltstack(&stack, nullptr);
+        }
+        std::atexit(drainAtExit);
     }
     for (int sig : Faults) {
         struct sigaction old {};
-        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))
+        if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
             continue;
         struct sigaction sa {};
         sa.sa_handler = onFault;
@@ -57,7 +58,6 @@ void install()
         sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
         sigaction(sig, &sa, nullptr);
     }
-    std::atexit(drainAtExit);
 }
 
 } // namespace pal::faulthandler

@@ -13,7 +13,8 @@
 
 namespace pal::faulthandler {
 
-// Installs the handlers and the exit's drain (once for the process).
+// Installs the handlers where the signal takes its default action, and
+// the exit's drain (once for the process).
 void install();
 
 } // namespace pal::faulthandler

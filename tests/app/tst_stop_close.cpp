@@ -1,13 +1,19 @@
-// A stop signal (SIGTERM, SIGHUP, SIGINT: a shutdown, a logout, Ctrl+C) in
-// the middle of a contest ends the program as the logging window's close
-// does. The program runs as a child process (this test program started
-// again, as the program starts: the start-up, the setup's Done, the logging
-// window), with a contest under way: "Time On", a contact logged, the
-// operating time running, the radio polled on one pseudo-terminal and the CW
-// key line held on another; and, as the case may be, CW being sent or a
-// question open. After the signal the child has ended by it, and it has left
-// what the window's close leaves: the operating time saved, the log backed
-// up; every key is up and every port free.
+// However a session ends the program in the middle of a contest, it ends
+// with every key up and every port free, and, wherever the program still
+// runs code, with what the logging window's close keeps. The program runs
+// as a child process (this test program started again, as the program
+// starts: the start-up, the setup's Done, the logging window), with a
+// contest under way: "Time On", a contact logged, the operating time
+// running, the radio polled on one pseudo-terminal and the CW key line held
+// on another; and, as the case may be, CW being sent or a question open.
+// The endings: a stop signal (SIGTERM, SIGHUP, SIGINT: a shutdown, a
+// logout, Ctrl+C), and a second one back to back, on the same or another
+// thread; systemd's end of a session (SIGTERM, SIGCONT, SIGHUP); the time
+// limit when the window thread cannot close the program; a crash. After
+// each, the child has left what the window's close leaves (the operating
+// time saved, the log backed up) unless it could not run code (a crash, a
+// window thread that never came back), and every key is up and every port
+// free.
 
 #include "app/app.h"
 #include "app/stop_close.h"
@@ -31,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QInputDialog>
@@ -40,12 +47,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pal;
@@ -62,11 +72,26 @@ constexpr int KeyPort = 4;
 constexpr float OperTimeBefore = 3600;
 constexpr int OperTimeRunning = 68;
 // The child's time limit: long, so that only its orderly end (or a fault)
-// ends it, however busy the machine.
+// ends it, however busy the machine; short where the window thread never
+// comes back to close the program.
 constexpr unsigned ChildTimeLimitSeconds = 120;
+constexpr unsigned FrozenTimeLimitSeconds = 3;
 
 // What the child is doing when the signal comes.
 enum Situation { Idle = 0, SendingCw = 1, Asking = 2 };
+
+// How the program is made to end.
+enum class Ending {
+    Signal,                // one stop signal
+    SecondSignal,          // a second one right after, to the process
+    SecondOnAnotherThread, // a second one right after, to one of its idle threads
+    SessionSignals,        // systemd's end of a session: SIGTERM, SIGCONT, SIGHUP
+    TimeLimit,             // one stop signal while the window thread never comes back
+    Crash,                 // a crash signal
+};
+
+// Whether the ending leaves the program code to run for the close's file work.
+bool keepsWhatTheCloseKeeps(Ending e) { return e != Ending::TimeLimit && e != Ending::Crash; }
 
 const QByteArray TwoContacts =
     "\"W1AX\",\"599\",\"599\",\"\",\"Ashbury\",\"\",\"\",\"\",\"\",\"\",\"\",\"2026/09/12\",\"18:00:00\","
@@ -153,9 +178,10 @@ public:
 // the child tells the test it is ready for the signal.
 class Contest : public QObject {
 public:
-    Contest(App &app, FakeClock &clock, ModemLines &lines, Situation situation, QString rig, QString key, int readyFd)
+    Contest(App &app, FakeClock &clock, ModemLines &lines, Situation situation, QString rig, QString key, int readyFd,
+            bool freeze)
         : m_app(app), m_clock(clock), m_lines(lines), m_situation(situation), m_rig(std::move(rig)),
-          m_key(std::move(key)), m_readyFd(readyFd)
+          m_key(std::move(key)), m_readyFd(readyFd), m_freeze(freeze)
     {
         m_check.setInterval(10);
         connect(&m_check, &QTimer::timeout, this, &Contest::tellWhenReady);
@@ -199,9 +225,34 @@ private:
         if (!ready)
             return;
         m_check.stop();
-        [[maybe_unused]] const ssize_t n = ::write(m_readyFd, "ready\n", 6);
+        // The ready word names an idle thread, which a second signal may go to.
+        const QByteArray word = "ready " + QByteArray::number(m_idle.id()) + '\n';
+        [[maybe_unused]] const ssize_t n = ::write(m_readyFd, word.constData(), size_t(word.size()));
         ::close(m_readyFd);
+        // A window thread that never comes back to its event loop.
+        while (m_freeze)
+            ::pause();
     }
+
+    // A thread of the program that does nothing but may take a signal, as
+    // the threads of the libraries the program uses do.
+    class IdleThread {
+    public:
+        IdleThread()
+        {
+            std::thread([this] {
+                m_id.store(pid_t(::syscall(SYS_gettid)));
+                for (;;)
+                    ::pause();
+            }).detach();
+            while (m_id.load() == 0)
+                std::this_thread::yield();
+        }
+        pid_t id() const { return m_id.load(); }
+
+    private:
+        std::atomic<pid_t> m_id{0};
+    };
 
     App &m_app;
     FakeClock &m_clock;
@@ -210,16 +261,20 @@ private:
     QString m_rig;
     QString m_key;
     int m_readyFd;
+    bool m_freeze;
+    IdleThread m_idle;
     QTimer m_check;
 };
 
 // The child: argv holds the flag, the situation, the working, documents,
 // home and data folders, the radio's and the key line's devices, the
-// descriptor to tell readiness on and the file to copy line changes to.
-// Started as the program starts; ends by the signal, or says why not.
+// descriptor to tell readiness on, the file to copy line changes to, the
+// time limit and whether the window thread freezes once ready. Started as
+// the program starts; ends as the program's main ends (by the signal that
+// came, else with the event loop's result).
 int runChild(int argc, char **argv)
 {
-    if (argc != 11)
+    if (argc != 13)
         return 2;
     pal::stophandler::install();
     QApplication app(argc, argv);
@@ -250,9 +305,9 @@ int runChild(int argc, char **argv)
     int result = 0;
     {
         App program(work, bases, dialogs, clock);
-        program.closeOnStopSignals(ChildTimeLimitSeconds);
+        program.closeOnStopSignals(unsigned(std::atoi(argv[11])));
         Startup &startup = program.startup();
-        Contest contest(program, clock, lines, situation, rig, key, readyFd);
+        Contest contest(program, clock, lines, situation, rig, key, readyFd, std::atoi(argv[12]) != 0);
         QObject::connect(&startup, &Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         QObject::connect(&startup, &Startup::setupShown, &app, [&startup] {
             QTimer::singleShot(0, startup.setupWindow(), [&startup] { startup.setupWindow()->done(); });
@@ -269,8 +324,7 @@ int runChild(int argc, char **argv)
         result = app.exec();
     }
     pal::stophandler::endIfReceived();
-    std::fprintf(stderr, "child: the program ended without the signal (%d)\n", result);
-    return 3;
+    return result;
 }
 
 // ------------------------------------------------------------ the test's side
@@ -297,6 +351,130 @@ struct Child {
         return reaped;
     }
 };
+
+// The contest's files and ports, and the child that runs the program on
+// them until it is ready for its end.
+class ContestRun {
+public:
+    ContestRun()
+    {
+        for (const char *name : {"states.txt", "arrlpre2.txt", "county2.txt"})
+            m_tree.installData(QLatin1String(name));
+        QDir().mkpath(userData(m_tree));
+        QDir().mkpath(m_tree.home());
+        QDir().mkpath(m_tree.appData());
+        m_tree.write(QStringLiteral("work/QSOpref.txt"), QsoPrefsFile::format(stationPrefs()));
+        m_tree.write(QStringLiteral("work/RigCntrl.txt"), rig::formatRigSettings(kenwoodOnItsPort()));
+        m_tree.write(QStringLiteral("work/CW.txt"), formatCwSettings(rtsKeyingOnItsPort()));
+        m_tree.write(QStringLiteral("work/wave2.txt"), formatPhoneSettings(PhoneSettingsRecord()));
+        m_tree.write(QStringLiteral("work/log.txt"), TwoContacts);
+        m_copyPath = m_tree.write(QStringLiteral("lines.txt"), QByteArray());
+    }
+
+    const TempTree &tree() const { return m_tree; }
+    QStringList devices() const { return {m_rig.device, m_key.device}; }
+    pid_t pid() const { return m_child.pid; }
+    // A thread of the child that takes signals, once it is ready.
+    pid_t idleThread() const { return m_idleThread; }
+
+    // Starts the child and waits until its contest is under way; an empty
+    // text then, else what went wrong.
+    QString start(Situation situation, unsigned limitSeconds, bool freeze)
+    {
+        if (!m_rig.ok() || !m_key.ok())
+            return QStringLiteral("no pseudo-terminals");
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return QStringLiteral("no pipe");
+        const QList<QByteArray> args = {
+            QFile::encodeName(QCoreApplication::applicationFilePath()),
+            ChildFlag,
+            QByteArray::number(int(situation)),
+            QFile::encodeName(m_tree.work()),
+            QFile::encodeName(m_tree.documents()),
+            QFile::encodeName(m_tree.home()),
+            QFile::encodeName(m_tree.appData()),
+            QFile::encodeName(m_rig.device),
+            QFile::encodeName(m_key.device),
+            QByteArray::number(ready[1]),
+            QFile::encodeName(m_copyPath),
+            QByteArray::number(limitSeconds),
+            QByteArray::number(freeze ? 1 : 0),
+        };
+        std::vector<char *> argv;
+        for (const QByteArray &a : args)
+            argv.push_back(const_cast<char *>(a.constData()));
+        argv.push_back(nullptr);
+        m_child.pid = ::fork();
+        if (m_child.pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(ready[0]);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        m_child.readyFd = ready[0];
+        if (m_child.pid < 0)
+            return QStringLiteral("no child");
+        const QDeadlineTimer limit(120000);
+        while (!readable(m_child.readyFd) && !limit.hasExpired())
+            QTest::qWait(20);
+        if (!readable(m_child.readyFd))
+            return QStringLiteral("no word from the child that its contest is under way (logging window open, "
+                                  "Time On, a contact logged, ports held) within 120 s");
+        const QByteArray word = readAll(m_child.readyFd);
+        if (!word.startsWith("ready ")) {
+            waitForEnd(60000);
+            return QStringLiteral("the child ended before it was ready: ") + statusText(m_child.status);
+        }
+        m_idleThread = pid_t(word.mid(6).trimmed().toInt());
+        return {};
+    }
+
+    // Waits for the child's end; its status then.
+    bool waitForEnd(int ms)
+    {
+        const QDeadlineTimer limit(ms);
+        while (!m_child.reap() && !limit.hasExpired())
+            QTest::qWait(20);
+        return m_child.reaped;
+    }
+    int status() const { return m_child.status; }
+
+    // The last state of the key line's modem lines.
+    QStringList keyLines() const
+    {
+        return ModemLines::linesCopied(m_tree.read(QStringLiteral("lines.txt")), m_key.device);
+    }
+
+private:
+    RawPty m_rig;
+    RawPty m_key;
+    TempTree m_tree;
+    QString m_copyPath;
+    Child m_child;
+    pid_t m_idleThread = 0;
+};
+
+// Sends the ending's signals, `sig` first.
+void endBy(ContestRun &run, Ending ending, int sig, int second)
+{
+    ::kill(run.pid(), sig);
+    switch (ending) {
+    case Ending::SecondSignal:
+        ::kill(run.pid(), second);
+        break;
+    case Ending::SecondOnAnotherThread:
+        ::syscall(SYS_tgkill, run.pid(), run.idleThread(), second);
+        break;
+    case Ending::SessionSignals:
+        ::kill(run.pid(), SIGCONT);
+        ::kill(run.pid(), SIGHUP);
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace
 
@@ -342,106 +520,89 @@ private slots:
         QCOMPARE(runEventLoop(), 0);
     }
 
-    void aStopSignalEndsTheProgramAsItsCloseDoes_data()
+    void anEndingLeavesWhatTheCloseLeaves_data()
     {
+        QTest::addColumn<int>("ending");
         QTest::addColumn<int>("sig");
+        QTest::addColumn<int>("second");
         QTest::addColumn<int>("situation");
-        const std::pair<int, const char *> signals_[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+        const std::pair<int, const char *> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
         const std::pair<Situation, const char *> situations[] = {
             {Idle, "idle"}, {SendingCw, "CW being sent"}, {Asking, "File > New asking"}};
-        for (const auto &[sig, signalName] : signals_) {
+        for (const auto &[sig, signalName] : stops) {
             for (const auto &[situation, situationName] : situations)
-                QTest::addRow("%s, %s", signalName, situationName) << sig << int(situation);
+                QTest::addRow("%s, %s", signalName, situationName) << int(Ending::Signal) << sig << 0 << int(situation);
         }
+        const auto row = [](const char *name, Ending ending, int sig, int second, Situation situation) {
+            QTest::newRow(name) << int(ending) << sig << second << int(situation);
+        };
+        row("SIGTERM, SIGTERM, CW being sent", Ending::SecondSignal, SIGTERM, SIGTERM, SendingCw);
+        row("SIGINT, SIGINT (Ctrl+C twice), CW being sent", Ending::SecondSignal, SIGINT, SIGINT, SendingCw);
+        row("SIGHUP, SIGINT, File > New asking", Ending::SecondSignal, SIGHUP, SIGINT, Asking);
+        row("SIGTERM, SIGHUP on another thread, CW being sent", Ending::SecondOnAnotherThread, SIGTERM, SIGHUP,
+            SendingCw);
+        row("SIGINT, SIGTERM on another thread, idle", Ending::SecondOnAnotherThread, SIGINT, SIGTERM, Idle);
+        row("a session's end (SIGTERM, SIGCONT, SIGHUP), CW being sent", Ending::SessionSignals, SIGTERM, 0,
+            SendingCw);
+        row("a session's end (SIGTERM, SIGCONT, SIGHUP), File > New asking", Ending::SessionSignals, SIGTERM, 0,
+            Asking);
+        row("the time limit, CW being sent", Ending::TimeLimit, SIGTERM, 0, SendingCw);
+        for (const auto &[sig, name] : {std::pair{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"},
+                                        {SIGFPE, "SIGFPE"}, {SIGABRT, "SIGABRT"}})
+            QTest::addRow("a crash (%s), CW being sent", name) << int(Ending::Crash) << sig << 0 << int(SendingCw);
     }
-    void aStopSignalEndsTheProgramAsItsCloseDoes()
+    void anEndingLeavesWhatTheCloseLeaves()
     {
+        QFETCH(int, ending);
         QFETCH(int, sig);
+        QFETCH(int, second);
         QFETCH(int, situation);
+        const auto how = Ending(ending);
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
-        const RawPty rig;
-        const RawPty key;
-        QVERIFY(rig.ok() && key.ok());
+        ContestRun run;
+        const bool frozen = how == Ending::TimeLimit;
+        const QString started =
+            run.start(Situation(situation), frozen ? FrozenTimeLimitSeconds : ChildTimeLimitSeconds, frozen);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        for (const QString &device : run.devices())
+            QVERIFY(lockFileLeft(device));
 
-        TempTree tree;
-        for (const char *name : {"states.txt", "arrlpre2.txt", "county2.txt"})
-            tree.installData(QLatin1String(name));
-        QVERIFY(QDir().mkpath(userData(tree)));
-        QVERIFY(QDir().mkpath(tree.home()));
-        QVERIFY(QDir().mkpath(tree.appData()));
-        tree.write(QStringLiteral("work/QSOpref.txt"), QsoPrefsFile::format(stationPrefs()));
-        tree.write(QStringLiteral("work/RigCntrl.txt"), rig::formatRigSettings(kenwoodOnItsPort()));
-        tree.write(QStringLiteral("work/CW.txt"), formatCwSettings(rtsKeyingOnItsPort()));
-        tree.write(QStringLiteral("work/wave2.txt"), formatPhoneSettings(PhoneSettingsRecord()));
-        tree.write(QStringLiteral("work/log.txt"), TwoContacts);
-        const QString copyPath = tree.write(QStringLiteral("lines.txt"), QByteArray());
+        endBy(run, how, sig, second);
+        QVERIFY2(run.waitForEnd(120000), "the child's end after the signal");
+        // By the signal that came first: of two that wait together, the
+        // kernel hands over the lower number first.
+        const QList<int> firsts = how == Ending::SessionSignals ? QList<int>{SIGTERM, SIGHUP}
+                                  : second != 0                 ? QList<int>{sig, second}
+                                                                : QList<int>{sig};
+        QVERIFY2(WIFSIGNALED(run.status()) && firsts.contains(WTERMSIG(run.status())),
+                 qPrintable(statusText(run.status())));
 
-        Child child;
-        int ready[2];
-        QCOMPARE(::pipe(ready), 0);
-        const QList<QByteArray> args = {
-            QFile::encodeName(QCoreApplication::applicationFilePath()),
-            ChildFlag,
-            QByteArray::number(situation),
-            QFile::encodeName(tree.work()),
-            QFile::encodeName(tree.documents()),
-            QFile::encodeName(tree.home()),
-            QFile::encodeName(tree.appData()),
-            QFile::encodeName(rig.device),
-            QFile::encodeName(key.device),
-            QByteArray::number(ready[1]),
-            QFile::encodeName(copyPath),
-        };
-        std::vector<char *> argv;
-        for (const QByteArray &a : args)
-            argv.push_back(const_cast<char *>(a.constData()));
-        argv.push_back(nullptr);
-        child.pid = ::fork();
-        if (child.pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(ready[0]);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(ready[1]);
-        child.readyFd = ready[0];
-        QVERIFY(child.pid > 0);
-
-        QTRY_VERIFY2_WITH_TIMEOUT(readable(child.readyFd),
-                                  "the child's word that its contest is under way (logging window open, Time On, "
-                                  "a contact logged, ports held)",
-                                  120000);
-        if (readAll(child.readyFd) != "ready\n") {
-            QTRY_VERIFY_WITH_TIMEOUT(child.reap(), 60000);
-            QFAIL(qPrintable(QStringLiteral("the child ended before it was ready: ") + statusText(child.status)));
-        }
-        QVERIFY(lockFileLeft(rig.device) && lockFileLeft(key.device));
-
-        QCOMPARE(::kill(child.pid, sig), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(child.reap(), "the child's end after the signal", 120000);
-        QVERIFY2(WIFSIGNALED(child.status) && WTERMSIG(child.status) == sig, qPrintable(statusText(child.status)));
-
-        // What the logging window's close leaves: the running operating time
-        // saved, the log (with the new contact) backed up under the clock's
-        // time. No question took an answer that lost anything: the log is whole.
+        // What the logging window's close leaves: the running operating
+        // time saved, the log (with the new contact) backed up under the
+        // clock's time; where no code of the program could run, what was
+        // there before. No question took an answer that lost anything: the
+        // log is whole.
+        const TempTree &tree = run.tree();
+        const bool kept = keepsWhatTheCloseKeeps(how);
         QsoPrefs saved = stationPrefs();
         saved.OperTimeSaved = 0;
         QVERIFY(QsoPrefsFile(tree.work()).LoadQsoPrefs(saved).ok);
-        QCOMPARE(saved.OperTimeSaved, OperTimeBefore + OperTimeRunning);
+        QCOMPARE(saved.OperTimeSaved, kept ? OperTimeBefore + OperTimeRunning : OperTimeBefore);
         const QByteArray log = tree.read(QStringLiteral("work/log.txt"));
         QCOMPARE(log.count("\r\n"), 3);
         QVERIFY(log.startsWith(TwoContacts));
         const QDir backups(userData(tree) + QStringLiteral("/BACKUP"));
-        QCOMPARE(backups.entryList(QDir::Files), QStringList({"202609121401.log"}));
-        QFile backup(backups.filePath(QStringLiteral("202609121401.log")));
-        QVERIFY(backup.open(QIODevice::ReadOnly));
-        QCOMPARE(backup.readAll(), log);
+        QCOMPARE(backups.entryList(QDir::Files), kept ? QStringList({"202609121401.log"}) : QStringList());
+        if (kept) {
+            QFile backup(backups.filePath(QStringLiteral("202609121401.log")));
+            QVERIFY(backup.open(QIODevice::ReadOnly));
+            QCOMPARE(backup.readAll(), log);
+        }
 
         // Every key up, every port free.
-        QCOMPARE(ModemLines::linesCopied(tree.read(QStringLiteral("lines.txt")), key.device),
-                 QStringList({"DTR 0", "RTS 0"}));
-        for (const QString &device : {rig.device, key.device}) {
+        QCOMPARE(run.keyLines(), QStringList({"DTR 0", "RTS 0"}));
+        for (const QString &device : run.devices()) {
             QVERIFY2(!lockFileLeft(device), qPrintable(device));
             QVERIFY2(!exclusiveFlag(device), qPrintable(device));
             QCOMPARE(openAsOrdinaryUser(device), 0);

@@ -13,11 +13,13 @@ App::App(QString workDir, FolderBases bases, Dialogs &dialogs, const Clock &cloc
                 [this](Session &session) {
                     m_program = std::make_unique<Program>(session, m_devices, &m_keyLines);
                     m_program->openLoggingWindow();
-                }),
-      m_exitKeeper([this] {
-          if (LogWindowBase *window = shownLoggingWindow())
-              window->core.keepWithoutClose();
-      })
+                    // Made once the start-up has used what the keeper uses
+                    // (see exit_keeper.h).
+                    m_exitKeeper = std::make_unique<ExitKeeper>([this] {
+                        if (LogWindowBase *window = shownLoggingWindow())
+                            window->core.keepWithoutClose();
+                    });
+                })
 {
 }
 

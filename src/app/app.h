@@ -57,7 +57,7 @@ private:
     std::unique_ptr<Program> m_program;
     // An exit without the close (the display lost) keeps what the logging
     // window's close keeps, while the program's parts are there.
-    ExitKeeper m_exitKeeper;
+    std::unique_ptr<ExitKeeper> m_exitKeeper;
 };
 
 } // namespace pal

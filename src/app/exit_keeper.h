@@ -7,6 +7,11 @@
 // port given back), then keeps what the keeper keeps (what the logging
 // window's close would have kept). One keeper at a time; gone, an exit is
 // the program's own.
+//
+// The exit runs the keeper before the destructors of the statics made
+// before the first keeper, and after those made later: make the first one
+// once the program has used what its keeper uses (the settings written,
+// the log read and dates shown), so that nothing it needs has gone.
 
 #include <functional>
 

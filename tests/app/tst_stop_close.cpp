@@ -29,7 +29,9 @@
 #include "shell/settings.h"
 #include "shell/ui/logo_window.h"
 #include "shell/ui/setup_window.h"
+#include "support/child_wait.h"
 #include "support/fakes.h"
+#include "support/idle_threads.h"
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
@@ -47,15 +49,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace pal;
@@ -130,12 +129,6 @@ CwSettingsRecord rtsKeyingOnItsPort()
 }
 
 QString userData(const TempTree &tree) { return tree.documents() + QStringLiteral("/Varnholt Software/Kestmark"); }
-
-bool readable(int fd)
-{
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1;
-}
 
 QByteArray readAll(int fd)
 {
@@ -226,7 +219,7 @@ private:
             return;
         m_check.stop();
         // The ready word names an idle thread, which a second signal may go to.
-        const QByteArray word = "ready " + QByteArray::number(m_idle.id()) + '\n';
+        const QByteArray word = "ready " + QByteArray::number(m_idle.id(0)) + '\n';
         [[maybe_unused]] const ssize_t n = ::write(m_readyFd, word.constData(), size_t(word.size()));
         ::close(m_readyFd);
         // A window thread that never comes back to its event loop.
@@ -234,25 +227,6 @@ private:
             ::pause();
     }
 
-    // A thread of the program that does nothing but may take a signal, as
-    // the threads of the libraries the program uses do.
-    class IdleThread {
-    public:
-        IdleThread()
-        {
-            std::thread([this] {
-                m_id.store(pid_t(::syscall(SYS_gettid)));
-                for (;;)
-                    ::pause();
-            }).detach();
-            while (m_id.load() == 0)
-                std::this_thread::yield();
-        }
-        pid_t id() const { return m_id.load(); }
-
-    private:
-        std::atomic<pid_t> m_id{0};
-    };
 
     App &m_app;
     FakeClock &m_clock;
@@ -262,7 +236,7 @@ private:
     QString m_key;
     int m_readyFd;
     bool m_freeze;
-    IdleThread m_idle;
+    IdleThreads m_idle;
     QTimer m_check;
 };
 
@@ -465,7 +439,7 @@ void endBy(ContestRun &run, Ending ending, int sig, int second)
         ::kill(run.pid(), second);
         break;
     case Ending::SecondOnAnotherThread:
-        ::syscall(SYS_tgkill, run.pid(), run.idleThread(), second);
+        signalThread(run.pid(), run.idleThread(), second);
         break;
     case Ending::SessionSignals:
         ::kill(run.pid(), SIGCONT);

@@ -51,6 +51,13 @@ inline bool waitForChild(pid_t child, int &status, int ms)
     return false;
 }
 
+// Whether a read of `fd` would not wait (something to read, or its end).
+inline bool readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
 // One read of `fd` once it has something, before `deadline`: what was read
 // is appended to `out`; the count read, 0 when its writers have closed it,
 // -1 when nothing came in time or the read failed.

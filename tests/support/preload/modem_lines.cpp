@@ -227,7 +227,7 @@ struct Device {
     int closingWaitMs = 0;            // under heldLock
 
     // Makes the record a port has once it opens: both lines raised.
-    void record()
+    void ensureRecord()
     {
         int none = 0;
         bits.compare_exchange_strong(none, Known | TIOCM_DTR | TIOCM_RTS);
@@ -414,7 +414,7 @@ int emulate(int fd, unsigned long request, int *arg)
         errno = ENOTTY;
         return -1;
     }
-    d->record();
+    d->ensureRecord();
     switch (request) {
     case TIOCMGET:
         *arg = d->bits.load() & ~Known;
@@ -447,7 +447,7 @@ bool logEvent(int fd, const char *what)
     Device *d = deviceOf(fd);
     if (!d)
         return false;
-    d->record();
+    d->ensureRecord();
     logLine(d->events, what);
     return true;
 }
@@ -706,7 +706,7 @@ extern "C" __attribute__((visibility("default"))) void pal_modem_lines_hold_outp
     if (!d)
         return;
     std::lock_guard<std::mutex> guard(heldLock);
-    d->record();
+    d->ensureRecord();
     if ((d->hold.exchange(hold) != NotHeld) != (hold != NotHeld))
         heldDevices += hold != NotHeld ? 1 : -1;
     d->closingWaitMs = closingWaitMs;
@@ -731,7 +731,7 @@ extern "C" __attribute__((visibility("default"))) void pal_modem_lines_fail_read
     if (!d)
         return;
     std::lock_guard<std::mutex> guard(heldLock);
-    d->record();
+    d->ensureRecord();
     if (d->failing.exchange(on != 0) != (on != 0))
         failingDevices += on ? 1 : -1;
 }

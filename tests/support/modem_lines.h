@@ -81,19 +81,25 @@ public:
     // more), one "device DTR 1" line each, so that the changes a child
     // process made can be read once it has ended (linesCopied).
     void copyTo(int fd) { m_copyTo(fd); }
+    // Every change of `device`'s lines in such a copy, in order: "DTR 0",
+    // "RTS 1", ...
+    static QStringList changesCopied(const QByteArray &copy, const QString &device)
+    {
+        const QByteArray k = key(device) + ' ';
+        QStringList changes;
+        for (const QByteArray &line : copy.split('\n'))
+            if (line.startsWith(k))
+                changes << QString::fromLatin1(line.mid(k.size()));
+        return changes;
+    }
     // The last state of `device`'s lines in such a copy: "DTR 0" and
     // "RTS 1" lines, both, in that order; those that the copy never names
     // are left out.
     static QStringList linesCopied(const QByteArray &copy, const QString &device)
     {
-        const QByteArray k = key(device) + ' ';
         QString dtr, rts;
-        for (const QByteArray &line : copy.split('\n')) {
-            if (!line.startsWith(k))
-                continue;
-            const QString change = QString::fromLatin1(line.mid(k.size()));
+        for (const QString &change : changesCopied(copy, device))
             (change.startsWith(QLatin1String("DTR")) ? dtr : rts) = change;
-        }
         QStringList last;
         for (const QString &l : {dtr, rts})
             if (!l.isEmpty())

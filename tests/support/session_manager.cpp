@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -115,6 +116,14 @@ QString valueText(const SmProp &prop, const SmPropValue &value)
     if (qstrcmp(prop.type, SmCARD8) == 0)
         return bytes.isEmpty() ? QString() : QString::number(uchar(bytes.at(0)));
     return QString::fromLocal8Bit(bytes);
+}
+
+// libICE leaves its sockets open across exec: a child program the test
+// starts would hold the manager's sockets, and keep a connection the
+// manager closes open for its client.
+void keepFromChildren(int fd)
+{
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
 }
 
 } // namespace
@@ -246,8 +255,10 @@ QString SessionManager::Private::listen()
     QByteArray name = "pal-sm-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++serial);
     if (!IceListenForWellKnownConnections(name.data(), &listenCount, &listeners, sizeof error, error))
         return QStringLiteral("the session manager cannot listen: ") + QString::fromLocal8Bit(error);
-    for (int i = 0; i < listenCount; ++i)
+    for (int i = 0; i < listenCount; ++i) {
         IceSetHostBasedAuthProc(listeners[i], localHost);
+        keepFromChildren(IceGetListenConnectionNumber(listeners[i]));
+    }
     char *ids = IceComposeNetworkIdList(listenCount, listeners);
     address = QString::fromLocal8Bit(ids);
     std::free(ids);
@@ -319,8 +330,10 @@ void SessionManager::Private::accept(IceListenObj listener)
 {
     IceAcceptStatus status;
     IceConn ice = IceAcceptConnection(listener, &status);
-    if (ice && status == IceAcceptSuccess)
+    if (ice && status == IceAcceptSuccess) {
+        keepFromChildren(IceConnectionNumber(ice));
         connections.push_back(ice);
+    }
     else
         note(QStringLiteral("<- a connection that could not be accepted (%1)").arg(int(status)));
 }

@@ -172,6 +172,7 @@ private slots:
     void losingTheDisplayEndsTheClient_data();
     void losingTheDisplayEndsTheClient();
     void neitherPeerListensOnTheNetwork();
+    void theServerLetsInOnlyClientsWithItsCookie();
 };
 
 void TestSessionPeers::theManagerFollowsTheClientThroughItsSaves_data()
@@ -224,6 +225,8 @@ void TestSessionPeers::theManagerFollowsTheClientThroughItsSaves()
     if (shutdown) {
         const SessionManager::LogoutOutcome logout = manager.logout(asked);
         QVERIFY2(logout.save.done, qPrintable(logout.failure));
+        // Qt says that it did not save when it cancels.
+        QCOMPARE(logout.save.success, endsIt);
         QCOMPARE(logout.save.askedToInteract, behaviour == CancelsIfAllowed);
         QCOMPARE(logout.save.cancelledShutdown, !endsIt);
         QCOMPARE(logout.dieSent, endsIt);
@@ -301,6 +304,21 @@ void TestSessionPeers::neitherPeerListensOnTheNetwork()
         QVERIFY2(id.startsWith(QLatin1String("local/")) || id.startsWith(QLatin1String("unix/")), qPrintable(id));
     const QStringList listeners = networkListeners(socketsOf(::getpid()) + socketsOf(x.pid()));
     QVERIFY2(listeners.isEmpty(), qPrintable(listeners.join(QLatin1Char('\n'))));
+}
+
+// The display is the test's alone: a client without the cookie, or with
+// another one, is turned away.
+void TestSessionPeers::theServerLetsInOnlyClientsWithItsCookie()
+{
+    PAL_REQUIRE_XVFB();
+    XServer x;
+    const QString why = x.start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(x.connectWith(x.cookie()), QString());
+    QVERIFY(!x.connectWith(QByteArray()).isEmpty());
+    QByteArray other = x.cookie();
+    other[0] = char(other.at(0) ^ 1);
+    QVERIFY(!x.connectWith(other).isEmpty());
 }
 
 int main(int argc, char *argv[])

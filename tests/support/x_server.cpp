@@ -267,30 +267,28 @@ QString XServer::startOn(int number, int timeoutMs, bool &numberTaken)
         why = QStringLiteral("the display :%1 is another server's").arg(number);
     else if (written != number)
         why = QStringLiteral("the X server did not take clients on :%1 within %2 ms").arg(number).arg(timeoutMs);
-    else if (acceptsClients(why))
+    else if (why = connectWith(m_cookie); why.isEmpty())
         return QString();
     kill(SIGKILL, 10000);
     numberTaken = numberTaken || numberTakenIn(output());
     return QStringLiteral("%1 (%2):\n%3").arg(why, m_ending, output());
 }
 
-// Whether a client with the cookie gets in, as the child program's will.
-bool XServer::acceptsClients(QString &why) const
+QString XServer::connectWith(const QByteArray &cookie) const
 {
 #ifdef PAL_HAVE_XCB
-    xcb_auth_info_t auth{int(sizeof CookieName - 1), const_cast<char *>(CookieName), int(m_cookie.size()),
-                         const_cast<char *>(m_cookie.constData())};
-    xcb_connection_t *connection = xcb_connect_to_display_with_auth_info(display().toLatin1().constData(), &auth,
-                                                                         nullptr);
+    xcb_auth_info_t auth{int(sizeof CookieName - 1), const_cast<char *>(CookieName), int(cookie.size()),
+                         const_cast<char *>(cookie.constData())};
+    xcb_connection_t *connection = xcb_connect_to_display_with_auth_info(display().toLatin1().constData(),
+                                                                         cookie.isEmpty() ? nullptr : &auth, nullptr);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    if (error == 0)
-        return true;
-    why = QStringLiteral("a client with the cookie could not connect to %1 (xcb error %2)").arg(display()).arg(error);
+    return error == 0 ? QString()
+                      : QStringLiteral("the client could not connect to %1 (xcb error %2)").arg(display()).arg(error);
 #else
-    why = missing();
+    Q_UNUSED(cookie);
+    return missing();
 #endif
-    return false;
 }
 
 QString XServer::kill(int signal, int timeoutMs)

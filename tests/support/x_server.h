@@ -41,6 +41,12 @@ public:
     pid_t pid() const { return m_pid; }
     bool running() const { return m_pid > 0; }
 
+    // The cookie in the authority file.
+    QByteArray cookie() const { return m_cookie; }
+    // Whether a client that shows `cookie`, or none when it is empty, gets
+    // in; empty when it does, else why not.
+    QString connectWith(const QByteArray &cookie) const;
+
     // Sends `signal` to the server and waits until it has ended, then
     // reaps it; what a killed server leaves in /tmp goes with it. Empty on
     // success, else the reason (it is then killed outright).
@@ -54,7 +60,6 @@ public:
 private:
     QString startOn(int number, int timeoutMs, bool &numberTaken);
     bool writeAuthority();
-    bool acceptsClients(QString &why) const;
     void removeLeftovers() const;
     QString reap();
 

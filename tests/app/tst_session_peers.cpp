@@ -3,9 +3,10 @@
 // program started again as a child, a window on the X server's display
 // (Qt's xcb platform), registered with the session manager by Qt itself.
 // The manager sees it register and answer a checkpoint, a logout and a
-// logout it cancels, and its logout ends it; the X server's end ends it as
-// Qt ends a program that loses its display. Neither peer listens on the
-// network.
+// logout it cancels, and its logout ends it; the X server's end, or the
+// manager's, ends it as Qt ends a program that loses either. Neither peer
+// listens on the network, and the display lets in no one without its
+// cookie.
 
 #include "support/child_program.h"
 #include "support/session_manager.h"
@@ -169,6 +170,7 @@ class TestSessionPeers : public QObject {
 private slots:
     void theManagerFollowsTheClientThroughItsSaves_data();
     void theManagerFollowsTheClientThroughItsSaves();
+    void losingTheManagerEndsTheClient();
     void losingTheDisplayEndsTheClient_data();
     void losingTheDisplayEndsTheClient();
     void neitherPeerListensOnTheNetwork();
@@ -250,6 +252,33 @@ void TestSessionPeers::theManagerFollowsTheClientThroughItsSaves()
     QVERIFY2(WIFEXITED(child.program().status()) && WEXITSTATUS(child.program().status()) == 0,
              qPrintable(child.program().ending()));
     QVERIFY(child.trace().contains("event loop returned"));
+}
+
+// The manager's end, as a crash's, leaves the client to libICE's default
+// I/O error handler, which ends it with exit(1): atexit handlers run, the
+// event loop does not return.
+void TestSessionPeers::losingTheManagerEndsTheClient()
+{
+    PAL_REQUIRE_XVFB();
+    PAL_REQUIRE_SESSION_MANAGER();
+    XServer x;
+    QString why = x.start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    SessionManager manager;
+    why = manager.start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    Child child;
+    why = child.start(x, &manager);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    why = manager.waitForClient();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    manager.stop();
+    QCOMPARE(manager.closing(), QStringLiteral("the manager ended"));
+    QVERIFY2(child.program().waitForEnd(60000), "the child's end after its session manager's");
+    QVERIFY2(WIFEXITED(child.program().status()) && WEXITSTATUS(child.program().status()) == 1,
+             qPrintable(child.program().ending()));
+    QCOMPARE(child.trace(), QStringList({"atexit"}));
 }
 
 void TestSessionPeers::losingTheDisplayEndsTheClient_data()

@@ -44,6 +44,7 @@ QString SessionManager::missing()
 }
 
 QString SessionManager::start() { return missing(); }
+void SessionManager::stop() {}
 QString SessionManager::address() const { return QString(); }
 QList<QByteArray> SessionManager::environment() const { return {}; }
 QString SessionManager::waitForClient(int) { return missing(); }
@@ -149,6 +150,7 @@ struct SessionManager::Private {
     ~Private();
 
     QString listen();
+    void stop();
     void loop();
     // Runs `command` on the manager's thread and waits until it has run.
     bool call(const std::function<void()> &command, const QDeadlineTimer &deadline);
@@ -208,6 +210,13 @@ SessionManager::Private::Private() { wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBL
 
 SessionManager::Private::~Private()
 {
+    stop();
+    if (wake >= 0)
+        ::close(wake);
+}
+
+void SessionManager::Private::stop()
+{
     if (thread.joinable()) {
         {
             const std::lock_guard lock(mutex);
@@ -218,20 +227,22 @@ SessionManager::Private::~Private()
         thread.join();
     }
     // The thread has ended: what is left is closed here.
+    const std::lock_guard lock(mutex);
     for (const auto &c : clients) {
         if (c->sms && !c->closed)
-            SmsCleanUp(c->sms);
+            endClient(c.get(), QStringLiteral("the manager ended"));
     }
     for (IceConn ice : connections) {
         IceSetShutdownNegotiation(ice, False);
         IceCloseConnection(ice);
     }
+    connections.clear();
     if (listeners)
         IceFreeListenObjs(listenCount, listeners);
+    listeners = nullptr;
+    listenCount = 0;
     if (active == this)
         active = nullptr;
-    if (wake >= 0)
-        ::close(wake);
 }
 
 QString SessionManager::Private::listen()
@@ -618,10 +629,12 @@ SessionManager::~SessionManager() = default;
 
 QString SessionManager::missing() { return QString(); }
 
+void SessionManager::stop() { d->stop(); }
+
 QString SessionManager::start()
 {
-    if (d->thread.joinable())
-        return QStringLiteral("the session manager runs already");
+    if (!d->address.isEmpty())
+        return QStringLiteral("the session manager was started already");
     return d->listen();
 }
 

@@ -69,6 +69,11 @@ public:
 
     // Listens for clients; empty on success, else the reason.
     QString start();
+    // Ends the manager as a crash would: every connection closed without a
+    // word, nothing listening any more. (Qt leaves libICE's default I/O
+    // error handler in place, which ends a client that loses its manager
+    // with exit(1).) The destructor does the same.
+    void stop();
     // The value of SESSION_MANAGER: the manager's unix sockets.
     QString address() const;
     // SESSION_MANAGER and ICEAUTHORITY for a child program, "NAME=value" each.

@@ -320,6 +320,8 @@ void SessionManager::Private::loop()
 bool SessionManager::Private::call(const std::function<void()> &command, const QDeadlineTimer &deadline)
 {
     std::unique_lock lock(mutex);
+    if (stopping || !thread.joinable())
+        return false;
     const quint64 ticket = ++posted;
     commands.emplace_back(ticket, command);
     const quint64 one = 1;
@@ -696,7 +698,7 @@ SessionManager::SaveOutcome SessionManager::save(const SaveRequest &request, int
         },
         deadline);
     if (!ran)
-        outcome.failure = QStringLiteral("the session manager's thread did not answer");
+        outcome.failure = QStringLiteral("the session manager does not run, or did not answer in time");
     if (!outcome.failure.isEmpty())
         return outcome;
     d->waitFor(deadline, [c] { return c->save.done || c->closed; });
@@ -724,7 +726,7 @@ QString SessionManager::die()
             d->note(QStringLiteral("-> Die"));
         },
         QDeadlineTimer(10000));
-    return ran ? why : QStringLiteral("the session manager's thread did not answer");
+    return ran ? why : QStringLiteral("the session manager does not run, or did not answer in time");
 }
 
 QString SessionManager::waitForClose(int timeoutMs)

@@ -29,8 +29,8 @@ QString socketPath(int number) { return QStringLiteral("/tmp/.X11-unix/X%1").arg
 
 // A display number that no server seems to hold: drawn at random well
 // above those of desktops and of servers that pick the lowest free one,
-// so that tests running side by side rarely meet. The server's own lock
-// settles a race for one.
+// so that tests running side by side rarely meet. The lock taken for the
+// server settles a race for one.
 int freeDisplayNumber()
 {
     for (;;) {
@@ -176,8 +176,8 @@ QString XServer::start(int timeoutMs)
         return QStringLiteral("cannot write the X server's authority file in a temporary folder");
     const QDeadlineTimer deadline(timeoutMs);
     QString why;
-    // Another server may take the number chosen before this one locks it:
-    // this one then says so and ends, and is started on another.
+    // Another server may hold the number chosen, or take it first: its lock
+    // or the server then says so, and another number is tried.
     for (int tries = 0; tries < 8 && !deadline.hasExpired(); ++tries) {
         bool numberTaken = false;
         why = startOn(freeDisplayNumber(), int(deadline.remainingTime()), numberTaken);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -92,19 +91,8 @@ int readDisplayNumber(int fd, int ms)
     const QDeadlineTimer deadline(ms);
     QByteArray text;
     while (!text.contains('\n')) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        if (readOnce(fd, text, deadline) <= 0)
             return -1;
-        char buf[32];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return -1;
-        text.append(buf, n);
     }
     bool ok = false;
     const int number = text.left(text.indexOf('\n')).toInt(&ok);

@@ -17,9 +17,11 @@ JOBS     ?= $(shell nproc)
 PACKAGES      := cmake g++ qt6-base-dev qt6-serialport-dev qt6-multimedia-dev \
                  qt6-qpa-plugins libgl-dev python3 fonts-liberation
 # The other fonts are those a desktop often has: the text-fit tests check
-# that none of them changes a window.
+# that none of them changes a window. xvfb, libxcb1-dev, libsm-dev and
+# libice-dev: the tests' own X server and session manager.
 TEST_PACKAGES := socat libhamlib-utils direwolf libcw-dev pkg-config pulseaudio pulseaudio-utils \
-                 fonts-urw-base35 fonts-liberation2 fonts-noto-core
+                 fonts-urw-base35 fonts-liberation2 fonts-noto-core \
+                 xvfb libxcb1-dev libsm-dev libice-dev
 
 # The independent readers the tests run on our files: a Cabrillo reader for the
 # submission file and an ADIF parser for the ADIF export.

@@ -140,15 +140,6 @@ QByteArray readAll(int fd)
     return all;
 }
 
-QString statusText(int status)
-{
-    if (WIFSIGNALED(status))
-        return QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
-    if (WIFEXITED(status))
-        return QStringLiteral("exited with %1").arg(WEXITSTATUS(status));
-    return QStringLiteral("status %1").arg(status);
-}
-
 // ------------------------------------------------------------ the child
 
 // The operator's answers where the child has none to give: the start-up's
@@ -399,7 +390,7 @@ public:
         const QByteArray word = readAll(m_child.readyFd);
         if (!word.startsWith("ready ")) {
             waitForEnd(60000);
-            return QStringLiteral("the child ended before it was ready: ") + statusText(m_child.status);
+            return QStringLiteral("the child ended before it was ready: ") + waitStatusText(m_child.status);
         }
         m_idleThread = pid_t(word.mid(6).trimmed().toInt());
         return {};
@@ -550,7 +541,7 @@ private slots:
                                   : second != 0                 ? QList<int>{sig, second}
                                                                 : QList<int>{sig};
         QVERIFY2(WIFSIGNALED(run.status()) && firsts.contains(WTERMSIG(run.status())),
-                 qPrintable(statusText(run.status())));
+                 qPrintable(waitStatusText(run.status())));
 
         // What the logging window's close leaves: the running operating
         // time saved, the log (with the new contact) backed up under the

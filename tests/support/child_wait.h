@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QString>
 
 #include <cerrno>
 #include <csignal>
@@ -15,24 +16,22 @@
 
 namespace pal::test {
 
-// Waits up to `ms` for `child` to end and keeps its wait status in
-// `status`. False when it has not ended by then: it is killed and reaped,
-// so that nothing of it outlives the test.
-inline bool waitForChild(pid_t child, int &status, int ms)
+// Waits up to `ms` for `child` to end, and leaves it unreaped: until
+// waitpid() takes it, its process number stays its own, so that nothing
+// else can hold that number while the test looks at what it left.
+inline bool waitUntilEnded(pid_t child, int ms)
 {
-    status = 0;
     const QDeadlineTimer deadline(ms);
     const int pidfd = int(::syscall(SYS_pidfd_open, child, 0));
+    bool ended = false;
     for (;;) {
-        const pid_t ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == child) {
-            if (pidfd >= 0)
-                ::close(pidfd);
-            return true;
-        }
-        if (ended < 0 && errno != EINTR)
+        siginfo_t info{};
+        const int r = ::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (r == 0 && info.si_pid == child) {
+            ended = true;
             break;
-        if (deadline.hasExpired())
+        }
+        if ((r < 0 && errno != EINTR) || deadline.hasExpired())
             break;
         // The descriptor of the process becomes readable when it ends; a
         // system without one looks again after a few milliseconds.
@@ -45,6 +44,17 @@ inline bool waitForChild(pid_t child, int &status, int ms)
     }
     if (pidfd >= 0)
         ::close(pidfd);
+    return ended;
+}
+
+// Waits up to `ms` for `child` to end and keeps its wait status in
+// `status`. False when it has not ended by then: it is killed and reaped,
+// so that nothing of it outlives the test.
+inline bool waitForChild(pid_t child, int &status, int ms)
+{
+    status = 0;
+    if (waitUntilEnded(child, ms) && ::waitpid(child, &status, 0) == child)
+        return true;
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     status = -1;
@@ -56,6 +66,18 @@ inline bool readable(int fd)
 {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1;
+}
+
+// How a child ended, from its wait status, for a message.
+inline QString waitStatusText(int status)
+{
+    if (status == -1)
+        return QStringLiteral("not ended in time");
+    if (WIFSIGNALED(status))
+        return QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    if (WIFEXITED(status))
+        return QStringLiteral("exited with %1").arg(WEXITSTATUS(status));
+    return QStringLiteral("status %1").arg(status);
 }
 
 // One read of `fd` once it has something, before `deadline`: what was read

@@ -9,11 +9,12 @@
 // The endings: a stop signal (SIGTERM, SIGHUP, SIGINT: a shutdown, a
 // logout, Ctrl+C), and a second one back to back, on the same or another
 // thread; systemd's end of a session (SIGTERM, SIGCONT, SIGHUP); the time
-// limit when the window thread cannot close the program; a crash. After
-// each, the child has left what the window's close leaves (the operating
-// time saved, the log backed up) unless it could not run code (a crash, a
-// window thread that never came back), and every key is up and every port
-// free.
+// limit when the window thread cannot close the program; a crash; and, on a
+// display and with a session manager of the test's own, the display's loss,
+// the session manager's logout and the manager's loss. After each, the
+// child has left what the window's close leaves (the operating time saved,
+// the log backed up) unless it could not run code (a crash, a window thread
+// that never came back), and every key is up and every port free.
 
 #include "app/app.h"
 #include "app/stop_close.h"
@@ -29,13 +30,16 @@
 #include "shell/settings.h"
 #include "shell/ui/logo_window.h"
 #include "shell/ui/setup_window.h"
+#include "support/child_program.h"
 #include "support/child_wait.h"
 #include "support/fakes.h"
 #include "support/idle_threads.h"
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
+#include "support/session_manager.h"
 #include "support/station_prefs.h"
+#include "support/x_server.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,10 +91,17 @@ enum class Ending {
     SessionSignals,        // systemd's end of a session: SIGTERM, SIGCONT, SIGHUP
     TimeLimit,             // one stop signal while the window thread never comes back
     Crash,                 // a crash signal
+    DisplayLost,           // the X server gone
+    Logout,                // the session manager's logout: a save, then Die
+    ManagerLost,           // the session manager gone without a word
 };
 
 // Whether the ending leaves the program code to run for the close's file work.
 bool keepsWhatTheCloseKeeps(Ending e) { return e != Ending::TimeLimit && e != Ending::Crash; }
+// Whether the program runs on a display of the test's own for the ending,
+// and with a session manager.
+bool onADisplay(Ending e) { return e == Ending::DisplayLost || e == Ending::Logout || e == Ending::ManagerLost; }
+bool inASession(Ending e) { return e == Ending::Logout || e == Ending::ManagerLost; }
 
 const QByteArray TwoContacts =
     "\"W1AX\",\"599\",\"599\",\"\",\"Ashbury\",\"\",\"\",\"\",\"\",\"\",\"\",\"2026/09/12\",\"18:00:00\","
@@ -294,29 +305,6 @@ int runChild(int argc, char **argv)
 
 // ------------------------------------------------------------ the test's side
 
-// A started child; killed and reaped at the end, however the test ends.
-struct Child {
-    pid_t pid = -1;
-    int readyFd = -1;
-    int status = 0;
-    bool reaped = false;
-    ~Child()
-    {
-        if (pid > 0 && !reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (readyFd >= 0)
-            ::close(readyFd);
-    }
-    bool reap()
-    {
-        if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid)
-            reaped = true;
-        return reaped;
-    }
-};
-
 // The contest's files and ports, and the child that runs the program on
 // them until it is ready for its end.
 class ContestRun {
@@ -335,24 +323,32 @@ public:
         m_tree.write(QStringLiteral("work/log.txt"), TwoContacts);
         m_copyPath = m_tree.write(QStringLiteral("lines.txt"), QByteArray());
     }
+    ~ContestRun()
+    {
+        if (m_readyFd >= 0)
+            ::close(m_readyFd);
+    }
+    ContestRun(const ContestRun &) = delete;
+    ContestRun &operator=(const ContestRun &) = delete;
 
     const TempTree &tree() const { return m_tree; }
     QStringList devices() const { return {m_rig.device, m_key.device}; }
-    pid_t pid() const { return m_child.pid; }
+    pid_t pid() const { return m_child.pid(); }
     // A thread of the child that takes signals, once it is ready.
     pid_t idleThread() const { return m_idleThread; }
 
-    // Starts the child and waits until its contest is under way; an empty
+    // Starts the child, with `environment` changes ("NAME=value", or "NAME"
+    // to take one away), and waits until its contest is under way; an empty
     // text then, else what went wrong.
-    QString start(Situation situation, unsigned limitSeconds, bool freeze)
+    QString start(Situation situation, unsigned limitSeconds, bool freeze, const QList<QByteArray> &environment)
     {
         if (!m_rig.ok() || !m_key.ok())
             return QStringLiteral("no pseudo-terminals");
         int ready[2];
         if (::pipe(ready) != 0)
             return QStringLiteral("no pipe");
-        const QList<QByteArray> args = {
-            QFile::encodeName(QCoreApplication::applicationFilePath()),
+        m_readyFd = ready[0];
+        const QList<QByteArray> args = ChildProgram::self({
             ChildFlag,
             QByteArray::number(int(situation)),
             QFile::encodeName(m_tree.work()),
@@ -365,32 +361,21 @@ public:
             QFile::encodeName(m_copyPath),
             QByteArray::number(limitSeconds),
             QByteArray::number(freeze ? 1 : 0),
-        };
-        std::vector<char *> argv;
-        for (const QByteArray &a : args)
-            argv.push_back(const_cast<char *>(a.constData()));
-        argv.push_back(nullptr);
-        m_child.pid = ::fork();
-        if (m_child.pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(ready[0]);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+        });
+        const bool started = m_child.start(args, ChildProgram::environmentWith(environment));
         ::close(ready[1]);
-        m_child.readyFd = ready[0];
-        if (m_child.pid < 0)
+        if (!started)
             return QStringLiteral("no child");
         const QDeadlineTimer limit(120000);
-        while (!readable(m_child.readyFd) && !limit.hasExpired())
+        while (!readable(m_readyFd) && !limit.hasExpired())
             QTest::qWait(20);
-        if (!readable(m_child.readyFd))
+        if (!readable(m_readyFd))
             return QStringLiteral("no word from the child that its contest is under way (logging window open, "
                                   "Time On, a contact logged, ports held) within 120 s");
-        const QByteArray word = readAll(m_child.readyFd);
+        const QByteArray word = readAll(m_readyFd);
         if (!word.startsWith("ready ")) {
             waitForEnd(60000);
-            return QStringLiteral("the child ended before it was ready: ") + waitStatusText(m_child.status);
+            return QStringLiteral("the child ended before it was ready: ") + m_child.ending();
         }
         m_idleThread = pid_t(word.mid(6).trimmed().toInt());
         return {};
@@ -400,11 +385,12 @@ public:
     bool waitForEnd(int ms)
     {
         const QDeadlineTimer limit(ms);
-        while (!m_child.reap() && !limit.hasExpired())
+        while (!m_child.hasEnded() && !limit.hasExpired())
             QTest::qWait(20);
-        return m_child.reaped;
+        return m_child.waitForEnd(0);
     }
-    int status() const { return m_child.status; }
+    int status() const { return m_child.status(); }
+    QString ending() const { return m_child.ending(); }
 
     // The last state of the key line's modem lines.
     QStringList keyLines() const
@@ -417,12 +403,13 @@ private:
     RawPty m_key;
     TempTree m_tree;
     QString m_copyPath;
-    Child m_child;
+    ChildProgram m_child;
+    int m_readyFd = -1;
     pid_t m_idleThread = 0;
 };
 
 // Sends the ending's signals, `sig` first.
-void endBy(ContestRun &run, Ending ending, int sig, int second)
+void sendSignals(ContestRun &run, Ending ending, int sig, int second)
 {
     ::kill(run.pid(), sig);
     switch (ending) {
@@ -512,6 +499,11 @@ private slots:
         row("a session's end (SIGTERM, SIGCONT, SIGHUP), File > New asking", Ending::SessionSignals, SIGTERM, 0,
             Asking);
         row("the time limit, CW being sent", Ending::TimeLimit, SIGTERM, 0, SendingCw);
+        row("the display lost, CW being sent", Ending::DisplayLost, 0, 0, SendingCw);
+        row("the display lost, File > New asking", Ending::DisplayLost, 0, 0, Asking);
+        row("a logout, CW being sent", Ending::Logout, 0, 0, SendingCw);
+        row("a logout, File > New asking", Ending::Logout, 0, 0, Asking);
+        row("the session manager lost, CW being sent", Ending::ManagerLost, 0, 0, SendingCw);
         for (const auto &[sig, name] : {std::pair{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"},
                                         {SIGFPE, "SIGFPE"}, {SIGABRT, "SIGABRT"}})
             QTest::addRow("a crash (%s), CW being sent", name) << int(Ending::Crash) << sig << 0 << int(SendingCw);
@@ -525,23 +517,69 @@ private slots:
         const auto how = Ending(ending);
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
+        // The desktop: a display and a session manager of the test's own
+        // where the ending needs them, else none of the runner's.
+        XServer display;
+        SessionManager manager;
+        QList<QByteArray> environment = {"SESSION_MANAGER"};
+        if (onADisplay(how)) {
+            PAL_REQUIRE_XVFB();
+            const QString up = display.start();
+            QVERIFY2(up.isEmpty(), qPrintable(up));
+            environment = display.environment() << "QT_QPA_PLATFORM=xcb" << "SESSION_MANAGER";
+        }
+        if (inASession(how)) {
+            PAL_REQUIRE_SESSION_MANAGER();
+            const QString listening = manager.start();
+            QVERIFY2(listening.isEmpty(), qPrintable(listening));
+            environment = display.environment() + manager.environment() << "QT_QPA_PLATFORM=xcb";
+        }
         ContestRun run;
         const bool frozen = how == Ending::TimeLimit;
-        const QString started =
-            run.start(Situation(situation), frozen ? FrozenTimeLimitSeconds : ChildTimeLimitSeconds, frozen);
+        const QString started = run.start(Situation(situation), frozen ? FrozenTimeLimitSeconds : ChildTimeLimitSeconds,
+                                          frozen, environment);
         QVERIFY2(started.isEmpty(), qPrintable(started));
         for (const QString &device : run.devices())
             QVERIFY(lockFileLeft(device));
+        if (inASession(how)) {
+            const QString registered = manager.waitForClient();
+            QVERIFY2(registered.isEmpty(), qPrintable(registered));
+        }
 
-        endBy(run, how, sig, second);
-        QVERIFY2(run.waitForEnd(120000), "the child's end after the signal");
-        // By the signal that came first: of two that wait together, the
-        // kernel hands over the lower number first.
-        const QList<int> firsts = how == Ending::SessionSignals ? QList<int>{SIGTERM, SIGHUP}
-                                  : second != 0                 ? QList<int>{sig, second}
-                                                                : QList<int>{sig};
-        QVERIFY2(WIFSIGNALED(run.status()) && firsts.contains(WTERMSIG(run.status())),
-                 qPrintable(waitStatusText(run.status())));
+        switch (how) {
+        case Ending::DisplayLost: {
+            const QString gone = display.kill(SIGKILL);
+            QVERIFY2(gone.isEmpty(), qPrintable(gone));
+            break;
+        }
+        case Ending::Logout: {
+            // The save goes without a question, and the program leaves at the Die.
+            const SessionManager::LogoutOutcome out = manager.logout();
+            QVERIFY2(out.failure.isEmpty(), qPrintable(out.failure + QLatin1Char('\n') + manager.log().join('\n')));
+            QVERIFY(out.save.done && out.save.success && !out.save.cancelledShutdown);
+            QVERIFY(out.dieSent && out.closed);
+            break;
+        }
+        case Ending::ManagerLost:
+            manager.stop();
+            break;
+        default:
+            sendSignals(run, how, sig, second);
+        }
+        QVERIFY2(run.waitForEnd(120000), "the child's end");
+        if (how == Ending::Logout) {
+            QCOMPARE(run.ending(), QStringLiteral("exited with 0"));
+        } else if (onADisplay(how)) {
+            // Qt's own end when its connection breaks.
+            QCOMPARE(run.ending(), QStringLiteral("exited with 1"));
+        } else {
+            // By the signal that came first: of two that wait together, the
+            // kernel hands over the lower number first.
+            const QList<int> firsts = how == Ending::SessionSignals ? QList<int>{SIGTERM, SIGHUP}
+                                      : second != 0                 ? QList<int>{sig, second}
+                                                                    : QList<int>{sig};
+            QVERIFY2(WIFSIGNALED(run.status()) && firsts.contains(WTERMSIG(run.status())), qPrintable(run.ending()));
+        }
 
         // What the logging window's close leaves: the running operating
         // time saved, the log (with the new contact) backed up under the

@@ -9,7 +9,6 @@
 // the drain on one after another of them, some at the same time, and must
 // end; the lines that each port logs and copies stay whole.
 
-#include "platform/devices/key_up_guard.h"
 #include "support/child_process.h"
 #include "support/modem_lines.h"
 #include "support/raw_pty.h"
@@ -75,13 +74,17 @@ std::atomic<int> g_drains{0};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The stop handler's drain as the program runs it, Drains times.
+// What the stop handler's drain does to a key line and a port (both lines
+// up, the exclusive flag cleared) and then to the window thread, Drains
+// times. (The program's drain lets one handler at a time drop a line; here
+// every handler drops it, so that each leaves its mark in the log.)
 void drain(int)
 {
     if (g_signals.fetch_add(1) >= Drains)
         return;
     const int savedErrno = errno;
-    keyupguard::dropAll();
+    int both = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(g_keyFd, TIOCMBIC, &both);
     ::ioctl(g_keyFd, TIOCNXCL);
     const char byte = 's';
     [[maybe_unused]] const ssize_t n = ::write(g_wakeFd, &byte, 1);
@@ -280,7 +283,6 @@ private slots:
                     return ChildReport{-1, "the child could not open its ports"};
                 g_keyFd = ports.key;
                 g_wakeFd = wake[1];
-                keyupguard::add(ports.key, keyupguard::LineType::Serial);
                 lines.copyTo(copyFd);
                 QString faults = workUnderSignals(ports, lines);
                 const QStringList keyLog = lines.log(key.device);

@@ -124,6 +124,35 @@ void clearLeft(const QList<QString> &devices)
     }
 }
 
+// The rounds of a race, and those that left something.
+class Tally {
+public:
+    // Counts a round whose child ended with `status`, by one of `endings`,
+    // leaving what `left` says (empty: nothing); what it left is cleared for
+    // the next round.
+    void count(int status, const QList<int> &endings, QString left, const QList<QString> &devices)
+    {
+        if (!WIFSIGNALED(status) || !endings.contains(WTERMSIG(status)))
+            left += QStringLiteral(" ended with status %1").arg(status);
+        if (!left.isEmpty()) {
+            if (m_faults++ == 0)
+                m_first = QStringLiteral("round %1: %2").arg(m_rounds).arg(left);
+            clearLeft(devices);
+        }
+        ++m_rounds;
+    }
+    bool sound() const { return m_faults == 0; }
+    QString summary() const
+    {
+        return QStringLiteral("%1 of %2 rounds left something; first: %3").arg(m_faults).arg(m_rounds).arg(m_first);
+    }
+
+private:
+    int m_rounds = 0;
+    int m_faults = 0;
+    QString m_first;
+};
+
 // Five pseudo-terminals for a station's ports.
 struct StationPtys {
     std::vector<std::unique_ptr<RawPty>> ptys;
@@ -185,6 +214,7 @@ private slots:
             for (;;)
                 ::pause();
         }
+        ForkedChild guard(child);
         ::close(fds[1]);
         const ChildReport report = readReport(fds[0]);
         ::close(fds[0]);
@@ -192,7 +222,7 @@ private slots:
         QVERIFY(lockFileLeft(rig.device) && lockFileLeft(key.device));
         QCOMPARE(::kill(child, sig), 0);
         int status = 0;
-        QVERIFY2(waitForChild(child, status, 30000), "the program did not end within 30 s of the stop signal");
+        QVERIFY2(guard.wait(status, 30000), "the program did not end within 30 s of the stop signal");
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
         for (const QString &device : {rig.device, key.device}) {
@@ -284,10 +314,7 @@ private slots:
             for (;;)
                 ::pause();
         }
-        auto reap = qScopeGuard([child] {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        });
+        ForkedChild guard(child);
         ::close(ready[1]);
         ::close(woken[1]);
         ::close(ping[0]);
@@ -327,8 +354,7 @@ private slots:
         if (second != 0)
             return; // the time limit is the rows' above
         int status = 0;
-        QVERIFY2(waitForChild(child, status, 60000), "the child's end at the time limit");
-        reap.dismiss();
+        QVERIFY2(guard.wait(status, 60000), "the child's end at the time limit");
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
         for (const QString &device : {rig.device, key.device, late.device})
@@ -358,10 +384,8 @@ private slots:
         const QList<QString> keyed = ptys.lines();
         QTemporaryFile copy;
         QVERIFY(copy.open());
-        constexpr int Rounds = 100;
-        int faults = 0;
-        QString first;
-        for (int round = 0; round < Rounds; ++round) {
+        Tally tally;
+        for (int round = 0; round < 100; ++round) {
             int fds[2];
             QCOMPARE(::pipe(fds), 0);
             const pid_t child = ::fork();
@@ -377,6 +401,7 @@ private slots:
                 for (;;)
                     ::pause();
             }
+            ForkedChild guard(child);
             ::close(fds[1]);
             const ChildReport report = readReport(fds[0]);
             ::close(fds[0]);
@@ -386,19 +411,10 @@ private slots:
             }
             signalThread(child, pid_t(report.code), SIGHUP);
             int status = 0;
-            QVERIFY2(waitForChild(child, status, 30000), "the child did not end within 30 s of the signals");
-            QString left = leftHeld(all, fileBytes(copy.fileName()), keyed);
-            if (!WIFSIGNALED(status) || (WTERMSIG(status) != SIGTERM && WTERMSIG(status) != SIGHUP))
-                left += QStringLiteral(" ended with status %1").arg(status);
-            if (!left.isEmpty()) {
-                ++faults;
-                if (first.isEmpty())
-                    first = QStringLiteral("round %1: %2").arg(round).arg(left);
-                clearLeft(all);
-            }
+            QVERIFY2(guard.wait(status, 30000), "the child did not end within 30 s of the signals");
+            tally.count(status, {SIGTERM, SIGHUP}, leftHeld(all, fileBytes(copy.fileName()), keyed), all);
         }
-        QVERIFY2(faults == 0, qPrintable(QStringLiteral("%1 of %2 rounds left something; first: %3")
-                                             .arg(faults).arg(Rounds).arg(first)));
+        QVERIFY2(tally.sound(), qPrintable(tally.summary()));
     }
 
     // A stop signal at any moment while threads take and give back ports
@@ -415,10 +431,8 @@ private slots:
         const QList<QString> all = {keyPty.device, portPty.device};
         QTemporaryFile copy;
         QVERIFY(copy.open());
-        constexpr int Rounds = 500;
-        int faults = 0;
-        QString first;
-        for (int round = 0; round < Rounds; ++round) {
+        Tally tally;
+        for (int round = 0; round < 500; ++round) {
             int fds[2];
             QCOMPARE(::pipe(fds), 0);
             const pid_t child = ::fork();
@@ -455,6 +469,7 @@ private slots:
                 for (;;)
                     ::pause();
             }
+            ForkedChild guard(child);
             ::close(fds[1]);
             QCOMPARE(readReport(fds[0]).code, 0);
             ::close(fds[0]);
@@ -463,19 +478,10 @@ private slots:
             ::nanosleep(&pause, nullptr);
             ::kill(child, SIGTERM);
             int status = 0;
-            QVERIFY2(waitForChild(child, status, 30000), "the child did not end within 30 s of SIGTERM");
-            QString left = leftHeld(all, fileBytes(copy.fileName()), {keyPty.device});
-            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM)
-                left += QStringLiteral(" ended with status %1").arg(status);
-            if (!left.isEmpty()) {
-                ++faults;
-                if (first.isEmpty())
-                    first = QStringLiteral("round %1: %2").arg(round).arg(left);
-                clearLeft(all);
-            }
+            QVERIFY2(guard.wait(status, 30000), "the child did not end within 30 s of SIGTERM");
+            tally.count(status, {SIGTERM}, leftHeld(all, fileBytes(copy.fileName()), {keyPty.device}), all);
         }
-        QVERIFY2(faults == 0, qPrintable(QStringLiteral("%1 of %2 rounds left something; first: %3")
-                                             .arg(faults).arg(Rounds).arg(first)));
+        QVERIFY2(tally.sound(), qPrintable(tally.summary()));
     }
 
     // A crash, on whichever thread, puts every key up and gives every port
@@ -547,6 +553,7 @@ private slots:
             for (;;)
                 ::pause();
         }
+        ForkedChild guard(child);
         ::close(fds[1]);
         ::close(go[0]);
         const ChildReport report = readReport(fds[0]);
@@ -556,7 +563,7 @@ private slots:
             QCOMPARE(::kill(child, sig), 0);
         ::close(go[1]);
         int status = 0;
-        QVERIFY2(waitForChild(child, status, 30000), "the child did not end within 30 s of the crash");
+        QVERIFY2(guard.wait(status, 30000), "the child did not end within 30 s of the crash");
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString("status %1").arg(status)));
         QCOMPARE(WTERMSIG(status), sig);
         const QString left = leftHeld(ptys.all(), fileBytes(copy.fileName()), ptys.lines());

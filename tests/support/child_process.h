@@ -54,6 +54,33 @@ private:
     bool m_reaped = false;
 };
 
+// A forked child of the test's, killed and reaped however the test ends,
+// unless the test has waited for it.
+class ForkedChild {
+public:
+    explicit ForkedChild(pid_t pid) : m_pid(pid) {}
+    ~ForkedChild()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    ForkedChild(const ForkedChild &) = delete;
+    ForkedChild &operator=(const ForkedChild &) = delete;
+    // Waits up to `ms` for its end (waitForChild: killed when it has not
+    // ended by then); afterwards it is reaped.
+    bool wait(int &status, int ms)
+    {
+        const bool ended = waitForChild(m_pid, status, ms);
+        m_pid = -1;
+        return ended;
+    }
+
+private:
+    pid_t m_pid;
+};
+
 // What a child process tells its test: a number and a text.
 struct ChildReport {
     int code = -1;

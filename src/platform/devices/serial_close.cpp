@@ -29,6 +29,7 @@ public:
     ~PendingCloses()
     {
         std::unique_lock lock(m_mutex);
+        reapEnded();
         for (Close &c : m_closes) {
             lock.unlock();
             c.worker.join();
@@ -42,6 +43,7 @@ public:
         reapEnded();
         Close &c = m_closes.emplace_back();
         c.device = device;
+        c.owner = ::getpid();
         std::shared_ptr<SerialHold> held(std::move(hold));
         try {
             c.worker = std::thread([this, fd, held, ended = &c.ended] {
@@ -65,8 +67,9 @@ public:
     {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            return std::none_of(m_closes.begin(), m_closes.end(),
-                                [&](const Close &c) { return !c.ended && c.device == device; });
+            return std::none_of(m_closes.begin(), m_closes.end(), [&](const Close &c) {
+                return !c.ended && c.device == device && c.owner == ::getpid();
+            });
         });
     }
 
@@ -74,18 +77,26 @@ private:
     struct Close {
         QString device;
         std::thread worker;
+        pid_t owner = 0; // the process whose worker it is
         bool ended = false;
     };
 
-    // Joins the workers that have ended (under the lock).
+    // Joins the workers that have ended (under the lock). A forked child's
+    // copy of its parent's closes names threads that are not its own (their
+    // handles may even match threads it makes later): it lets them go
+    // unjoined, their handles kept where nothing touches them.
     void reapEnded()
     {
+        const pid_t self = ::getpid();
         for (auto it = m_closes.begin(); it != m_closes.end();) {
-            if (!it->ended) {
+            if (it->owner != self) {
+                new std::thread(std::move(it->worker)); // never joined, never freed
+            } else if (it->ended) {
+                it->worker.join();
+            } else {
                 ++it;
                 continue;
             }
-            it->worker.join();
             it = m_closes.erase(it);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/devices/drain.h"
 #include "platform/devices/fault_handler.h"
+#include "platform/devices/process_pipe.h"
 #include "platform/devices/time_limit.h"
 #include "platform/stop_signal.h"
 
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
 #include <unistd.h>
@@ -31,12 +31,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-// The wake pipe, made once a process and kept for the whole run, so that
-// the handler never writes to a descriptor that has been closed (or reused)
-// meanwhile.
+// The wake pipe, kept for the whole run, so that the handler never writes
+// to a descriptor that has been closed (or reused) meanwhile.
 std::mutex g_making;
-pid_t g_pipeMadeBy = 0;
-int g_pipe[2] = {-1, -1};
+ProcessPipe g_pipe;
 
 // The stop signals: none of their handlers interrupts another on one
 // thread (a second signal then waits, and joins the stop under way).
@@ -126,27 +124,13 @@ void install()
 int listen(unsigned limitSeconds)
 {
     std::lock_guard lock(g_making);
-    const pid_t self = ::getpid();
-    if (g_pipeMadeBy != self) {
-        // A forked child's handler must not wake its parent's window thread.
-        g_wakeFd.store(-1);
-        if (g_pipe[0] >= 0) {
-            ::close(g_pipe[0]);
-            ::close(g_pipe[1]);
-        }
-        if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            g_pipe[0] = g_pipe[1] = -1;
-            return -1;
-        }
-        g_pipeMadeBy = self;
-    }
-    if (!timelimit::prepare(atTimeLimit))
+    if (!g_pipe.make() || !timelimit::prepare(atTimeLimit))
         return -1;
     install();
     g_limitSeconds.store(limitSeconds > 0 ? limitSeconds : 1);
-    g_listener.store(self);
-    g_wakeFd.store(g_pipe[1]);
-    return g_pipe[0];
+    g_listener.store(::getpid());
+    g_wakeFd.store(g_pipe.writeEnd());
+    return g_pipe.readEnd();
 }
 
 void stopListening() { g_wakeFd.store(-1); }

@@ -1,10 +1,11 @@
 #include "platform/devices/time_limit.h"
 
+#include "platform/devices/process_pipe.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
@@ -16,7 +17,7 @@ namespace {
 
 std::mutex g_making;
 pid_t g_madeBy = 0;
-int g_pipe[2] = {-1, -1};
+ProcessPipe g_pipe;
 void (*g_atLimit)() = nullptr;
 // The write end while this process's thread waits, else -1.
 std::atomic<int> g_startFd{-1};
@@ -35,7 +36,7 @@ long long nowMs()
 
 void *watch(void *)
 {
-    const int fd = g_pipe[0];
+    const int fd = g_pipe.readEnd();
     pollfd p{fd, POLLIN, 0};
     while (::poll(&p, 1, -1) != 1) {
     }
@@ -60,16 +61,10 @@ bool prepare(void (*atLimit)())
     const pid_t self = ::getpid();
     if (g_madeBy == self)
         return true;
-    // A forked child inherits the parent's descriptors but not its thread.
+    // A forked child inherits the parent's pipe but not its thread.
     g_startFd.store(-1);
-    if (g_pipe[0] >= 0) {
-        ::close(g_pipe[0]);
-        ::close(g_pipe[1]);
-    }
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        g_pipe[0] = g_pipe[1] = -1;
+    if (!g_pipe.make())
         return false;
-    }
     g_atLimit = atLimit;
     // The thread takes no signal: it is made with all of them blocked.
     sigset_t all;
@@ -85,7 +80,7 @@ bool prepare(void (*atLimit)())
     pthread_detach(thread);
     g_madeBy = self;
     g_startPid.store(self);
-    g_startFd.store(g_pipe[1]);
+    g_startFd.store(g_pipe.writeEnd());
     return true;
 }
 

@@ -16,8 +16,9 @@ int main(int argc, char *argv[])
 {
     if (!pal::checkDesktopSession(argc, argv))
         return 1;
-    // From the first moment a stop signal puts the keys up and gives the
-    // ports back; once the program listens, it ends as its close does.
+    // From the first moment a stop signal, a crash or an early exit puts the
+    // keys up and gives the ports back; once the program listens, a stop
+    // signal ends it as its close does.
     pal::stophandler::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));

@@ -6,6 +6,9 @@
 //   directory, a link, a file of absurd size, a number that is no process,
 //   a time ahead of the clock) is judged without waiting, and what is no
 //   lock file is refused by name;
+// - a lock in Qt's form is stale when it comes from an earlier boot or its
+//   number runs another program now, as Qt's lock files judge it, and is
+//   respected where the program cannot be told;
 // - a lock of this process's number that no use of it holds is an earlier
 //   process's, and taken over; one that another use holds names that use;
 // - a stop signal never leaves a lock file behind, empty or whole;
@@ -20,6 +23,8 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
+#include <QUuid>
 #include <QtTest>
 
 #include <csignal>
@@ -118,6 +123,19 @@ struct LockPathThing {
 };
 
 enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
+
+// A lock in Qt's form for process `pid`, with the lines given.
+QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
+{
+    return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + machine
+           + '\n' + boot + '\n';
+}
+
+// The name of this test's program, as Qt's lock files give it.
+QByteArray ownProgramName() { return QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }
+
+// An identifier that is not this machine's or this boot's.
+QByteArray anotherIdentifier() { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); }
 
 } // namespace
 
@@ -282,6 +300,72 @@ private slots:
         }
         // A lock is read only as far as a lock goes.
         QVERIFY2(report.read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(report.read)));
+    }
+
+    // A lock in Qt's form that nobody holds by flock is judged as Qt's lock
+    // files judge it: written in an earlier boot of this machine, or naming
+    // a number that runs another program now, it is stale whatever runs.
+    // Where the program cannot be read (another user's process) or the lock
+    // names none, the process alone counts, and so it does for another
+    // machine's lock, whose boot says nothing here.
+    void aLockInQtsFormIsJudgedByItsBootAndProgram_data()
+    {
+        QTest::addColumn<QByteArray>("program"); // "" for none, "own" for the running process's
+        QTest::addColumn<bool>("otherBoot");
+        QTest::addColumn<bool>("otherMachine");
+        QTest::addColumn<bool>("anotherUsers"); // the process is another user's (process 1)
+        QTest::addColumn<int>("code");
+        const int busy = int(StatusCode::DeviceBusy);
+        const int ok = int(StatusCode::Ok);
+        QTest::newRow("its process's program, this boot") << QByteArray("own") << false << false << false << busy;
+        QTest::newRow("written in an earlier boot") << QByteArray("own") << true << false << false << ok;
+        QTest::newRow("its number runs another program now")
+            << QByteArray("another-program") << false << false << false << ok;
+        QTest::newRow("another program's path, its number runs this one")
+            << QByteArray("/usr/bin/another-program") << false << false << false << ok;
+        QTest::newRow("no program name") << QByteArray() << false << false << false << busy;
+        QTest::newRow("another machine's lock, written in its boot")
+            << QByteArray("own") << true << true << false << busy;
+        QTest::newRow("another user's process, whose program cannot be read")
+            << QByteArray("another-program") << false << false << true << busy;
+    }
+    void aLockInQtsFormIsJudgedByItsBootAndProgram()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(bool, otherBoot);
+        QFETCH(bool, otherMachine);
+        QFETCH(bool, anotherUsers);
+        QFETCH(int, code);
+        // Run as root, the taker is an ordinary user, who cannot read the
+        // program of root's process 1.
+        const auto asOrdinaryUser = [] {
+            if (runAsRoot() && !becomeUser(OrdinaryUid))
+                ::_exit(3);
+        };
+        if (anotherUsers) {
+            const ChildReport readable = runInChild([&] {
+                asOrdinaryUser();
+                char target[64];
+                return ChildReport{::readlink("/proc/1/exe", target, sizeof target) >= 0 ? 1 : 0, {}};
+            });
+            if (readable.code != 0)
+                QSKIP("the program of process 1 can be read here");
+        }
+        const OtherProcess running(true);
+        const qint64 pid = anotherUsers ? 1 : running.pid();
+        const QByteArray machine = otherMachine ? anotherIdentifier() : QSysInfo::machineUniqueId();
+        const QByteArray boot = otherBoot ? anotherIdentifier() : QSysInfo::bootUniqueId();
+        const QString device = testDevice("path");
+        const ForeignLock lock(device, qtFormLock(pid, program == "own" ? ownProgramName() : program, machine, boot), 60);
+        const TakeReport report = takeInChild(device, anotherUsers ? std::function<void()>(asOrdinaryUser) : nullptr);
+        QVERIFY2(report.code == code, qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
+        if (code == int(StatusCode::Ok)) {
+            QVERIFY(report.own);
+        } else {
+            const QRegularExpression named(QStringLiteral("names process %1[ ,].*which is still running").arg(pid));
+            QVERIFY2(report.message.contains(named), qPrintable(report.message));
+            QCOMPARE(lock.contents().left(lock.contents().indexOf('\n')), QByteArray::number(pid));
+        }
     }
 
     // A port this program holds for one use is refused to another, naming

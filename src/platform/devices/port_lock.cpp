@@ -2,21 +2,18 @@
 
 #include "platform/devices/errno_status.h"
 #include "platform/devices/held_ports.h"
+#include "platform/devices/lock_owner.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <limits>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +28,6 @@ namespace {
 constexpr qint64 BeingWrittenMs = 2000;
 // Rounds of "stale, removed, taken by another program first".
 constexpr int Attempts = 5;
-// The most of a lock file that is read: the longest lock, in Qt's form,
-// holds a number, a program name, a host name and two identifiers.
-constexpr qsizetype MostLockBytes = 1024;
 
 // Closes a descriptor at the end of its scope.
 struct Descriptor {
@@ -44,70 +38,6 @@ struct Descriptor {
             ::close(fd);
     }
 };
-
-QString userName(uid_t uid)
-{
-    passwd pw{};
-    passwd *found = nullptr;
-    char buf[1024];
-    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
-
-// The name of this program as Qt's lock files give it: its executable's.
-QByteArray ownProgramName()
-{
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    QByteArray exe(path, int(n));
-    if (exe.endsWith(" (deleted)"))
-        exe.chop(10);
-    return exe.mid(exe.lastIndexOf('/') + 1);
-}
-
-QByteArray ownContents()
-{
-    return QByteArray::number(qint64(::getpid())) + '\n' + ownProgramName() + '\n'
-           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
-           + QSysInfo::bootUniqueId() + '\n';
-}
-
-// What a lock file says of its owner.
-struct LockOwner {
-    qint64 pid = 0;        // 0 when the file names no process
-    QString program;       // the running process's name, when it runs
-    QString user;          // the file's owner
-    bool running = false;  // the process named runs (or cannot be asked: another user's)
-};
-
-bool processRuns(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
-
-QString runningName(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.read(64).trimmed()) : QString();
-}
-
-// The owner of a lock file from its contents and the file's owner `uid`. A
-// number that is no process number (none, not positive, too large for one)
-// names no process.
-LockOwner lockOwnerOf(const QByteArray &contents, uid_t uid)
-{
-    LockOwner owner;
-    owner.user = userName(uid);
-    bool ok = false;
-    const qint64 pid = contents.left(contents.indexOf('\n')).trimmed().toLongLong(&ok);
-    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return owner;
-    owner.pid = pid;
-    owner.running = processRuns(pid);
-    if (owner.running)
-        owner.program = runningName(pid);
-    return owner;
-}
 
 // What a thing in the lock folder is, when it is not a file.
 QString kindOf(mode_t mode)
@@ -156,24 +86,6 @@ struct Verdict {
 
 Verdict held(QString why) { return {Verdict::Held, std::move(why)}; }
 Verdict refused(QString why) { return {Verdict::Refused, std::move(why)}; }
-
-// Reads up to MostLockBytes of `fd` from its start.
-QByteArray readLock(int fd)
-{
-    QByteArray contents(MostLockBytes, '\0');
-    qsizetype got = 0;
-    while (got < contents.size()) {
-        const ssize_t n = ::pread(fd, contents.data() + got, size_t(contents.size() - got), off_t(got));
-        if (n > 0)
-            got += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
-    contents.truncate(got);
-    return contents;
-}
 
 // Looks at what lies at `path`, the lock file of `device`, and removes it
 // when it is a stale lock: TryAgain when the path may be free now.
@@ -253,7 +165,7 @@ int writeOwnLock(const QString &path, QString &tempPath, int &err)
         tempPath.clear();
         return -1;
     }
-    const QByteArray contents = ownContents();
+    const QByteArray contents = ownLockContents();
     // Readable by every other program, whatever the umask.
     if (::write(fd, contents.constData(), size_t(contents.size())) != contents.size() || ::fchmod(fd, 0644) != 0
         || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {

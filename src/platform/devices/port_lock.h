@@ -6,10 +6,13 @@
 // Another program's lock is respected for as long as the process it names
 // runs, whatever its age or form: the UUCP form (the process number as
 // "%10d\n", as most programs write it) and the form of Qt's lock files
-// (number, program name, host, machine and boot, a line each). A lock whose
-// process has ended is stale and taken over, unless the lock folder will
-// not let it be removed (another user's, in a sticky folder): that is a
-// refusal that names it.
+// (number, program name, host, machine and boot, a line each). A lock in
+// Qt's form is stale too, as Qt's lock files judge it, when it was written
+// in an earlier boot of this machine, or when its number now runs another
+// program than the one it names; a process whose program cannot be read
+// (another user's) is taken to be the lock's. A stale lock is taken over,
+// unless the lock folder will not let it be removed (another user's, in a
+// sticky folder): that is a refusal that names it.
 //
 // Deciding that a lock is stale and removing it is one step for every
 // taker that keeps to Qt's lock files, this program included: the holder

@@ -1,7 +1,7 @@
 // The lock file a port is held by, under races and in a lock folder that
 // every user may write to:
 // - a stale lock goes to one taker only, and no taker removes another's
-//   lock;
+//   lock, beside programs on Qt's lock files too;
 // - whatever lies at the lock path (a FIFO, a socket, a device node, a
 //   directory, a link, a file of absurd size, a number that is no process,
 //   a time ahead of the clock) is judged without waiting, and what is no
@@ -18,10 +18,13 @@
 #include "platform/devices/port_lock.h"
 #include "support/child_process.h"
 #include "support/lock_files.h"
+#include "support/lock_folder_faults.h"
 #include "support/lock_race.h"
 #include "support/port_checks.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QUuid>
@@ -124,6 +127,15 @@ struct LockPathThing {
 
 enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
 
+// Every file in the lock folder whose name begins with the lock file's: the
+// lock itself, a temporary of it, its `.rmlock`.
+QStringList filesOfTheLock(const QString &path)
+{
+    const QFileInfo lock(path);
+    return QDir(lock.path()).entryList({lock.fileName() + QLatin1Char('*')},
+                                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 // A lock in Qt's form for process `pid`, with the lines given.
 QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
 {
@@ -144,9 +156,12 @@ class TestPortLock : public QObject {
 private slots:
     void cleanup()
     {
-        // No test leaves a lock file of its own behind.
-        QVERIFY(!QFile::exists(serialLockFilePath(testDevice("race"))));
-        QVERIFY(!QFile::exists(serialLockFilePath(testDevice("path"))));
+        // No test leaves a lock file of its own behind, nor its temporary
+        // or removal's lock.
+        for (const char *device : {"race", "path"}) {
+            const QStringList left = filesOfTheLock(serialLockFilePath(testDevice(device)));
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        }
     }
 
     // Two or three takers let go at once at a lock whose process has ended:
@@ -172,6 +187,55 @@ private slots:
             [&] { held->release(); });
         QVERIFY2(race.sound(), qPrintable(race.summary()));
         QCOMPARE(race.winners, race.rounds);
+    }
+
+    // Takers of this program and programs on Qt's lock files (in its
+    // default way, and taking a lock of any age) let go at once at a stale
+    // lock in Qt's form: never do two hold the port at once, nor does a
+    // holder's lock file stop being its own. Qt's taker removes a stale lock
+    // by its path once it has its flock; one pre-empted between its open
+    // and its flock, as the slowed flock makes it, would remove the lock
+    // that this program put there meanwhile, unless both keep to the
+    // removal's lock.
+    void aStaleLockGoesToOneTakerBesideQtsLockFiles_data()
+    {
+        QTest::addColumn<int>("ours");
+        QTest::addColumn<int>("qts");
+        QTest::addColumn<int>("staleAfterMs"); // Qt's: 0 for no age
+        QTest::addColumn<bool>("slowFlock");   // of Qt's takers
+        QTest::newRow("one of each, locks of any age") << 1 << 1 << 0 << false;
+        QTest::newRow("one of each, Qt's flock slowed") << 1 << 1 << 0 << true;
+        QTest::newRow("two of each, Qt's default age, its flock slowed") << 2 << 2 << 30000 << true;
+    }
+    void aStaleLockGoesToOneTakerBesideQtsLockFiles()
+    {
+        QFETCH(int, ours);
+        QFETCH(int, qts);
+        QFETCH(int, staleAfterMs);
+        QFETCH(bool, slowFlock);
+        QVERIFY2(makeLockFolderLack(0), "the lock folder's faults are not loaded (LD_PRELOAD)");
+        const QString device = testDevice("race");
+        const QString path = serialLockFilePath(device);
+        PortLock *ourHold = nullptr;
+        QLockFile *qtHold = nullptr;
+        const LockTaker ourTaker{[&] {
+                                     ourHold = new PortLock;
+                                     return ourHold->take(device).ok();
+                                 },
+                                 [&] { ourHold->release(); }};
+        const LockTaker qtTaker{[&] {
+                                    if (slowFlock && !makeLockFolderLack(SlowFlock))
+                                        return false;
+                                    qtHold = new QLockFile(path);
+                                    qtHold->setStaleLockTime(staleAfterMs);
+                                    return qtHold->tryLock(0);
+                                },
+                                [&] { qtHold->unlock(); }};
+        std::vector<LockTaker> takers(size_t(ours), ourTaker);
+        takers.insert(takers.end(), size_t(qts), qtTaker);
+        const LockRace race = raceForAStaleLock(device, takers, 300, true);
+        qInfo("%s", qPrintable(race.summary()));
+        QVERIFY2(race.sound(), qPrintable(race.summary()));
     }
 
     // Whatever lies at the lock path is judged at once; what is not a lock

@@ -18,9 +18,12 @@
 // taker that keeps to Qt's lock files, this program included: the holder
 // keeps its lock file open and flock()ed for as long as it holds it, a
 // lock whose flock is held is live whatever it says, and a stale one is
-// read and removed only under its flock. The program's own lock file is
-// written whole and listed for the stop signal before it appears under its
-// name, and removed before its descriptor closes.
+// removed only under its flock and while `<lock>.rmlock` is held (a lock
+// file taken the same way), as Qt's lock files remove one; while another
+// program holds that, the lock counts as busy for the moment. The
+// program's own lock file is written whole and listed for the stop signal
+// before it appears under its name, and removed before its descriptor
+// closes.
 //
 // The lock folder is writable by every user: what lies at a lock path may
 // be anything. Only a regular file is read as a lock, never with a call
@@ -31,11 +34,10 @@
 // kind read: the process number on its first line, and the program's name
 // that Qt's lock files check a running process against.
 
+#include "platform/devices/lock_file.h"
 #include "platform/status.h"
 
 #include <QString>
-
-#include <sys/types.h>
 
 namespace pal {
 
@@ -47,9 +49,6 @@ QString serialLockFilePath(const QString &device);
 class PortLock {
 public:
     PortLock() = default;
-    ~PortLock() { release(); }
-    PortLock(const PortLock &) = delete;
-    PortLock &operator=(const PortLock &) = delete;
 
     // Takes the lock file of `device` (its path with links followed) for
     // the port's `use` in this program ("rig port"), which another of its
@@ -58,14 +57,12 @@ public:
     // folder refuses or something other than a lock file lies in the way.
     Status take(const QString &device, const QString &use = {});
     // Removes the lock file, when it is still this one.
-    void release();
+    void release() { m_file.release(); }
     // The slot of the held ports' list (held_ports.h), -1 when not listed.
-    int slot() const { return m_slot; }
+    int slot() const { return m_file.slot(); }
 
 private:
-    QString m_path;
-    int m_fd = -1; // the lock file, open and flock()ed while held
-    int m_slot = -1;
+    LockFile m_file;
 };
 
 } // namespace pal

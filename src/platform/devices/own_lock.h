@@ -1,0 +1,43 @@
+#pragma once
+// This program's own lock file for a path in the lock folder, before it has
+// that name: written whole in Qt's form, readable by every other program
+// whatever the umask, flock()ed, and listed for the stop signal's handler
+// (held_ports.h) before it has that name. It is made without a name
+// (O_TMPFILE) where the folder's file system can, else under a name of its
+// own beside the lock ("<lock>.<pid>").
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+namespace pal {
+
+class OwnLock {
+public:
+    OwnLock(const QString &path, const QString &use);
+    ~OwnLock();
+    OwnLock(const OwnLock &) = delete;
+    OwnLock &operator=(const OwnLock &) = delete;
+
+    // 0 once made, else why it could not be.
+    int error() const { return m_error; }
+    // Gives it the name `path`; fails with EEXIST while something is there.
+    bool putInPlace() const;
+    // Once in place: the descriptor and slot are the holder's from now on.
+    void handOver(int &fd, int &slot, struct stat &st);
+
+private:
+    void list(const QString &use);
+    void fill();
+    void dropTemp();
+
+    QString m_path;
+    QString m_tempPath;
+    int m_fd = -1;
+    int m_slot = -1;
+    int m_error = 0;
+    struct stat m_st {};
+};
+
+} // namespace pal

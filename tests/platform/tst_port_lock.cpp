@@ -11,7 +11,9 @@
 //   respected where the program cannot be told;
 // - a lock of this process's number that no use of it holds is an earlier
 //   process's, and taken over; one that another use holds names that use;
-// - a stop signal never leaves a lock file behind, empty or whole;
+// - a stop signal never leaves a file behind, the lock or its temporary,
+//   whether or not the folder makes files without a name, and no file left
+//   from an earlier process stands in a take's way;
 // - lock files that cannot go to the system's lock folder are said to go
 //   elsewhere, once.
 
@@ -67,14 +69,15 @@ qint64 bytesRead()
     return -1;
 }
 
-// What a take in a child said, how many bytes it read meanwhile, and
-// whether the lock file was its own once taken; code -1 when the child did
-// not end within 10 s.
+// What a take in a child said, how many bytes it read meanwhile, whether
+// the lock file was its own once taken, and the child's process number;
+// code -1 when the child did not end within 10 s.
 struct TakeReport {
     int code = -1;
     QString message;
     qint64 read = 0;
     bool own = false;
+    qint64 pid = 0;
 };
 
 // Takes the lock of `device` in a child, so that a take that waits for ever
@@ -91,15 +94,16 @@ TakeReport takeInChild(const QString &device, const std::function<void()> &befor
         const bool own = st.ok() && lockIsOwn(serialLockFilePath(device));
         lock.release();
         return ChildReport{int(st.code()), QByteArray::number(read) + '\n' + (own ? "own" : "not own") + '\n'
-                                               + st.message().toUtf8()};
+                                               + QByteArray::number(::getpid()) + '\n' + st.message().toUtf8()};
     });
     TakeReport report;
     report.code = r.code;
     const QList<QByteArray> parts = r.text.split('\n');
-    if (parts.size() >= 3) {
+    if (parts.size() >= 4) {
         report.read = parts[0].toLongLong();
         report.own = parts[1] == "own";
-        report.message = QString::fromUtf8(r.text.mid(parts[0].size() + parts[1].size() + 2));
+        report.pid = parts[2].toLongLong();
+        report.message = QString::fromUtf8(r.text.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3));
     }
     return report;
 }
@@ -448,20 +452,32 @@ private slots:
         QVERIFY(cw.take(device, QStringLiteral("CW keying line")).ok());
     }
 
-    // A stop signal at any moment of a take or a release: the program's
-    // lock file is never left behind, empty or whole.
+    // A stop signal at any moment of a take or a release leaves no file
+    // behind, empty or whole: neither the lock nor, where the folder makes
+    // no file without a name, the temporary it is written in.
+    void aStopSignalLeavesNoLockFile_data()
+    {
+        QTest::addColumn<bool>("namedTemporary");
+        QTest::newRow("a file without a name") << false;
+        QTest::newRow("a named temporary") << true;
+    }
     void aStopSignalLeavesNoLockFile()
     {
+        QFETCH(bool, namedTemporary);
+        QVERIFY2(makeLockFolderLack(0), "the lock folder's faults are not loaded (LD_PRELOAD)");
         const QString device = testDevice("race");
         const QString path = serialLockFilePath(device);
         int left = 0;
-        for (int round = 0; round < 200; ++round) {
+        QStringList leftFiles;
+        for (int round = 0; round < 300; ++round) {
             int fds[2];
             QCOMPARE(::pipe(fds), 0);
             const pid_t child = ::fork();
             if (child == 0) {
                 endWithTheTest();
                 ::close(fds[0]);
+                if (namedTemporary)
+                    makeLockFolderLack(NoFilesWithoutName);
                 for (bool told = false;; told = true) {
                     PortLock lock;
                     lock.take(device);
@@ -482,12 +498,36 @@ private slots:
             int status = 0;
             QVERIFY2(waitForChild(child, status, 10000), "the child did not end within 10 s of SIGTERM");
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-            if (QFile::exists(path)) {
+            const QStringList files = filesOfTheLock(path);
+            if (!files.isEmpty()) {
                 ++left;
-                QFile::remove(path);
+                leftFiles = files;
+                for (const QString &file : files)
+                    QFile::remove(QFileInfo(path).dir().filePath(file));
             }
         }
-        QCOMPARE(left, 0);
+        QVERIFY2(left == 0, qPrintable(QStringLiteral("%1 of 300 stop signals left files behind, such as %2")
+                                           .arg(left)
+                                           .arg(leftFiles.join(QLatin1Char(' ')))));
+    }
+
+    // Where the folder makes no file without a name, a file an earlier
+    // process of the same number left under the name of its temporary
+    // stands in no take's way.
+    void aTemporaryLeftBehindIsNoObstacle()
+    {
+        const QString device = testDevice("path");
+        const QString path = serialLockFilePath(device);
+        const TakeReport report = takeInChild(device, [&path] {
+            makeLockFolderLack(NoFilesWithoutName);
+            QFile left(path + QStringLiteral(".%1").arg(::getpid()));
+            if (left.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                left.write(lockContents(true, ::getpid()));
+        });
+        const LockPathThing leftBehind(path + QStringLiteral(".%1").arg(report.pid));
+        QVERIFY2(report.code == int(StatusCode::Ok),
+                 qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
+        QVERIFY(report.own);
     }
 
     // Lock files that cannot go to the system's lock folder go to another

@@ -2,35 +2,62 @@
 
 #include "platform/devices/held_ports.h"
 #include "platform/devices/lock_owner.h"
+#include "platform/stop_signal.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace pal {
 
+namespace {
+
+// Random names tried for a temporary before giving up.
+constexpr int NameTries = 8;
+
+// The stop signals wait on the calling thread while this lives; a signal
+// that came meanwhile is handled at its end.
+class StopSignalsWait {
+public:
+    StopSignalsWait()
+    {
+        sigset_t stop;
+        sigemptyset(&stop);
+        for (int sig : stopsignal::Signals)
+            sigaddset(&stop, sig);
+        ::pthread_sigmask(SIG_BLOCK, &stop, &m_before);
+    }
+    ~StopSignalsWait() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    StopSignalsWait(const StopSignalsWait &) = delete;
+    StopSignalsWait &operator=(const StopSignalsWait &) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+} // namespace
+
 OwnLock::OwnLock(const QString &path, const QString &use) : m_path(path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
     m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        m_tempPath = path + QStringLiteral(".%1").arg(::getpid());
-        m_fd = ::open(QFile::encodeName(m_tempPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0644);
-    }
-    if (m_fd < 0) {
+    if (m_fd >= 0)
+        list(use);
+    else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+        makeNamed(use);
+    else
         m_error = errno;
-        m_tempPath.clear();
-        return;
-    }
-    list(use);
-    fill();
+    if (m_fd >= 0)
+        fill();
 }
 
 OwnLock::~OwnLock()
@@ -42,10 +69,36 @@ OwnLock::~OwnLock()
     ::close(m_fd);
 }
 
+// A name of its own beside the lock, where the folder makes no file without
+// one: random, so that no file left there (by a process killed before it
+// could remove it, or by another user) stands in its way, and listed for
+// the stop signal before this thread lets one in.
+void OwnLock::makeNamed(const QString &use)
+{
+    const StopSignalsWait wait;
+    for (int i = 0; i < NameTries; ++i) {
+        const QString temp = m_path + QStringLiteral(".%1.%2").arg(::getpid()).arg(
+                                          QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        m_fd = ::open(QFile::encodeName(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_fd >= 0) {
+            m_tempPath = temp;
+            list(use);
+            return;
+        }
+        m_error = errno;
+        if (m_error != EEXIST)
+            return;
+    }
+}
+
 void OwnLock::list(const QString &use)
 {
     ::fstat(m_fd, &m_st);
-    m_slot = heldports::add(QFile::encodeName(m_path).constData(), m_st.st_dev, m_st.st_ino, use.toUtf8().constData());
+    const QByteArray useText = use.toUtf8();
+    m_slot = heldports::add(QFile::encodeName(m_path).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
+    if (!m_tempPath.isEmpty())
+        m_tempSlot =
+            heldports::add(QFile::encodeName(m_tempPath).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
 }
 
 void OwnLock::fill()
@@ -60,11 +113,15 @@ void OwnLock::fill()
         m_error = errno;
 }
 
+// The temporary goes before its listing, so that a stop signal at any
+// moment finds it listed while it is there.
 void OwnLock::dropTemp()
 {
     if (m_tempPath.isEmpty())
         return;
     ::unlink(QFile::encodeName(m_tempPath).constData());
+    heldports::remove(m_tempSlot);
+    m_tempSlot = -1;
     m_tempPath.clear();
 }
 

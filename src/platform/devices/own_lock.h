@@ -1,10 +1,14 @@
 #pragma once
 // This program's own lock file for a path in the lock folder, before it has
 // that name: written whole in Qt's form, readable by every other program
-// whatever the umask, flock()ed, and listed for the stop signal's handler
-// (held_ports.h) before it has that name. It is made without a name
-// (O_TMPFILE) where the folder's file system can, else under a name of its
-// own beside the lock ("<lock>.<pid>").
+// whatever the umask, flock()ed, and listed for the
+// stop signal's handler (held_ports.h) from the moment it has any name.
+//
+// It is made without a name (O_TMPFILE) where the folder's file system can,
+// else under a random name of its own beside the lock ("<lock>.<pid>.<hex>"),
+// listed for the stop signal as well while it exists, so that no file left
+// there (by a process killed before it could remove it, or by another user)
+// stands in its way.
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +32,7 @@ public:
     void handOver(int &fd, int &slot, struct stat &st);
 
 private:
+    void makeNamed(const QString &use);
     void list(const QString &use);
     void fill();
     void dropTemp();
@@ -36,6 +41,7 @@ private:
     QString m_tempPath;
     int m_fd = -1;
     int m_slot = -1;
+    int m_tempSlot = -1;
     int m_error = 0;
     struct stat m_st {};
 };

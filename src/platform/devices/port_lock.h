@@ -21,9 +21,10 @@
 // removed only under its flock and while `<lock>.rmlock` is held (a lock
 // file taken the same way), as Qt's lock files remove one; while another
 // program holds that, the lock counts as busy for the moment. The
-// program's own lock file is written whole and listed for the stop signal
-// before it appears under its name, and removed before its descriptor
-// closes.
+// program's own lock file is written whole (in a file without a name, else
+// under a random name of its own beside the lock) and listed for the stop
+// signal before it appears under its name, and removed before its
+// descriptor closes.
 //
 // The lock folder is writable by every user: what lies at a lock path may
 // be anything. Only a regular file is read as a lock, never with a call

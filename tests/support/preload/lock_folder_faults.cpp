@@ -2,30 +2,55 @@
 // systems or a busy machine have it, for the process that switches it on
 // (support/lock_folder_faults.h), a test's child:
 // - a slow flock: every flock() waits a millisecond first, as a taker
-//   pre-empted between its open and its flock would.
+//   pre-empted between its open and its flock would;
+// - no files without a name: an open with O_TMPFILE fails with EOPNOTSUPP.
 // Off, it passes every call through. Every call here is async-signal-safe
 // (the system calls themselves and an atomic), since a stop signal's
 // handler may reach them.
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 // What fails, as the test's side names it.
-enum Fault { SlowFlock = 1 };
+enum Fault { SlowFlock = 1, NoTmpfile = 2 };
 
 std::atomic<int> faults{0};
+
+int openFile(const char *path, int flags, va_list args)
+{
+    const bool hasMode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t mode = hasMode ? mode_t(va_arg(args, int)) : 0;
+    if ((faults.load() & NoTmpfile) && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
 
 } // namespace
 
 extern "C" {
 
 void pal_lock_folder_faults(int which) { faults.store(which); }
+
+int open(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = openFile(path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 int flock(int fd, int operation) noexcept
 {

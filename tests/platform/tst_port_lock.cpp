@@ -14,6 +14,8 @@
 // - a stop signal never leaves a file behind, the lock or its temporary,
 //   whether or not the folder makes files without a name, and no file left
 //   from an earlier process stands in a take's way;
+// - a folder that cannot flock still holds locks, and standard error says
+//   so once;
 // - lock files that cannot go to the system's lock folder are said to go
 //   elsewhere, once.
 
@@ -33,6 +35,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
@@ -131,6 +134,9 @@ struct LockPathThing {
 
 enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
 
+// What lies at the lock path of a folder that lacks something.
+enum There { Nothing, RunningProcess, EndedProcess, AnotherUse, OwnNumberLeft };
+
 // Every file in the lock folder whose name begins with the lock file's: the
 // lock itself, a temporary of it, its `.rmlock`.
 QStringList filesOfTheLock(const QString &path)
@@ -139,6 +145,39 @@ QStringList filesOfTheLock(const QString &path)
     return QDir(lock.path()).entryList({lock.fileName() + QLatin1Char('*')},
                                        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+// What this process (a test's child) writes to standard error from now
+// until said().
+class StandardErrorCaught {
+public:
+    StandardErrorCaught()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        ::dup2(fds[1], STDERR_FILENO);
+        ::close(fds[1]);
+        m_read = fds[0];
+    }
+    ~StandardErrorCaught()
+    {
+        if (m_read >= 0)
+            ::close(m_read);
+    }
+    QByteArray said()
+    {
+        ::close(STDERR_FILENO);
+        QByteArray all;
+        char buf[512];
+        ssize_t n;
+        while (m_read >= 0 && (n = ::read(m_read, buf, sizeof buf)) > 0)
+            all.append(buf, int(n));
+        return all;
+    }
+
+private:
+    int m_read = -1;
+};
 
 // A lock in Qt's form for process `pid`, with the lines given.
 QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
@@ -530,6 +569,72 @@ private slots:
         QVERIFY(report.own);
     }
 
+    // Where the lock folder's file system cannot flock (ENOLCK), a lock is
+    // still held by its name: taken where the path is free or its lock is
+    // stale, refused while its process runs or another use of this program
+    // holds it. Standard error says once, naming the folder, that a stale
+    // lock there is judged by the process it names.
+    void aFolderWithoutFlockStillHoldsLocks_data()
+    {
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named"); // what the refusal names, beside the path
+        const int busy = int(StatusCode::DeviceBusy);
+        QTest::newRow("nothing") << int(Nothing) << int(StatusCode::Ok) << QString();
+        QTest::newRow("a lock of a running process") << int(RunningProcess) << busy << "which is still running";
+        QTest::newRow("a lock of an ended process") << int(EndedProcess) << int(StatusCode::Ok) << QString();
+        QTest::newRow("another use of this program")
+            << int(AnotherUse) << busy << "in use by this program's rig port";
+        QTest::newRow("this process's number, held by none of its uses")
+            << int(OwnNumberLeft) << int(StatusCode::Ok) << QString();
+    }
+    void aFolderWithoutFlockStillHoldsLocks()
+    {
+        QFETCH(int, there);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        const QString device = testDevice("path");
+        const QString path = serialLockFilePath(device);
+        const OtherProcess running(true);
+        const OtherProcess ended(false);
+        std::unique_ptr<ForeignLock> lock;
+        if (there == RunningProcess || there == EndedProcess)
+            lock = std::make_unique<ForeignLock>(device, lockContents(true, there == RunningProcess ? running.pid()
+                                                                                                   : ended.pid()), 60);
+        const ChildReport report = runInChild([&] {
+            if (!makeLockFolderLack(NoFlock))
+                return ChildReport{-2, "the lock folder's faults are not loaded (LD_PRELOAD)"};
+            StandardErrorCaught caught;
+            PortLock rig;
+            if (there == AnotherUse && !rig.take(device, QStringLiteral("rig port")).ok())
+                return ChildReport{-3, "the rig port's lock was not taken"};
+            std::optional<ForeignLock> left;
+            if (there == OwnNumberLeft)
+                left.emplace(device, lockContents(true, ::getpid()), 60);
+            PortLock cw;
+            const Status st = cw.take(device, QStringLiteral("CW keying line"));
+            const bool own = st.ok() && lockIsOwn(path);
+            // Another lock in the folder: nothing more is said.
+            PortLock other;
+            other.take(testDevice("race"));
+            return ChildReport{int(st.code()), QByteArray(own ? "own" : "not own") + '\n' + st.message().toUtf8()
+                                                   + '\n' + caught.said()};
+        });
+        const QStringList lines = QString::fromUtf8(report.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(report.code == code && lines.size() >= 1, qPrintable(QStringLiteral("code %1: %2")
+                                                                           .arg(report.code)
+                                                                           .arg(lines.join(QLatin1String(" | ")))));
+        if (code == int(StatusCode::Ok)) {
+            QCOMPARE(lines[0], QStringLiteral("own"));
+        } else {
+            QVERIFY2(lines.size() >= 2 && lines[1].contains(path) && lines[1].contains(named),
+                     qPrintable(lines.join(QLatin1String(" | "))));
+        }
+        const QStringList told = lines.filter(QLatin1String("cannot be held with flock"));
+        QVERIFY2(told.size() == 1 && told[0].contains(QFileInfo(path).path()),
+                 qPrintable(lines.join(QLatin1String(" | "))));
+    }
+
     // Lock files that cannot go to the system's lock folder go to another
     // one, and standard error says so once, naming the folder and why.
     void aLockFolderThatCannotBeWrittenIsSaid()
@@ -553,21 +658,10 @@ private slots:
                        && ::mount("tmpfs", folder.constData(), "tmpfs", MS_RDONLY, nullptr) == 0;
             if (!isolated)
                 return ChildReport{2, "no mount namespace here: " + QByteArray(::strerror(errno))};
-            // What the program says on standard error, caught.
-            int err[2];
-            if (::pipe(err) != 0)
-                return ChildReport{1, "no pipe"};
-            ::dup2(err[1], STDERR_FILENO);
-            ::close(err[1]);
+            StandardErrorCaught caught;
             const QString first = serialLockFilePath(QStringLiteral("/dev/ttyS0"));
             const QString second = serialLockFilePath(QStringLiteral("/dev/ttyS1"));
-            ::close(STDERR_FILENO);
-            QByteArray said;
-            char buf[512];
-            ssize_t n;
-            while ((n = ::read(err[0], buf, sizeof buf)) > 0)
-                said.append(buf, int(n));
-            return ChildReport{0, QFile::encodeName(first) + '\n' + QFile::encodeName(second) + '\n' + said};
+            return ChildReport{0, QFile::encodeName(first) + '\n' + QFile::encodeName(second) + '\n' + caught.said()};
         });
         QVERIFY2(report.code != -1, "the child did not end within 10 s");
         if (report.code == 2)

@@ -7,7 +7,7 @@
 
 namespace pal::test {
 
-enum LockFolderFault { SlowFlock = 1, NoFilesWithoutName = 2 };
+enum LockFolderFault { SlowFlock = 1, NoFilesWithoutName = 2, NoFlock = 4 };
 
 // Switches the faults `which` (LockFolderFault bits) on for this process;
 // false when the preload is not loaded.

@@ -170,14 +170,12 @@ Verdict lookAt(const QString &device, const QString &path, Look &look)
     if (::fstat(look.file.fd, &look.st) != 0 || look.st.st_dev != at.st_dev || look.st.st_ino != at.st_ino)
         return again();
     look.owner = lockOwnerOf(readLock(look.file.fd), look.st.st_uid);
-    // A lock naming this process is live only while one of its uses holds
-    // it, flock()ed; else an earlier process of the same number left it.
-    const bool live = look.owner.pid != ::getpid()
-                      && (look.owner.running || (look.owner.pid == 0 && beingWritten(look.st)));
+    const bool live = look.owner.pid == ::getpid() ? OwnLock::isOwn(look.st)
+                                                   : look.owner.running || (look.owner.pid == 0 && beingWritten(look.st));
     if (live)
         return held(describeHeld(device, path, look.owner, false));
     // What it says is stale: unless a holder keeps it flock()ed, as whoever
-    // keeps to Qt's lock files does.
+    // keeps to Qt's lock files does (where the folder can flock).
     if (flockedElsewhere(look.file.fd))
         return held(describeHeld(device, path, look.owner, true));
     return {Verdict::Stale, {}};
@@ -197,10 +195,11 @@ Verdict removeStale(const Claim &claim, const Look &look)
         return again(guarded.message());
     if (!guarded.ok())
         return {Verdict::Answer, guarded};
-    // Removed under its flock while the path still names it (the open
-    // descriptor keeps its number from passing to another file). A flock
-    // held meanwhile may be another taker's look: the next look tells.
-    if (::flock(look.file.fd, LOCK_EX | LOCK_NB) != 0)
+    // Removed under its flock (where the folder can flock) while the path
+    // still names it (the open descriptor keeps its number from passing to
+    // another file). A flock held meanwhile may be another taker's look:
+    // the next look tells.
+    if (::flock(look.file.fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK)
         return again();
     const QByteArray name = QFile::encodeName(claim.path);
     struct stat now {};
@@ -281,6 +280,7 @@ void LockFile::release()
     if (::lstat(name.constData(), &there) == 0 && there.st_dev == m_dev && there.st_ino == m_ino)
         ::unlink(name.constData());
     heldports::remove(m_slot);
+    OwnLock::forget(m_dev, m_ino);
     ::close(m_fd);
     m_fd = -1;
     m_slot = -1;

@@ -13,7 +13,10 @@
 // removes by the path once it has the flock of the file it opened, and
 // could otherwise remove a lock put there since. While another program
 // holds `<path>.rmlock`, the path counts as busy for the moment.
-// own_lock.h says how this program's own is written.
+//
+// Where the folder's file system cannot flock, the exclusive link alone
+// holds the lock, and a stale lock there is judged by its process alone
+// (own_lock.h says how this program's own is written).
 
 #include "platform/status.h"
 
@@ -44,7 +47,7 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1; // the lock file, open and flock()ed while held
+    int m_fd = -1; // the lock file, open (and flock()ed where the folder can) while held
     int m_slot = -1;
     dev_t m_dev = 0;
     ino_t m_ino = 0;

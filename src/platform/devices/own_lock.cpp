@@ -1,5 +1,6 @@
 #include "platform/devices/own_lock.h"
 
+#include "platform/devices/errno_status.h"
 #include "platform/devices/held_ports.h"
 #include "platform/devices/lock_owner.h"
 #include "platform/stop_signal.h"
@@ -8,9 +9,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,6 +29,56 @@ namespace {
 
 // Random names tried for a temporary before giving up.
 constexpr int NameTries = 8;
+
+// The lock files this process has made or holds, by device and inode
+// number. A fork waits while another thread changes the list, so that a
+// child never finds it held for good.
+class OwnFiles {
+public:
+    static void add(const struct stat &st)
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        s_files.emplace_back(st.st_dev, st.st_ino);
+    }
+    static void remove(dev_t dev, ino_t ino)
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        const auto it = std::find(s_files.begin(), s_files.end(), std::pair(dev, ino));
+        if (it != s_files.end())
+            s_files.erase(it);
+    }
+    static bool has(const struct stat &st)
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        return std::find(s_files.begin(), s_files.end(), std::pair(st.st_dev, st.st_ino)) != s_files.end();
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::once_flag forks;
+        std::call_once(forks, [] {
+            ::pthread_atfork([] { s_mutex.lock(); }, [] { s_mutex.unlock(); }, [] { s_mutex.unlock(); });
+        });
+        return s_mutex;
+    }
+
+    static inline std::mutex s_mutex;
+    static inline std::vector<std::pair<dev_t, ino_t>> s_files;
+};
+
+std::atomic<bool> g_noFlockTold{false};
+
+// Says once that the lock folder's file system cannot flock.
+void tellNoFlock(const QByteArray &folder)
+{
+    if (g_noFlockTold.exchange(true))
+        return;
+    std::fprintf(stderr,
+                 "pallistor: lock files in %s cannot be held with flock (%s): they are held by their name alone, "
+                 "and a stale one there is judged by the process it names\n",
+                 folder.constData(), qPrintable(errnoText(ENOLCK)));
+}
 
 // The stop signals wait on the calling thread while this lives; a signal
 // that came meanwhile is handled at its end.
@@ -46,6 +102,10 @@ private:
 
 } // namespace
 
+bool OwnLock::isOwn(const struct stat &st) { return OwnFiles::has(st); }
+
+void OwnLock::forget(dev_t dev, ino_t ino) { OwnFiles::remove(dev, ino); }
+
 OwnLock::OwnLock(const QString &path, const QString &use) : m_path(path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
@@ -57,7 +117,7 @@ OwnLock::OwnLock(const QString &path, const QString &use) : m_path(path)
     else
         m_error = errno;
     if (m_fd >= 0)
-        fill();
+        fill(folder);
 }
 
 OwnLock::~OwnLock()
@@ -66,6 +126,7 @@ OwnLock::~OwnLock()
     if (m_fd < 0)
         return;
     heldports::remove(m_slot);
+    OwnFiles::remove(m_st.st_dev, m_st.st_ino);
     ::close(m_fd);
 }
 
@@ -94,6 +155,7 @@ void OwnLock::makeNamed(const QString &use)
 void OwnLock::list(const QString &use)
 {
     ::fstat(m_fd, &m_st);
+    OwnFiles::add(m_st);
     const QByteArray useText = use.toUtf8();
     m_slot = heldports::add(QFile::encodeName(m_path).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
     if (!m_tempPath.isEmpty())
@@ -101,7 +163,7 @@ void OwnLock::list(const QString &use)
             heldports::add(QFile::encodeName(m_tempPath).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
 }
 
-void OwnLock::fill()
+void OwnLock::fill(const QByteArray &folder)
 {
     const QByteArray contents = ownLockContents();
     errno = 0;
@@ -109,7 +171,11 @@ void OwnLock::fill()
         m_error = errno == 0 ? EIO : errno;
         return;
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    if (errno == ENOLCK)
+        tellNoFlock(folder);
+    else
         m_error = errno;
 }
 

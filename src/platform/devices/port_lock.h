@@ -24,7 +24,8 @@
 // program's own lock file is written whole (in a file without a name, else
 // under a random name of its own beside the lock) and listed for the stop
 // signal before it appears under its name, and removed before its
-// descriptor closes.
+// descriptor closes. Where the lock folder cannot flock, a lock is held by
+// its name alone, and standard error says so once (lock_file.h).
 //
 // The lock folder is writable by every user: what lies at a lock path may
 // be anything. Only a regular file is read as a lock, never with a call

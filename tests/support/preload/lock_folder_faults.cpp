@@ -3,7 +3,8 @@
 // (support/lock_folder_faults.h), a test's child:
 // - a slow flock: every flock() waits a millisecond first, as a taker
 //   pre-empted between its open and its flock would;
-// - no files without a name: an open with O_TMPFILE fails with EOPNOTSUPP.
+// - no files without a name: an open with O_TMPFILE fails with EOPNOTSUPP;
+// - no flock: every flock() fails with ENOLCK.
 // Off, it passes every call through. Every call here is async-signal-safe
 // (the system calls themselves and an atomic), since a stop signal's
 // handler may reach them.
@@ -20,7 +21,7 @@
 namespace {
 
 // What fails, as the test's side names it.
-enum Fault { SlowFlock = 1, NoTmpfile = 2 };
+enum Fault { SlowFlock = 1, NoTmpfile = 2, NoFlock = 4 };
 
 std::atomic<int> faults{0};
 
@@ -54,7 +55,12 @@ int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 int flock(int fd, int operation) noexcept
 {
-    if (faults.load() & SlowFlock) {
+    const int now = faults.load();
+    if (now & NoFlock) {
+        errno = ENOLCK;
+        return -1;
+    }
+    if (now & SlowFlock) {
         const timespec pause{0, 1000000};
         ::nanosleep(&pause, nullptr);
     }

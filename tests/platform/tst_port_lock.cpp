@@ -15,7 +15,8 @@
 //   whether or not the folder makes files without a name, and no file left
 //   from an earlier process stands in a take's way;
 // - a folder that cannot flock still holds locks, and standard error says
-//   so once;
+//   so once; one that cannot be written names the program that holds the
+//   lock there;
 // - lock files that cannot go to the system's lock folder are said to go
 //   elsewhere, once.
 
@@ -135,7 +136,7 @@ struct LockPathThing {
 enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
 
 // What lies at the lock path of a folder that lacks something.
-enum There { Nothing, RunningProcess, EndedProcess, AnotherUse, OwnNumberLeft };
+enum There { Nothing, RunningProcess, EndedProcess, AnotherUse, OwnNumberLeft, FlockedLock };
 
 // Every file in the lock folder whose name begins with the lock file's: the
 // lock itself, a temporary of it, its `.rmlock`.
@@ -178,6 +179,35 @@ public:
 private:
     int m_read = -1;
 };
+
+// In a test's child: the system's lock folder becomes an empty folder of the
+// child's own (a tmpfs, in a mount namespace of its own and, for an ordinary
+// user, a user namespace), which `fill` may write before it is made
+// read-only. Empty when done, else why it cannot be done here.
+QByteArray readOnlyLockFolder(const std::function<bool()> &fill = {})
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const auto writeFile = [](const char *file, const QByteArray &text) {
+        QFile f(QString::fromLatin1(file));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const auto idMap = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1"; };
+    bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
+    if (isolated && uid != 0)
+        isolated = writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", idMap(uid))
+                   && writeFile("/proc/self/gid_map", idMap(gid));
+    const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
+    isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+               && ::mount("tmpfs", folder.constData(), "tmpfs", 0, nullptr) == 0;
+    if (!isolated)
+        return "no mount namespace here: " + QByteArray(::strerror(errno));
+    if (fill && !fill())
+        return "the lock folder could not be filled";
+    if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return "the lock folder cannot be made read-only: " + QByteArray(::strerror(errno));
+    return {};
+}
 
 // A lock in Qt's form for process `pid`, with the lines given.
 QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
@@ -635,29 +665,70 @@ private slots:
                  qPrintable(lines.join(QLatin1String(" | "))));
     }
 
+    // In a lock folder that cannot be written, a live lock of another
+    // program is named as anywhere else, as busy; only where nothing live
+    // lies there is the lock file said not to be possible to make.
+    void aLockInAFolderThatCannotBeWrittenIsNamed_data()
+    {
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named");
+        const int busy = int(StatusCode::DeviceBusy);
+        QTest::newRow("a lock of a running process") << int(RunningProcess) << busy << "which is still running.";
+        QTest::newRow("a lock flock()ed by a running program")
+            << int(FlockedLock) << busy << "is held open and locked by a running program.";
+        QTest::newRow("a lock of an ended process")
+            << int(EndedProcess) << int(StatusCode::PermissionDenied) << "cannot be made (Read-only file system).";
+    }
+    void aLockInAFolderThatCannotBeWrittenIsNamed()
+    {
+        QFETCH(int, there);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        const OtherProcess running(true);
+        const OtherProcess ended(false);
+        const QString device = testDevice("path");
+        const ChildReport report = runInChild([&] {
+            int holder = -1; // another program's, which keeps the lock flock()ed
+            const auto closeHolder = qScopeGuard([&holder] {
+                if (holder >= 0)
+                    ::close(holder);
+            });
+            const QByteArray why = readOnlyLockFolder([&] {
+                const QString path = serialLockFilePath(device);
+                QFile lock(path);
+                if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    return false;
+                lock.write(lockContents(false, there == RunningProcess ? running.pid() : ended.pid()));
+                lock.close();
+                holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+                return there != FlockedLock || (holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0);
+            });
+            if (!why.isEmpty())
+                return ChildReport{-2, why};
+            PortLock lock;
+            const Status st = lock.take(device);
+            return ChildReport{int(st.code()), QFile::encodeName(serialLockFilePath(device)) + '\n' + st.message().toUtf8()};
+        });
+        if (report.code == -2)
+            QSKIP(report.text.constData());
+        const QStringList lines = QString::fromUtf8(report.text).split(QLatin1Char('\n'));
+        QVERIFY2(report.code == code && lines.size() == 2,
+                 qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(QString::fromUtf8(report.text))));
+        QVERIFY2(lines[0].startsWith(QFileInfo(QStringLiteral("/var/lock")).filePath()), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(lines[0]) && lines[1].contains(named), qPrintable(lines[1]));
+        if (there == RunningProcess)
+            QVERIFY2(lines[1].contains(QStringLiteral("names process %1 (").arg(running.pid())), qPrintable(lines[1]));
+    }
+
     // Lock files that cannot go to the system's lock folder go to another
     // one, and standard error says so once, naming the folder and why.
     void aLockFolderThatCannotBeWrittenIsSaid()
     {
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        const ChildReport report = runInChild([uid, gid] {
-            // The system's lock folder read-only, in a mount namespace of
-            // the child's own (a user namespace too, for an ordinary user).
-            const auto writeFile = [](const char *file, const QByteArray &text) {
-                QFile f(QString::fromLatin1(file));
-                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-            };
-            const auto idMap = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1"; };
-            bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
-            if (isolated && uid != 0)
-                isolated = writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", idMap(uid))
-                           && writeFile("/proc/self/gid_map", idMap(gid));
-            const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
-            isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                       && ::mount("tmpfs", folder.constData(), "tmpfs", MS_RDONLY, nullptr) == 0;
-            if (!isolated)
-                return ChildReport{2, "no mount namespace here: " + QByteArray(::strerror(errno))};
+        const ChildReport report = runInChild([] {
+            const QByteArray why = readOnlyLockFolder();
+            if (!why.isEmpty())
+                return ChildReport{2, why};
             StandardErrorCaught caught;
             const QString first = serialLockFilePath(QStringLiteral("/dev/ttyS0"));
             const QString second = serialLockFilePath(QStringLiteral("/dev/ttyS1"));

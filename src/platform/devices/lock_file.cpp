@@ -231,9 +231,14 @@ Verdict judgeAndClear(const Claim &claim)
     return verdict.kind == Verdict::Stale ? removeStale(claim, look) : verdict;
 }
 
-// The answer when this program's lock cannot be made at `path` (`err`).
+// The answer when this program's lock cannot be made at `path` (`err`):
+// a live lock there, or a thing that is no lock file, says more.
 Status cannotBeMade(const QString &device, const QString &path, int err)
 {
+    Look look;
+    const Verdict there = lookAt(device, path, look);
+    if (there.kind == Verdict::Answer)
+        return there.status;
     return {codeOf(err), QStringLiteral("%1: the lock file %2 cannot be made (%3).").arg(device, path, errnoText(err))};
 }
 

@@ -30,7 +30,9 @@
 // The lock folder is writable by every user: what lies at a lock path may
 // be anything. Only a regular file is read as a lock, never with a call
 // that could wait, and only as far as a lock goes; anything else there is
-// a refusal that says what it is and whose.
+// a refusal that says what it is and whose. Where the folder cannot be
+// written, a live lock there is named all the same; only where nothing
+// live lies is the refusal that the lock file cannot be made.
 //
 // The lock this program writes is in Qt's form, which programs of either
 // kind read: the process number on its first line, and the program's name

@@ -209,6 +209,19 @@ QByteArray readOnlyLockFolder(const std::function<bool()> &fill = {})
     return {};
 }
 
+// The moments at which the takers of a race start, each at random within
+// this many microseconds of the others, so that the rounds sweep their
+// steps across each other's.
+constexpr int SpreadUs = 10000;
+
+// Lets a taker (a forked child, which draws from the system so as not to
+// draw what its siblings do) go at a random moment within `us`.
+void startWithin(int us)
+{
+    const timespec pause{0, long(QRandomGenerator::system()->bounded(us)) * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
 // A lock in Qt's form for process `pid`, with the lines given.
 QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
 {
@@ -263,13 +276,13 @@ private slots:
     }
 
     // Takers of this program and programs on Qt's lock files (in its
-    // default way, and taking a lock of any age) let go at once at a stale
-    // lock in Qt's form: never do two hold the port at once, nor does a
-    // holder's lock file stop being its own. Qt's taker removes a stale lock
-    // by its path once it has its flock; one pre-empted between its open
-    // and its flock, as the slowed flock makes it, would remove the lock
-    // that this program put there meanwhile, unless both keep to the
-    // removal's lock.
+    // default way, and taking a lock of any age) let go at a stale lock in
+    // Qt's form, each at a random moment within SpreadUs: never do two hold
+    // the port at once, nor does a holder's lock file stop being its own.
+    // Qt's taker removes a stale lock by its path once it has its flock; one
+    // pre-empted between its open and its flock, as the slowed flock makes
+    // it, would remove the lock that this program put there meanwhile,
+    // unless both keep to the removal's lock.
     void aStaleLockGoesToOneTakerBesideQtsLockFiles_data()
     {
         QTest::addColumn<int>("ours");
@@ -292,6 +305,7 @@ private slots:
         PortLock *ourHold = nullptr;
         QLockFile *qtHold = nullptr;
         const LockTaker ourTaker{[&] {
+                                     startWithin(SpreadUs);
                                      ourHold = new PortLock;
                                      return ourHold->take(device).ok();
                                  },
@@ -299,6 +313,7 @@ private slots:
         const LockTaker qtTaker{[&] {
                                     if (slowFlock && !makeLockFolderLack(SlowFlock))
                                         return false;
+                                    startWithin(SpreadUs);
                                     qtHold = new QLockFile(path);
                                     qtHold->setStaleLockTime(staleAfterMs);
                                     return qtHold->tryLock(0);

@@ -261,7 +261,7 @@ private slots:
         // this process; a child forked meanwhile would find it pending for good.
         QTRY_COMPARE_WITH_TIMEOUT(closingThreads(), 0, 10000);
         const ChildReport report = runInChild([&pty] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(Operator) != 0 || ::setuid(Operator) != 0)
+            if (!becomeUser(Operator))
                 return ChildReport{-2, "cannot become the operator"};
             SerialKeyLine line(KeyLineKind::SerialRts, pty.device);
             const Status st = line.open();

@@ -1,28 +1,42 @@
 // The lock file a port is held by, under races and in a lock folder that
 // every user may write to:
 // - a stale lock goes to one taker only, and no taker removes another's
-//   lock;
+//   lock, beside programs on Qt's lock files too;
 // - whatever lies at the lock path (a FIFO, a socket, a device node, a
 //   directory, a link, a file of absurd size, a number that is no process,
 //   a time ahead of the clock) is judged without waiting, and what is no
 //   lock file is refused by name;
+// - a lock in Qt's form is stale when it comes from an earlier boot or its
+//   number runs another program now, as Qt's lock files judge it, and is
+//   respected where the program cannot be told;
 // - a lock of this process's number that no use of it holds is an earlier
 //   process's, and taken over; one that another use holds names that use;
-// - a stop signal never leaves a lock file behind, empty or whole;
+// - a stop signal never leaves a file behind, the lock or its temporary,
+//   whether or not the folder makes files without a name, and no file left
+//   from an earlier process stands in a take's way;
+// - a folder that cannot flock still holds locks, and standard error says
+//   so once; one that cannot be written names the program that holds the
+//   lock there;
 // - lock files that cannot go to the system's lock folder are said to go
 //   elsewhere, once.
 
 #include "platform/devices/port_lock.h"
 #include "support/child_process.h"
 #include "support/lock_files.h"
+#include "support/lock_folder_faults.h"
 #include "support/lock_race.h"
 #include "support/port_checks.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
+#include <QSysInfo>
+#include <QUuid>
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
@@ -59,14 +73,15 @@ qint64 bytesRead()
     return -1;
 }
 
-// What a take in a child said, how many bytes it read meanwhile, and
-// whether the lock file was its own once taken; code -1 when the child did
-// not end within 10 s.
+// What a take in a child said, how many bytes it read meanwhile, whether
+// the lock file was its own once taken, and the child's process number;
+// code -1 when the child did not end within 10 s.
 struct TakeReport {
     int code = -1;
     QString message;
     qint64 read = 0;
     bool own = false;
+    qint64 pid = 0;
 };
 
 // Takes the lock of `device` in a child, so that a take that waits for ever
@@ -83,15 +98,16 @@ TakeReport takeInChild(const QString &device, const std::function<void()> &befor
         const bool own = st.ok() && lockIsOwn(serialLockFilePath(device));
         lock.release();
         return ChildReport{int(st.code()), QByteArray::number(read) + '\n' + (own ? "own" : "not own") + '\n'
-                                               + st.message().toUtf8()};
+                                               + QByteArray::number(::getpid()) + '\n' + st.message().toUtf8()};
     });
     TakeReport report;
     report.code = r.code;
     const QList<QByteArray> parts = r.text.split('\n');
-    if (parts.size() >= 3) {
+    if (parts.size() >= 4) {
         report.read = parts[0].toLongLong();
         report.own = parts[1] == "own";
-        report.message = QString::fromUtf8(r.text.mid(parts[0].size() + parts[1].size() + 2));
+        report.pid = parts[2].toLongLong();
+        report.message = QString::fromUtf8(r.text.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3));
     }
     return report;
 }
@@ -119,6 +135,106 @@ struct LockPathThing {
 
 enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
 
+// What lies at the lock path of a folder that lacks something.
+enum There { Nothing, RunningProcess, EndedProcess, AnotherUse, OwnNumberLeft, FlockedLock };
+
+// Every file in the lock folder whose name begins with the lock file's: the
+// lock itself, a temporary of it, its `.rmlock`.
+QStringList filesOfTheLock(const QString &path)
+{
+    const QFileInfo lock(path);
+    return QDir(lock.path()).entryList({lock.fileName() + QLatin1Char('*')},
+                                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// What this process (a test's child) writes to standard error from now
+// until said().
+class StandardErrorCaught {
+public:
+    StandardErrorCaught()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        ::dup2(fds[1], STDERR_FILENO);
+        ::close(fds[1]);
+        m_read = fds[0];
+    }
+    ~StandardErrorCaught()
+    {
+        if (m_read >= 0)
+            ::close(m_read);
+    }
+    QByteArray said()
+    {
+        ::close(STDERR_FILENO);
+        QByteArray all;
+        char buf[512];
+        ssize_t n;
+        while (m_read >= 0 && (n = ::read(m_read, buf, sizeof buf)) > 0)
+            all.append(buf, int(n));
+        return all;
+    }
+
+private:
+    int m_read = -1;
+};
+
+// In a test's child: the system's lock folder becomes an empty folder of the
+// child's own (a tmpfs, in a mount namespace of its own and, for an ordinary
+// user, a user namespace), which `fill` may write before it is made
+// read-only. Empty when done, else why it cannot be done here.
+QByteArray readOnlyLockFolder(const std::function<bool()> &fill = {})
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const auto writeFile = [](const char *file, const QByteArray &text) {
+        QFile f(QString::fromLatin1(file));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const auto idMap = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1"; };
+    bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
+    if (isolated && uid != 0)
+        isolated = writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", idMap(uid))
+                   && writeFile("/proc/self/gid_map", idMap(gid));
+    const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
+    isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+               && ::mount("tmpfs", folder.constData(), "tmpfs", 0, nullptr) == 0;
+    if (!isolated)
+        return "no mount namespace here: " + QByteArray(::strerror(errno));
+    if (fill && !fill())
+        return "the lock folder could not be filled";
+    if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return "the lock folder cannot be made read-only: " + QByteArray(::strerror(errno));
+    return {};
+}
+
+// The moments at which the takers of a race start, each at random within
+// this many microseconds of the others, so that the rounds sweep their
+// steps across each other's.
+constexpr int SpreadUs = 10000;
+
+// Lets a taker (a forked child, which draws from the system so as not to
+// draw what its siblings do) go at a random moment within `us`.
+void startWithin(int us)
+{
+    const timespec pause{0, long(QRandomGenerator::system()->bounded(us)) * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
+// A lock in Qt's form for process `pid`, with the lines given.
+QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
+{
+    return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + machine
+           + '\n' + boot + '\n';
+}
+
+// The name of this test's program, as Qt's lock files give it.
+QByteArray ownProgramName() { return QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }
+
+// An identifier that is not this machine's or this boot's.
+QByteArray anotherIdentifier() { return QUuid::createUuid().toByteArray(QUuid::WithoutBraces); }
+
 } // namespace
 
 class TestPortLock : public QObject {
@@ -126,9 +242,12 @@ class TestPortLock : public QObject {
 private slots:
     void cleanup()
     {
-        // No test leaves a lock file of its own behind.
-        QVERIFY(!QFile::exists(serialLockFilePath(testDevice("race"))));
-        QVERIFY(!QFile::exists(serialLockFilePath(testDevice("path"))));
+        // No test leaves a lock file of its own behind, nor its temporary
+        // or removal's lock.
+        for (const char *device : {"race", "path"}) {
+            const QStringList left = filesOfTheLock(serialLockFilePath(testDevice(device)));
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        }
     }
 
     // Two or three takers let go at once at a lock whose process has ended:
@@ -154,6 +273,57 @@ private slots:
             [&] { held->release(); });
         QVERIFY2(race.sound(), qPrintable(race.summary()));
         QCOMPARE(race.winners, race.rounds);
+    }
+
+    // Takers of this program and programs on Qt's lock files (in its
+    // default way, and taking a lock of any age) let go at a stale lock in
+    // Qt's form, each at a random moment within SpreadUs: never do two hold
+    // the port at once, nor does a holder's lock file stop being its own.
+    // Qt's taker removes a stale lock by its path once it has its flock; one
+    // pre-empted between its open and its flock, as the slowed flock makes
+    // it, would remove the lock that this program put there meanwhile,
+    // unless both keep to the removal's lock.
+    void aStaleLockGoesToOneTakerBesideQtsLockFiles_data()
+    {
+        QTest::addColumn<int>("ours");
+        QTest::addColumn<int>("qts");
+        QTest::addColumn<int>("staleAfterMs"); // Qt's: 0 for no age
+        QTest::addColumn<bool>("slowFlock");   // of Qt's takers
+        QTest::newRow("one of each, locks of any age") << 1 << 1 << 0 << false;
+        QTest::newRow("one of each, Qt's flock slowed") << 1 << 1 << 0 << true;
+        QTest::newRow("two of each, Qt's default age, its flock slowed") << 2 << 2 << 30000 << true;
+    }
+    void aStaleLockGoesToOneTakerBesideQtsLockFiles()
+    {
+        QFETCH(int, ours);
+        QFETCH(int, qts);
+        QFETCH(int, staleAfterMs);
+        QFETCH(bool, slowFlock);
+        QVERIFY2(makeLockFolderLack(0), "the lock folder's faults are not loaded (LD_PRELOAD)");
+        const QString device = testDevice("race");
+        const QString path = serialLockFilePath(device);
+        PortLock *ourHold = nullptr;
+        QLockFile *qtHold = nullptr;
+        const LockTaker ourTaker{[&] {
+                                     startWithin(SpreadUs);
+                                     ourHold = new PortLock;
+                                     return ourHold->take(device).ok();
+                                 },
+                                 [&] { ourHold->release(); }};
+        const LockTaker qtTaker{[&] {
+                                    if (slowFlock && !makeLockFolderLack(SlowFlock))
+                                        return false;
+                                    startWithin(SpreadUs);
+                                    qtHold = new QLockFile(path);
+                                    qtHold->setStaleLockTime(staleAfterMs);
+                                    return qtHold->tryLock(0);
+                                },
+                                [&] { qtHold->unlock(); }};
+        std::vector<LockTaker> takers(size_t(ours), ourTaker);
+        takers.insert(takers.end(), size_t(qts), qtTaker);
+        const LockRace race = raceForAStaleLock(device, takers, 300, true);
+        qInfo("%s", qPrintable(race.summary()));
+        QVERIFY2(race.sound(), qPrintable(race.summary()));
     }
 
     // Whatever lies at the lock path is judged at once; what is not a lock
@@ -284,6 +454,72 @@ private slots:
         QVERIFY2(report.read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(report.read)));
     }
 
+    // A lock in Qt's form that nobody holds by flock is judged as Qt's lock
+    // files judge it: written in an earlier boot of this machine, or naming
+    // a number that runs another program now, it is stale whatever runs.
+    // Where the program cannot be read (another user's process) or the lock
+    // names none, the process alone counts, and so it does for another
+    // machine's lock, whose boot says nothing here.
+    void aLockInQtsFormIsJudgedByItsBootAndProgram_data()
+    {
+        QTest::addColumn<QByteArray>("program"); // "" for none, "own" for the running process's
+        QTest::addColumn<bool>("otherBoot");
+        QTest::addColumn<bool>("otherMachine");
+        QTest::addColumn<bool>("anotherUsers"); // the process is another user's (process 1)
+        QTest::addColumn<int>("code");
+        const int busy = int(StatusCode::DeviceBusy);
+        const int ok = int(StatusCode::Ok);
+        QTest::newRow("its process's program, this boot") << QByteArray("own") << false << false << false << busy;
+        QTest::newRow("written in an earlier boot") << QByteArray("own") << true << false << false << ok;
+        QTest::newRow("its number runs another program now")
+            << QByteArray("another-program") << false << false << false << ok;
+        QTest::newRow("another program's path, its number runs this one")
+            << QByteArray("/usr/bin/another-program") << false << false << false << ok;
+        QTest::newRow("no program name") << QByteArray() << false << false << false << busy;
+        QTest::newRow("another machine's lock, written in its boot")
+            << QByteArray("own") << true << true << false << busy;
+        QTest::newRow("another user's process, whose program cannot be read")
+            << QByteArray("another-program") << false << false << true << busy;
+    }
+    void aLockInQtsFormIsJudgedByItsBootAndProgram()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(bool, otherBoot);
+        QFETCH(bool, otherMachine);
+        QFETCH(bool, anotherUsers);
+        QFETCH(int, code);
+        // Run as root, the taker is an ordinary user, who cannot read the
+        // program of root's process 1.
+        const auto asOrdinaryUser = [] {
+            if (runAsRoot() && !becomeUser(OrdinaryUid))
+                ::_exit(3);
+        };
+        if (anotherUsers) {
+            const ChildReport readable = runInChild([&] {
+                asOrdinaryUser();
+                char target[64];
+                return ChildReport{::readlink("/proc/1/exe", target, sizeof target) >= 0 ? 1 : 0, {}};
+            });
+            if (readable.code != 0)
+                QSKIP("the program of process 1 can be read here");
+        }
+        const OtherProcess running(true);
+        const qint64 pid = anotherUsers ? 1 : running.pid();
+        const QByteArray machine = otherMachine ? anotherIdentifier() : QSysInfo::machineUniqueId();
+        const QByteArray boot = otherBoot ? anotherIdentifier() : QSysInfo::bootUniqueId();
+        const QString device = testDevice("path");
+        const ForeignLock lock(device, qtFormLock(pid, program == "own" ? ownProgramName() : program, machine, boot), 60);
+        const TakeReport report = takeInChild(device, anotherUsers ? std::function<void()>(asOrdinaryUser) : nullptr);
+        QVERIFY2(report.code == code, qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
+        if (code == int(StatusCode::Ok)) {
+            QVERIFY(report.own);
+        } else {
+            const QRegularExpression named(QStringLiteral("names process %1[ ,].*which is still running").arg(pid));
+            QVERIFY2(report.message.contains(named), qPrintable(report.message));
+            QCOMPARE(lock.contents().left(lock.contents().indexOf('\n')), QByteArray::number(pid));
+        }
+    }
+
     // A port this program holds for one use is refused to another, naming
     // the use that holds it.
     void anotherUseIsNamed()
@@ -300,20 +536,32 @@ private slots:
         QVERIFY(cw.take(device, QStringLiteral("CW keying line")).ok());
     }
 
-    // A stop signal at any moment of a take or a release: the program's
-    // lock file is never left behind, empty or whole.
+    // A stop signal at any moment of a take or a release leaves no file
+    // behind, empty or whole: neither the lock nor, where the folder makes
+    // no file without a name, the temporary it is written in.
+    void aStopSignalLeavesNoLockFile_data()
+    {
+        QTest::addColumn<bool>("namedTemporary");
+        QTest::newRow("a file without a name") << false;
+        QTest::newRow("a named temporary") << true;
+    }
     void aStopSignalLeavesNoLockFile()
     {
+        QFETCH(bool, namedTemporary);
+        QVERIFY2(makeLockFolderLack(0), "the lock folder's faults are not loaded (LD_PRELOAD)");
         const QString device = testDevice("race");
         const QString path = serialLockFilePath(device);
         int left = 0;
-        for (int round = 0; round < 200; ++round) {
+        QStringList leftFiles;
+        for (int round = 0; round < 300; ++round) {
             int fds[2];
             QCOMPARE(::pipe(fds), 0);
             const pid_t child = ::fork();
             if (child == 0) {
                 endWithTheTest();
                 ::close(fds[0]);
+                if (namedTemporary)
+                    makeLockFolderLack(NoFilesWithoutName);
                 for (bool told = false;; told = true) {
                     PortLock lock;
                     lock.take(device);
@@ -334,52 +582,172 @@ private slots:
             int status = 0;
             QVERIFY2(waitForChild(child, status, 10000), "the child did not end within 10 s of SIGTERM");
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-            if (QFile::exists(path)) {
+            const QStringList files = filesOfTheLock(path);
+            if (!files.isEmpty()) {
                 ++left;
-                QFile::remove(path);
+                leftFiles = files;
+                for (const QString &file : files)
+                    QFile::remove(QFileInfo(path).dir().filePath(file));
             }
         }
-        QCOMPARE(left, 0);
+        QVERIFY2(left == 0, qPrintable(QStringLiteral("%1 of 300 stop signals left files behind, such as %2")
+                                           .arg(left)
+                                           .arg(leftFiles.join(QLatin1Char(' ')))));
+    }
+
+    // Where the folder makes no file without a name, a file an earlier
+    // process of the same number left under the name of its temporary
+    // stands in no take's way.
+    void aTemporaryLeftBehindIsNoObstacle()
+    {
+        const QString device = testDevice("path");
+        const QString path = serialLockFilePath(device);
+        const TakeReport report = takeInChild(device, [&path] {
+            makeLockFolderLack(NoFilesWithoutName);
+            QFile left(path + QStringLiteral(".%1").arg(::getpid()));
+            if (left.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                left.write(lockContents(true, ::getpid()));
+        });
+        const LockPathThing leftBehind(path + QStringLiteral(".%1").arg(report.pid));
+        QVERIFY2(report.code == int(StatusCode::Ok),
+                 qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
+        QVERIFY(report.own);
+    }
+
+    // Where the lock folder's file system cannot flock (ENOLCK), a lock is
+    // still held by its name: taken where the path is free or its lock is
+    // stale, refused while its process runs or another use of this program
+    // holds it. Standard error says once, naming the folder, that a stale
+    // lock there is judged by the process it names.
+    void aFolderWithoutFlockStillHoldsLocks_data()
+    {
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named"); // what the refusal names, beside the path
+        const int busy = int(StatusCode::DeviceBusy);
+        QTest::newRow("nothing") << int(Nothing) << int(StatusCode::Ok) << QString();
+        QTest::newRow("a lock of a running process") << int(RunningProcess) << busy << "which is still running";
+        QTest::newRow("a lock of an ended process") << int(EndedProcess) << int(StatusCode::Ok) << QString();
+        QTest::newRow("another use of this program")
+            << int(AnotherUse) << busy << "in use by this program's rig port";
+        QTest::newRow("this process's number, held by none of its uses")
+            << int(OwnNumberLeft) << int(StatusCode::Ok) << QString();
+    }
+    void aFolderWithoutFlockStillHoldsLocks()
+    {
+        QFETCH(int, there);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        const QString device = testDevice("path");
+        const QString path = serialLockFilePath(device);
+        const OtherProcess running(true);
+        const OtherProcess ended(false);
+        std::unique_ptr<ForeignLock> lock;
+        if (there == RunningProcess || there == EndedProcess)
+            lock = std::make_unique<ForeignLock>(device, lockContents(true, there == RunningProcess ? running.pid()
+                                                                                                   : ended.pid()), 60);
+        const ChildReport report = runInChild([&] {
+            if (!makeLockFolderLack(NoFlock))
+                return ChildReport{-2, "the lock folder's faults are not loaded (LD_PRELOAD)"};
+            StandardErrorCaught caught;
+            PortLock rig;
+            if (there == AnotherUse && !rig.take(device, QStringLiteral("rig port")).ok())
+                return ChildReport{-3, "the rig port's lock was not taken"};
+            std::optional<ForeignLock> left;
+            if (there == OwnNumberLeft)
+                left.emplace(device, lockContents(true, ::getpid()), 60);
+            PortLock cw;
+            const Status st = cw.take(device, QStringLiteral("CW keying line"));
+            const bool own = st.ok() && lockIsOwn(path);
+            // Another lock in the folder: nothing more is said.
+            PortLock other;
+            other.take(testDevice("race"));
+            return ChildReport{int(st.code()), QByteArray(own ? "own" : "not own") + '\n' + st.message().toUtf8()
+                                                   + '\n' + caught.said()};
+        });
+        const QStringList lines = QString::fromUtf8(report.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(report.code == code && lines.size() >= 1, qPrintable(QStringLiteral("code %1: %2")
+                                                                           .arg(report.code)
+                                                                           .arg(lines.join(QLatin1String(" | ")))));
+        if (code == int(StatusCode::Ok)) {
+            QCOMPARE(lines[0], QStringLiteral("own"));
+        } else {
+            QVERIFY2(lines.size() >= 2 && lines[1].contains(path) && lines[1].contains(named),
+                     qPrintable(lines.join(QLatin1String(" | "))));
+        }
+        const QStringList told = lines.filter(QLatin1String("cannot be held with flock"));
+        QVERIFY2(told.size() == 1 && told[0].contains(QFileInfo(path).path()),
+                 qPrintable(lines.join(QLatin1String(" | "))));
+    }
+
+    // In a lock folder that cannot be written, a live lock of another
+    // program is named as anywhere else, as busy; only where nothing live
+    // lies there is the lock file said not to be possible to make.
+    void aLockInAFolderThatCannotBeWrittenIsNamed_data()
+    {
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named");
+        const int busy = int(StatusCode::DeviceBusy);
+        QTest::newRow("a lock of a running process") << int(RunningProcess) << busy << "which is still running.";
+        QTest::newRow("a lock flock()ed by a running program")
+            << int(FlockedLock) << busy << "is held open and locked by a running program.";
+        QTest::newRow("a lock of an ended process")
+            << int(EndedProcess) << int(StatusCode::PermissionDenied) << "cannot be made (Read-only file system).";
+    }
+    void aLockInAFolderThatCannotBeWrittenIsNamed()
+    {
+        QFETCH(int, there);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        const OtherProcess running(true);
+        const OtherProcess ended(false);
+        const QString device = testDevice("path");
+        const ChildReport report = runInChild([&] {
+            int holder = -1; // another program's, which keeps the lock flock()ed
+            const auto closeHolder = qScopeGuard([&holder] {
+                if (holder >= 0)
+                    ::close(holder);
+            });
+            const QByteArray why = readOnlyLockFolder([&] {
+                const QString path = serialLockFilePath(device);
+                QFile lock(path);
+                if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    return false;
+                lock.write(lockContents(false, there == RunningProcess ? running.pid() : ended.pid()));
+                lock.close();
+                holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+                return there != FlockedLock || (holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0);
+            });
+            if (!why.isEmpty())
+                return ChildReport{-2, why};
+            PortLock lock;
+            const Status st = lock.take(device);
+            return ChildReport{int(st.code()), QFile::encodeName(serialLockFilePath(device)) + '\n' + st.message().toUtf8()};
+        });
+        if (report.code == -2)
+            QSKIP(report.text.constData());
+        const QStringList lines = QString::fromUtf8(report.text).split(QLatin1Char('\n'));
+        QVERIFY2(report.code == code && lines.size() == 2,
+                 qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(QString::fromUtf8(report.text))));
+        QVERIFY2(lines[0].startsWith(QFileInfo(QStringLiteral("/var/lock")).filePath()), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(lines[0]) && lines[1].contains(named), qPrintable(lines[1]));
+        if (there == RunningProcess)
+            QVERIFY2(lines[1].contains(QStringLiteral("names process %1 (").arg(running.pid())), qPrintable(lines[1]));
     }
 
     // Lock files that cannot go to the system's lock folder go to another
     // one, and standard error says so once, naming the folder and why.
     void aLockFolderThatCannotBeWrittenIsSaid()
     {
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        const ChildReport report = runInChild([uid, gid] {
-            // The system's lock folder read-only, in a mount namespace of
-            // the child's own (a user namespace too, for an ordinary user).
-            const auto writeFile = [](const char *file, const QByteArray &text) {
-                QFile f(QString::fromLatin1(file));
-                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-            };
-            const auto idMap = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1"; };
-            bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
-            if (isolated && uid != 0)
-                isolated = writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", idMap(uid))
-                           && writeFile("/proc/self/gid_map", idMap(gid));
-            const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
-            isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                       && ::mount("tmpfs", folder.constData(), "tmpfs", MS_RDONLY, nullptr) == 0;
-            if (!isolated)
-                return ChildReport{2, "no mount namespace here: " + QByteArray(::strerror(errno))};
-            // What the program says on standard error, caught.
-            int err[2];
-            if (::pipe(err) != 0)
-                return ChildReport{1, "no pipe"};
-            ::dup2(err[1], STDERR_FILENO);
-            ::close(err[1]);
+        const ChildReport report = runInChild([] {
+            const QByteArray why = readOnlyLockFolder();
+            if (!why.isEmpty())
+                return ChildReport{2, why};
+            StandardErrorCaught caught;
             const QString first = serialLockFilePath(QStringLiteral("/dev/ttyS0"));
             const QString second = serialLockFilePath(QStringLiteral("/dev/ttyS1"));
-            ::close(STDERR_FILENO);
-            QByteArray said;
-            char buf[512];
-            ssize_t n;
-            while ((n = ::read(err[0], buf, sizeof buf)) > 0)
-                said.append(buf, int(n));
-            return ChildReport{0, QFile::encodeName(first) + '\n' + QFile::encodeName(second) + '\n' + said};
+            return ChildReport{0, QFile::encodeName(first) + '\n' + QFile::encodeName(second) + '\n' + caught.said()};
         });
         QVERIFY2(report.code != -1, "the child did not end within 10 s");
         if (report.code == 2)

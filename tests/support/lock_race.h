@@ -1,10 +1,11 @@
 #pragma once
 // Openers racing for one stale lock file: each round leaves a lock of a
-// process that has ended for a device, forks the takers and lets them go at
-// once. A taker that gets the port keeps it until every taker has tried, so
-// that two holders at once are seen, and checks that the lock file is its
-// own while it holds the port, so that a holder whose lock another taker
-// removed is seen too.
+// process that has ended for a device (in the UUCP form, or in Qt's), forks
+// the takers (of one kind, or of several: this program's beside Qt's lock
+// files) and lets them go at once. A taker that gets the port keeps it
+// until every taker has tried, so that two holders at once are seen, and
+// checks that the lock file is its own while it holds the port, so that a
+// holder whose lock another taker removed is seen too.
 
 #include "support/child_process.h"
 #include "support/lock_files.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <new>
+#include <vector>
 #include <ctime>
 #include <sys/mman.h>
 
@@ -52,11 +54,19 @@ inline bool lockIsOwn(const QString &path)
     return f.readLine().trimmed().toLongLong() == ::getpid();
 }
 
-// `take` runs in each taker and says whether it got the port; `giveBack`
-// lets it go and returns once the lock file has gone.
-inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds, const std::function<bool()> &take,
-                                  const std::function<void()> &giveBack)
+// One kind of taker: `take` runs in it and says whether it got the port;
+// `giveBack` lets it go and returns once the lock file has gone.
+struct LockTaker {
+    std::function<bool()> take;
+    std::function<void()> giveBack;
+};
+
+// Each of `kinds` is one taker of each round; the stale lock is in Qt's form
+// when `qtForm`.
+inline LockRace raceForAStaleLock(const QString &device, const std::vector<LockTaker> &kinds, int rounds,
+                                  bool qtForm = false)
 {
+    const int takers = int(kinds.size());
     struct Shared {
         std::atomic<int> tried{0};
         std::atomic<int> holders{0};
@@ -85,7 +95,7 @@ inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds,
             if (::kill(gone.pid(), 0) != 0)
                 ended = gone.pid();
         }
-        const ForeignLock stale(device, lockContents(false, ended), 60);
+        const ForeignLock stale(device, lockContents(qtForm, ended), 60);
         // The takers wait on `go` until the test closes its end: all are
         // woken at once. Each says on `ready` that it is waiting.
         int go[2];
@@ -105,7 +115,8 @@ inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds,
                 [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
                 char c;
                 n = ::read(go[0], &c, 1);
-                const bool held = take();
+                const LockTaker &taker = kinds[size_t(t)];
+                const bool held = taker.take();
                 if (held) {
                     const int now = ++shared->holders;
                     int most = shared->mostHolders.load();
@@ -122,7 +133,7 @@ inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds,
                     if (!lockIsOwn(path))
                         ++shared->notTheirOwn;
                     --shared->holders;
-                    giveBack();
+                    taker.giveBack();
                 }
                 ::_exit(0);
             }
@@ -155,6 +166,13 @@ inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds,
     }
     ::munmap(memory, sizeof(Shared));
     return race;
+}
+
+// `takers` takers of one kind.
+inline LockRace raceForAStaleLock(const QString &device, int takers, int rounds, const std::function<bool()> &take,
+                                  const std::function<void()> &giveBack)
+{
+    return raceForAStaleLock(device, std::vector<LockTaker>(size_t(takers), LockTaker{take, giveBack}), rounds);
 }
 
 } // namespace pal::test

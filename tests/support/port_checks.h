@@ -28,6 +28,10 @@ constexpr uid_t OrdinaryUid = 65534;
 
 inline bool runAsRoot() { return ::geteuid() == 0; }
 
+// Makes the calling process (root's child) user and group `id`, with no
+// other groups.
+inline bool becomeUser(uid_t id) { return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0; }
+
 // 0 when an ordinary user can open `device` for reading and writing, else
 // the errno of the refusal (EBUSY for an exclusive port); -1 when that
 // could not be found out.
@@ -47,7 +51,7 @@ inline int openAsOrdinaryUser(const QString &device)
         return errno;
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryUid) != 0 || ::setuid(OrdinaryUid) != 0)
+        if (!becomeUser(OrdinaryUid))
             ::_exit(255);
         const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         ::_exit(fd < 0 ? (errno & 0x7f) : 0);

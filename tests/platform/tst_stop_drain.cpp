@@ -153,6 +153,38 @@ private:
     QString m_first;
 };
 
+// A child that takes ports and keeps at it until the test ends it: `setUp`
+// runs in it, with line changes copied to `copyFd`, and tells the test how
+// it went; then the child waits for its end.
+struct HoldingChild {
+    pid_t pid = -1;
+    ChildReport report;
+    std::unique_ptr<ForkedChild> guard;
+};
+HoldingChild startHolding(ModemLines &lines, int copyFd, const std::function<ChildReport()> &setUp)
+{
+    HoldingChild child;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return child;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        endWithTheTest();
+        ::close(fds[0]);
+        lines.copyTo(copyFd);
+        const ChildReport report = setUp();
+        writeReport(fds[1], report.code, QString::fromUtf8(report.text));
+        ::close(fds[1]);
+        for (;;)
+            ::pause();
+    }
+    child.guard = std::make_unique<ForkedChild>(child.pid);
+    ::close(fds[1]);
+    child.report = readReport(fds[0]);
+    ::close(fds[0]);
+    return child;
+}
+
 // Five pseudo-terminals for a station's ports.
 struct StationPtys {
     std::vector<std::unique_ptr<RawPty>> ptys;
@@ -386,32 +418,20 @@ private slots:
         QVERIFY(copy.open());
         Tally tally;
         for (int round = 0; round < 100; ++round) {
-            int fds[2];
-            QCOMPARE(::pipe(fds), 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                endWithTheTest();
-                ::close(fds[0]);
-                lines.copyTo(copy.handle());
+            HoldingChild child = startHolding(lines, copy.handle(), [&devices] {
                 Station station(devices);
                 const Status opened = station.open();
-                const IdleThreads idle;
-                writeReport(fds[1], opened.ok() ? int(idle.id(1)) : 0, opened.message());
-                ::close(fds[1]);
-                for (;;)
-                    ::pause();
-            }
-            ForkedChild guard(child);
-            ::close(fds[1]);
-            const ChildReport report = readReport(fds[0]);
-            ::close(fds[0]);
+                static const IdleThreads idle;
+                return ChildReport{opened.ok() ? int(idle.id(1)) : 0, opened.message().toUtf8()};
+            });
+            const ChildReport &report = child.report;
             QVERIFY2(report.code > 0, report.text.constData());
-            signalThread(child, child, SIGTERM);
+            signalThread(child.pid, child.pid, SIGTERM);
             for (const QDeadlineTimer gap{std::chrono::microseconds(gapUs)}; !gap.hasExpired();) {
             }
-            signalThread(child, pid_t(report.code), SIGHUP);
+            signalThread(child.pid, pid_t(report.code), SIGHUP);
             int status = 0;
-            QVERIFY2(guard.wait(status, 30000), "the child did not end within 30 s of the signals");
+            QVERIFY2(child.guard->wait(status, 30000), "the child did not end within 30 s of the signals");
             tally.count(status, {SIGTERM, SIGHUP}, leftHeld(all, fileBytes(copy.fileName()), keyed), all);
         }
         QVERIFY2(tally.sound(), qPrintable(tally.summary()));
@@ -433,15 +453,9 @@ private slots:
         QVERIFY(copy.open());
         Tally tally;
         for (int round = 0; round < 500; ++round) {
-            int fds[2];
-            QCOMPARE(::pipe(fds), 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                endWithTheTest();
-                ::close(fds[0]);
-                lines.copyTo(copy.handle());
-                std::atomic<int> turns{0};
-                std::thread keying([&] {
+            HoldingChild child = startHolding(lines, copy.handle(), [&keyPty, &portPty] {
+                static std::atomic<int> turns{0};
+                std::thread([&keyPty] {
                     for (;; ++turns) {
                         SerialKeyLine line(KeyLineKind::SerialRts, keyPty.device);
                         if (line.open().ok()) {
@@ -450,9 +464,9 @@ private slots:
                         }
                         line.close();
                     }
-                });
+                }).detach();
                 // A thread with an event loop, as the serial port's reads need.
-                QThread *opening = QThread::create([&] {
+                QThread::create([&portPty] {
                     for (;; ++turns) {
                         TtySerialPort port;
                         SerialSettings s;
@@ -460,25 +474,18 @@ private slots:
                         port.open(s);
                         port.close();
                     }
-                });
-                opening->start();
+                })->start();
                 while (turns.load() < 4)
                     std::this_thread::yield();
-                writeReport(fds[1], 0, {});
-                ::close(fds[1]);
-                for (;;)
-                    ::pause();
-            }
-            ForkedChild guard(child);
-            ::close(fds[1]);
-            QCOMPARE(readReport(fds[0]).code, 0);
-            ::close(fds[0]);
+                return ChildReport{0, {}};
+            });
+            QCOMPARE(child.report.code, 0);
             // A moment of the loops chosen at random.
             const timespec pause{0, long(QRandomGenerator::global()->bounded(1000000))};
             ::nanosleep(&pause, nullptr);
-            ::kill(child, SIGTERM);
+            ::kill(child.pid, SIGTERM);
             int status = 0;
-            QVERIFY2(guard.wait(status, 30000), "the child did not end within 30 s of SIGTERM");
+            QVERIFY2(child.guard->wait(status, 30000), "the child did not end within 30 s of SIGTERM");
             tally.count(status, {SIGTERM}, leftHeld(all, fileBytes(copy.fileName()), {keyPty.device}), all);
         }
         QVERIFY2(tally.sound(), qPrintable(tally.summary()));

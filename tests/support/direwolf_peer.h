@@ -6,6 +6,7 @@
 // with gen_packets and feeds it to the engine's audio input, so the engine
 // hears it as a received packet.
 
+#include "support/peer_required.h"
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -49,12 +50,4 @@ private:
 } // namespace pal::test
 
 // Skips the test when direwolf is missing, or fails it when running in CI.
-#define PAL_REQUIRE_DIREWOLF()                                                                                       \
-    do {                                                                                                             \
-        const QString palMissing = pal::test::DirewolfPeer::missing();                                              \
-        if (!palMissing.isEmpty()) {                                                                                 \
-            if (!qEnvironmentVariableIsEmpty("CI"))                                                                  \
-                QFAIL(qPrintable(palMissing));                                                                       \
-            QSKIP(qPrintable(palMissing));                                                                           \
-        }                                                                                                            \
-    } while (false)
+#define PAL_REQUIRE_DIREWOLF() PAL_REQUIRE_PEER(pal::test::DirewolfPeer::missing())

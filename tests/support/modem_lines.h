@@ -3,6 +3,8 @@
 // loaded into the test program with LD_PRELOAD by the test setup): switches
 // it on and reads a pseudo-terminal's emulated DTR and RTS lines back.
 
+#include "support/peer_required.h"
+
 #include <QFileInfo>
 #include <QStringList>
 #include <QtTest>
@@ -136,13 +138,7 @@ private:
 
 // The emulation is loaded by the test setup (ctest); run by hand without it,
 // the test skips, and under CI it fails.
-#define PAL_REQUIRE_MODEM_LINES(lines)                                                               \
-    do {                                                                                             \
-        if (!(lines).loaded()) {                                                                     \
-            if (qEnvironmentVariableIsSet("CI"))                                                     \
-                QFAIL("the modem-line emulation is not loaded (LD_PRELOAD)");                        \
-            QSKIP("the modem-line emulation is not loaded (LD_PRELOAD)");                            \
-        }                                                                                            \
-    } while (0)
+#define PAL_REQUIRE_MODEM_LINES(lines)                                                                               \
+    PAL_REQUIRE_PEER((lines).loaded() ? QString() : QStringLiteral("the modem-line emulation is not loaded (LD_PRELOAD)"))
 
 } // namespace pal::test

@@ -4,6 +4,7 @@
 // a test is skipped on a developer's machine, but fails in CI, where
 // `make test` must have installed them.
 
+#include "support/peer_required.h"
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,12 +42,4 @@ inline QString runNodeReader(const QString &script, const QStringList &arguments
 } // namespace pal::test
 
 // Skips the test when the reader is missing, or fails it when running in CI.
-#define PAL_REQUIRE_NPM_READER(npmFolder, package)                                                                   \
-    do {                                                                                                             \
-        const QString palMissing = pal::test::missingNpmReader(npmFolder, package);                                 \
-        if (!palMissing.isEmpty()) {                                                                                 \
-            if (!qEnvironmentVariableIsEmpty("CI"))                                                                     \
-                QFAIL(qPrintable(palMissing));                                                                       \
-            QSKIP(qPrintable(palMissing));                                                                           \
-        }                                                                                                            \
-    } while (false)
+#define PAL_REQUIRE_NPM_READER(npmFolder, package) PAL_REQUIRE_PEER(pal::test::missingNpmReader(npmFolder, package))

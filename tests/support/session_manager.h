@@ -15,6 +15,7 @@
 // in log(). One manager at a time in a process (libSM's state is global);
 // the commands go to the client that registered last.
 
+#include "support/peer_required.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -113,12 +114,4 @@ private:
 } // namespace pal::test
 
 // Skips the test when the manager cannot run here, or fails it in CI.
-#define PAL_REQUIRE_SESSION_MANAGER()                                                                                \
-    do {                                                                                                             \
-        const QString palMissing = pal::test::SessionManager::missing();                                            \
-        if (!palMissing.isEmpty()) {                                                                                 \
-            if (qEnvironmentVariableIsSet("CI"))                                                                     \
-                QFAIL(qPrintable(palMissing));                                                                       \
-            QSKIP(qPrintable(palMissing));                                                                           \
-        }                                                                                                            \
-    } while (false)
+#define PAL_REQUIRE_SESSION_MANAGER() PAL_REQUIRE_PEER(pal::test::SessionManager::missing())

@@ -7,6 +7,7 @@
 // kill() takes the display away as the end of a desktop does; however the
 // test ends, the server ends with it and is reaped.
 
+#include "support/peer_required.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -73,12 +74,4 @@ private:
 } // namespace pal::test
 
 // Skips the test when Xvfb is missing, or fails it when running in CI.
-#define PAL_REQUIRE_XVFB()                                                                                           \
-    do {                                                                                                             \
-        const QString palMissing = pal::test::XServer::missing();                                                   \
-        if (!palMissing.isEmpty()) {                                                                                 \
-            if (qEnvironmentVariableIsSet("CI"))                                                                     \
-                QFAIL(qPrintable(palMissing));                                                                       \
-            QSKIP(qPrintable(palMissing));                                                                           \
-        }                                                                                                            \
-    } while (false)
+#define PAL_REQUIRE_XVFB() PAL_REQUIRE_PEER(pal::test::XServer::missing())

@@ -170,9 +170,8 @@ class TestSessionPeers : public QObject {
 private slots:
     void theManagerFollowsTheClientThroughItsSaves_data();
     void theManagerFollowsTheClientThroughItsSaves();
-    void losingTheManagerEndsTheClient();
-    void losingTheDisplayEndsTheClient_data();
-    void losingTheDisplayEndsTheClient();
+    void losingAPeerEndsTheClient_data();
+    void losingAPeerEndsTheClient();
     void neitherPeerListensOnTheNetwork();
     void theServerLetsInOnlyClientsWithItsCookie();
 };
@@ -254,16 +253,28 @@ void TestSessionPeers::theManagerFollowsTheClientThroughItsSaves()
     QVERIFY(child.trace().contains("event loop returned"));
 }
 
-// The manager's end, as a crash's, leaves the client to libICE's default
-// I/O error handler, which ends it with exit(1): atexit handlers run, the
-// event loop does not return.
-void TestSessionPeers::losingTheManagerEndsTheClient()
+void TestSessionPeers::losingAPeerEndsTheClient_data()
 {
+    QTest::addColumn<int>("displaySignal"); // 0: the session manager ends instead
+    QTest::newRow("the session manager ends") << 0;
+    QTest::newRow("the X server ends (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("the X server ends (SIGKILL)") << int(SIGKILL);
+}
+
+// The end of either peer ends the client with exit(1): Qt's xcb platform
+// when its X server is gone, libICE's default I/O error handler (which Qt
+// leaves in place) when its session manager is, as a crash's end leaves
+// it. atexit handlers run, the event loop does not return. The server's
+// lock and socket are gone too, whichever way it ended.
+void TestSessionPeers::losingAPeerEndsTheClient()
+{
+    QFETCH(int, displaySignal);
     PAL_REQUIRE_XVFB();
     PAL_REQUIRE_SESSION_MANAGER();
     XServer x;
     QString why = x.start();
     QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString number = x.display().mid(1);
     SessionManager manager;
     why = manager.start();
     QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -273,44 +284,21 @@ void TestSessionPeers::losingTheManagerEndsTheClient()
     why = manager.waitForClient();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    manager.stop();
-    QCOMPARE(manager.closing(), QStringLiteral("the manager ended"));
-    QVERIFY2(child.program().waitForEnd(60000), "the child's end after its session manager's");
+    if (displaySignal == 0) {
+        manager.stop();
+        QCOMPARE(manager.closing(), QStringLiteral("the manager ended"));
+    } else {
+        why = x.kill(displaySignal);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+    QVERIFY2(child.program().waitForEnd(60000), "the child's end after its peer's");
     QVERIFY2(WIFEXITED(child.program().status()) && WEXITSTATUS(child.program().status()) == 1,
              qPrintable(child.program().ending()));
     QCOMPARE(child.trace(), QStringList({"atexit"}));
-}
-
-void TestSessionPeers::losingTheDisplayEndsTheClient_data()
-{
-    QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGKILL") << int(SIGKILL);
-}
-
-// Qt's xcb platform ends a program whose X server is gone with exit(1):
-// atexit handlers run, the event loop does not return. The server's lock
-// and socket are gone too, whichever way it ended.
-void TestSessionPeers::losingTheDisplayEndsTheClient()
-{
-    QFETCH(int, signal);
-    PAL_REQUIRE_XVFB();
-    XServer x;
-    QString why = x.start();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString number = x.display().mid(1);
-    Child child;
-    why = child.start(x, nullptr);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-
-    why = x.kill(signal);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QVERIFY2(child.program().waitForEnd(60000), "the child's end after its display's");
-    QVERIFY2(WIFEXITED(child.program().status()) && WEXITSTATUS(child.program().status()) == 1,
-             qPrintable(child.program().ending()));
-    QCOMPARE(child.trace(), QStringList({"atexit"}));
-    QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)));
-    QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)));
+    if (displaySignal != 0) {
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)));
+    }
 }
 
 // Unix sockets alone: the manager's address names none but local ones, and

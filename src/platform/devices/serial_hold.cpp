@@ -25,6 +25,11 @@ QString heldExclusively(const QString &device)
     return QStringLiteral("%1 is held exclusively by another program, or one that has ended left it so.").arg(device);
 }
 
+Status stopping(const QString &device)
+{
+    return {StatusCode::Stopping, QStringLiteral("The program is ending: %1 is not opened.").arg(device)};
+}
+
 } // namespace
 
 QString serialDeviceOf(const QString &path)
@@ -46,7 +51,7 @@ Status SerialHold::open(int &fd)
     // refuses it, or waits for it and finds the descriptor listed.
     const stopsignal::DeviceStep step(stopsignal::Step::Engage);
     if (!step.granted())
-        return {StatusCode::Stopping, QStringLiteral("The program is ending: %1 is not opened.").arg(m_device)};
+        return stopping(m_device);
     fd = ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -61,7 +66,7 @@ Status SerialHold::open(int &fd)
     // the listing.
     if (exclusive.ok() && stopsignal::stopRequested()) {
         clearExclusive(fd);
-        exclusive = {StatusCode::Stopping, QStringLiteral("The program is ending: %1 is not opened.").arg(m_device)};
+        exclusive = stopping(m_device);
     }
     if (!exclusive.ok()) {
         ::close(fd);

@@ -68,7 +68,8 @@ done
 # are cleared; no other lock file is touched.
 for lock in /var/lock/LCK..pts_*; do
     [ -f "$lock" ] || continue
-    pid=$(head -n 1 "$lock" | tr -d ' ')
+    # It may have gone since the look: its holder let it go.
+    pid=$(head -n 1 "$lock" 2>/dev/null | tr -d ' ') || continue
     case $pid in '' | *[!0-9]*) continue ;; esac
     kill -0 "$pid" 2>/dev/null || rm -f "$lock"
 done

@@ -1,10 +1,10 @@
 #include "platform/stop_signal.h"
 
+#include "platform/signal_safe_wait.h"
+
 #include <atomic>
 #include <ctime>
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace pal::stopsignal {
 
@@ -26,7 +26,6 @@ static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 constexpr long WaitLimitNs = 100'000'000;
-constexpr long PollNs = 50'000;
 
 sigset_t stopSet()
 {
@@ -36,8 +35,6 @@ sigset_t stopSet()
         sigaddset(&set, sig);
     return set;
 }
-
-pid_t threadId() { return pid_t(::syscall(SYS_gettid)); }
 
 long elapsedNs(const timespec &from)
 {
@@ -86,20 +83,18 @@ bool stopRequested()
 void beginStop()
 {
     g_stopping.store(true);
-    const pid_t self = threadId();
+    const pid_t self = signalsafe::threadId();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    while (othersStepping(self) && elapsedNs(start) < WaitLimitNs) {
-        const timespec poll{0, PollNs};
-        nanosleep(&poll, nullptr);
-    }
+    while (othersStepping(self) && elapsedNs(start) < WaitLimitNs)
+        signalsafe::sleepSlice();
 }
 
 DeviceStep::DeviceStep(Step step)
 {
     const sigset_t set = stopSet();
     pthread_sigmask(SIG_BLOCK, &set, &m_savedMask);
-    const pid_t self = threadId();
+    const pid_t self = signalsafe::threadId();
     for (int i = 0; i < Places && m_slot < 0; ++i) {
         pid_t expected = 0;
         if (g_stepThreads[i].compare_exchange_strong(expected, self))

@@ -163,6 +163,13 @@ QStringList networkListeners(const QSet<QByteArray> &inodes)
     return found;
 }
 
+// Starts the display, then the session manager; empty, else why not.
+QString startBoth(XServer &x, SessionManager &manager)
+{
+    const QString why = x.start();
+    return why.isEmpty() ? manager.start() : why;
+}
+
 } // namespace
 
 class TestSessionPeers : public QObject {
@@ -201,10 +208,8 @@ void TestSessionPeers::theManagerFollowsTheClientThroughItsSaves()
     PAL_REQUIRE_XVFB();
     PAL_REQUIRE_SESSION_MANAGER();
     XServer x;
-    QString why = x.start();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
     SessionManager manager;
-    why = manager.start();
+    QString why = startBoth(x, manager);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     Child child;
     why = child.start(x, &manager, Behaviour(behaviour));
@@ -272,12 +277,10 @@ void TestSessionPeers::losingAPeerEndsTheClient()
     PAL_REQUIRE_XVFB();
     PAL_REQUIRE_SESSION_MANAGER();
     XServer x;
-    QString why = x.start();
+    SessionManager manager;
+    QString why = startBoth(x, manager);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     const QString number = x.display().mid(1);
-    SessionManager manager;
-    why = manager.start();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
     Child child;
     why = child.start(x, &manager);
     QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -309,10 +312,8 @@ void TestSessionPeers::neitherPeerListensOnTheNetwork()
     PAL_REQUIRE_XVFB();
     PAL_REQUIRE_SESSION_MANAGER();
     XServer x;
-    QString why = x.start();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
     SessionManager manager;
-    why = manager.start();
+    QString why = startBoth(x, manager);
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
     const QStringList ids = manager.address().split(QLatin1Char(','));

@@ -3,6 +3,8 @@
 // the threads of the libraries a program uses do: a process-directed signal
 // may go to any of them, and a test can send one to a given thread.
 
+#include "platform/signal_safe_wait.h"
+
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -11,8 +13,6 @@
 #include <unistd.h>
 
 namespace pal::test {
-
-inline pid_t threadId() { return pid_t(::syscall(SYS_gettid)); }
 
 // Sends `sig` to thread `tid` of process `pid`.
 inline int signalThread(pid_t pid, pid_t tid, int sig) { return int(::syscall(SYS_tgkill, pid, tid, sig)); }
@@ -24,7 +24,7 @@ public:
     {
         for (std::atomic<pid_t> &id : m_ids)
             std::thread([&id] {
-                id.store(threadId());
+                id.store(signalsafe::threadId());
                 for (;;)
                     ::pause();
             }).detach();

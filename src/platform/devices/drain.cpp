@@ -2,12 +2,10 @@
 
 #include "platform/devices/held_ports.h"
 #include "platform/devices/key_up_guard.h"
+#include "platform/signal_safe_wait.h"
 #include "platform/stop_signal.h"
 
 #include <atomic>
-#include <ctime>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace pal::drain {
 
@@ -18,15 +16,13 @@ std::atomic<pid_t> g_drainer{0};
 
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-constexpr int WaitRounds = 20000; // of 50 us: a second
-
 } // namespace
 
 void run()
 {
-    const pid_t self = pid_t(::syscall(SYS_gettid));
+    const pid_t self = signalsafe::threadId();
     bool mine = false;
-    for (int round = 0; round < WaitRounds; ++round) {
+    for (int slice = 0; slice < signalsafe::SlicesInASecond; ++slice) {
         pid_t expected = 0;
         if (g_drainer.compare_exchange_strong(expected, self)) {
             mine = true;
@@ -34,8 +30,7 @@ void run()
         }
         if (expected == self)
             return;
-        const timespec pause{0, 50'000};
-        nanosleep(&pause, nullptr);
+        signalsafe::sleepSlice();
     }
     // (A drain that never ended, its thread faulted: this one goes on.)
     stopsignal::beginStop();

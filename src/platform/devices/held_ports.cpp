@@ -1,10 +1,10 @@
 #include "platform/devices/held_ports.h"
 
 #include "platform/devices/stop_handler.h"
+#include "platform/signal_safe_wait.h"
 
 #include <atomic>
 #include <cstring>
-#include <ctime>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -38,15 +38,19 @@ Slot g_slots[SlotCount];
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// How long one side waits for the other to finish with a slot: a few system
-// calls, unless that side's thread has faulted.
-constexpr int WaitRounds = 20000;
-
 bool valid(int slot) { return slot >= 0 && slot < SlotCount; }
 
+// Whether the slot lists a lock file, whatever is done with it just now.
+bool listing(const Slot &s)
+{
+    const int state = s.state.load();
+    return state == Listed || state == Drained || state == Busy;
+}
+
 // Makes a listed or drained slot busy; returns the state it had, or Free
-// when it was neither. Should the other side never finish (its thread
-// faulted inside), the slot is taken as it stands.
+// when it was neither. The other side's work takes a few system calls:
+// should it not finish within a second (its thread faulted inside), the
+// slot is taken as it stands.
 int makeBusy(Slot &s)
 {
     for (int round = 0;; ++round) {
@@ -58,10 +62,9 @@ int makeBusy(Slot &s)
         }
         if (state != Busy)
             return Free;
-        if (round >= WaitRounds)
+        if (round >= signalsafe::SlicesInASecond)
             return Listed;
-        const timespec pause{0, 50'000};
-        nanosleep(&pause, nullptr);
+        signalsafe::sleepSlice();
     }
 }
 
@@ -103,11 +106,20 @@ int add(const char *lockPath, dev_t dev, ino_t ino, const char *use)
 std::string useOf(const char *lockPath)
 {
     for (const Slot &s : g_slots) {
-        const int state = s.state.load();
-        if ((state == Listed || state == Drained || state == Busy) && std::strcmp(s.path, lockPath) == 0)
+        if (listing(s) && std::strcmp(s.path, lockPath) == 0)
             return s.use;
     }
     return {};
+}
+
+bool holds(dev_t dev, ino_t ino)
+{
+    const pid_t self = ::getpid();
+    for (const Slot &s : g_slots) {
+        if (listing(s) && s.owner.load() == self && s.dev == dev && s.ino == ino)
+            return true;
+    }
+    return false;
 }
 
 void setDescriptor(int slot, int fd)

@@ -33,6 +33,8 @@ int add(const char *lockPath, dev_t dev, ino_t ino, const char *use);
 // The use of the port whose lock file is `lockPath`, as listed; empty when
 // none is.
 std::string useOf(const char *lockPath);
+// Whether this process lists the lock file `dev`/`ino`.
+bool holds(dev_t dev, ino_t ino);
 // The exclusive descriptor of the port once it is open; -1 before it
 // closes (waits for a drain at work on the port).
 void setDescriptor(int slot, int fd);

@@ -1,9 +1,9 @@
 #include "platform/devices/key_up_guard.h"
 
 #include "platform/devices/stop_handler.h"
+#include "platform/signal_safe_wait.h"
 
 #include <atomic>
-#include <ctime>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -32,10 +32,6 @@ Slot g_slots[SlotCount];
 
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<ModemIoctl>::is_always_lock_free);
-
-// How long the owner of a line waits for a drop on another thread, which
-// takes a system call.
-constexpr int WaitRounds = 20000;
 
 void dropLine(const Slot &s)
 {
@@ -92,12 +88,12 @@ void remove(int slot)
     if (slot < 0 || slot >= SlotCount)
         return;
     Slot &s = g_slots[slot];
-    for (int round = 0; round < WaitRounds; ++round) {
+    // A drop on another thread takes a system call; a second is plenty.
+    for (int slice = 0; slice < signalsafe::SlicesInASecond; ++slice) {
         int expected = Listed;
         if (s.state.compare_exchange_strong(expected, Free))
             return;
-        const timespec pause{0, 50'000};
-        nanosleep(&pause, nullptr);
+        signalsafe::sleepSlice();
     }
     s.state.store(Free); // a drain that never ended (its thread faulted)
 }

@@ -171,7 +171,12 @@ Verdict lookAt(const QString &device, const QString &path, Look &look)
     if (::fstat(look.file.fd, &look.st) != 0 || look.st.st_dev != at.st_dev || look.st.st_ino != at.st_ino)
         return again();
     look.owner = lockOwnerOf(readLock(look.file.fd), look.st.st_uid);
-    const bool live = look.owner.pid == ::getpid() ? OwnLock::isOwn(look.st)
+    // A lock naming this process is live when it is one of those it holds,
+    // which it lists for the drain (no other file takes the number of one
+    // kept open), and else was left by an earlier process of the same
+    // number: where flock works its flock would tell too, where it does not
+    // nothing else does.
+    const bool live = look.owner.pid == ::getpid() ? heldports::holds(look.st.st_dev, look.st.st_ino)
                                                    : look.owner.running || (look.owner.pid == 0 && beingWritten(look.st));
     if (live)
         return held(describeHeld(device, path, look.owner, false));
@@ -292,7 +297,6 @@ void LockFile::release()
         if (::lstat(name.constData(), &there) == 0 && there.st_dev == m_dev && there.st_ino == m_ino)
             ::unlink(name.constData());
     }
-    OwnLock::forget(m_dev, m_ino);
     ::close(m_fd);
     m_fd = -1;
     m_slot = -1;

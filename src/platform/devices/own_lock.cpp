@@ -9,16 +9,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -28,43 +24,6 @@ namespace {
 
 // Random names tried for a temporary before giving up.
 constexpr int NameTries = 8;
-
-// The lock files this process has made or holds, by device and inode
-// number. A fork waits while another thread changes the list, so that a
-// child never finds it held for good.
-class OwnFiles {
-public:
-    static void add(const struct stat &st)
-    {
-        const std::lock_guard<std::mutex> hold(mutex());
-        s_files.emplace_back(st.st_dev, st.st_ino);
-    }
-    static void remove(dev_t dev, ino_t ino)
-    {
-        const std::lock_guard<std::mutex> hold(mutex());
-        const auto it = std::find(s_files.begin(), s_files.end(), std::pair(dev, ino));
-        if (it != s_files.end())
-            s_files.erase(it);
-    }
-    static bool has(const struct stat &st)
-    {
-        const std::lock_guard<std::mutex> hold(mutex());
-        return std::find(s_files.begin(), s_files.end(), std::pair(st.st_dev, st.st_ino)) != s_files.end();
-    }
-
-private:
-    static std::mutex &mutex()
-    {
-        static std::once_flag forks;
-        std::call_once(forks, [] {
-            ::pthread_atfork([] { s_mutex.lock(); }, [] { s_mutex.unlock(); }, [] { s_mutex.unlock(); });
-        });
-        return s_mutex;
-    }
-
-    static inline std::mutex s_mutex;
-    static inline std::vector<std::pair<dev_t, ino_t>> s_files;
-};
 
 std::atomic<bool> g_noFlockTold{false};
 
@@ -79,12 +38,7 @@ void tellNoFlock(const QByteArray &folder)
                  folder.constData(), qPrintable(errnoText(ENOLCK)));
 }
 
-
 } // namespace
-
-bool OwnLock::isOwn(const struct stat &st) { return OwnFiles::has(st); }
-
-void OwnLock::forget(dev_t dev, ino_t ino) { OwnFiles::remove(dev, ino); }
 
 OwnLock::OwnLock(const QString &path, const QString &use) : m_path(path)
 {
@@ -106,7 +60,6 @@ OwnLock::~OwnLock()
     if (m_fd < 0)
         return;
     heldports::remove(m_slot);
-    OwnFiles::remove(m_st.st_dev, m_st.st_ino);
     ::close(m_fd);
 }
 
@@ -136,7 +89,6 @@ void OwnLock::makeNamed(const QString &use)
 void OwnLock::list(const QString &use)
 {
     ::fstat(m_fd, &m_st);
-    OwnFiles::add(m_st);
     const QByteArray useText = use.toUtf8();
     m_slot = heldports::add(QFile::encodeName(m_path).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
     if (!m_tempPath.isEmpty())

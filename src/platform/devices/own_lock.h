@@ -32,15 +32,6 @@ public:
     // Once in place: the descriptor and slot are the holder's from now on.
     void handOver(int &fd, int &slot, struct stat &st);
 
-    // Whether the file `st` is a lock file this process has made or holds
-    // (no other file takes the number of one kept open). A lock that names
-    // this process is live when it is one of them, and else was left by an
-    // earlier process of the same number: where flock works its flock would
-    // tell too, where it does not nothing else does.
-    static bool isOwn(const struct stat &st);
-    // Forgets a lock file this process held, once it has been removed.
-    static void forget(dev_t dev, ino_t ino);
-
 private:
     void makeNamed(const QString &use);
     void list(const QString &use);

@@ -16,10 +16,9 @@ namespace pal::timelimit {
 namespace {
 
 std::mutex g_making;
-pid_t g_madeBy = 0;
 ProcessPipe g_pipe;
 void (*g_atLimit)() = nullptr;
-// The write end while this process's thread waits, else -1.
+// The write end while the thread of process g_startPid waits, else -1.
 std::atomic<int> g_startFd{-1};
 std::atomic<pid_t> g_startPid{0};
 std::atomic<unsigned> g_seconds{0};
@@ -59,7 +58,7 @@ bool prepare(void (*atLimit)())
 {
     std::lock_guard lock(g_making);
     const pid_t self = ::getpid();
-    if (g_madeBy == self)
+    if (g_startPid.load() == self)
         return true;
     // A forked child inherits the parent's pipe but not its thread.
     g_startFd.store(-1);
@@ -78,7 +77,6 @@ bool prepare(void (*atLimit)())
         return false;
     pthread_setname_np(thread, "stop time limit");
     pthread_detach(thread);
-    g_madeBy = self;
     g_startPid.store(self);
     g_startFd.store(g_pipe.writeEnd());
     return true;

@@ -25,11 +25,13 @@
 #include "support/lock_files.h"
 #include "support/lock_folder_faults.h"
 #include "support/lock_race.h"
+#include "support/mount_namespace.h"
 #include "support/port_checks.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QUuid>
@@ -39,7 +41,6 @@
 #include <optional>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -186,22 +187,12 @@ private:
 // read-only. Empty when done, else why it cannot be done here.
 QByteArray readOnlyLockFolder(const std::function<bool()> &fill = {})
 {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    const auto writeFile = [](const char *file, const QByteArray &text) {
-        QFile f(QString::fromLatin1(file));
-        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-    };
-    const auto idMap = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1"; };
-    bool isolated = ::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) == 0;
-    if (isolated && uid != 0)
-        isolated = writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", idMap(uid))
-                   && writeFile("/proc/self/gid_map", idMap(gid));
+    const QByteArray isolated = privateMountNamespace();
+    if (!isolated.isEmpty())
+        return isolated;
     const QByteArray folder = QFile::encodeName(QFileInfo(QStringLiteral("/var/lock")).canonicalFilePath());
-    isolated = isolated && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-               && ::mount("tmpfs", folder.constData(), "tmpfs", 0, nullptr) == 0;
-    if (!isolated)
-        return "no mount namespace here: " + QByteArray(::strerror(errno));
+    if (::mount("tmpfs", folder.constData(), "tmpfs", 0, nullptr) != 0)
+        return "no lock folder of the child's own here: " + QByteArray(::strerror(errno));
     if (fill && !fill())
         return "the lock folder could not be filled";
     if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
@@ -223,10 +214,10 @@ void startWithin(int us)
 }
 
 // A lock in Qt's form for process `pid`, with the lines given.
-QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &machine, const QByteArray &boot)
+QByteArray qtFormLock(qint64 pid, const QByteArray &program, const QByteArray &host, const QByteArray &machine,
+                      const QByteArray &boot)
 {
-    return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + machine
-           + '\n' + boot + '\n';
+    return QByteArray::number(pid) + '\n' + program + '\n' + host + '\n' + machine + '\n' + boot + '\n';
 }
 
 // The name of this test's program, as Qt's lock files give it.
@@ -459,33 +450,41 @@ private slots:
     // a number that runs another program now, it is stale whatever runs.
     // Where the program cannot be read (another user's process) or the lock
     // names none, the process alone counts, and so it does for another
-    // machine's lock, whose boot says nothing here.
+    // machine's lock, whose boot says nothing here. The machines' identifiers
+    // tell another machine; where this one has none (a minimal root, a
+    // container), its host name does.
     void aLockInQtsFormIsJudgedByItsBootAndProgram_data()
     {
         QTest::addColumn<QByteArray>("program"); // "" for none, "own" for the running process's
         QTest::addColumn<bool>("otherBoot");
-        QTest::addColumn<bool>("otherMachine");
+        QTest::addColumn<bool>("otherMachine"); // another machine's identifier
+        QTest::addColumn<bool>("otherHost");    // another host name
         QTest::addColumn<bool>("anotherUsers"); // the process is another user's (process 1)
         QTest::addColumn<int>("code");
         const int busy = int(StatusCode::DeviceBusy);
         const int ok = int(StatusCode::Ok);
-        QTest::newRow("its process's program, this boot") << QByteArray("own") << false << false << false << busy;
-        QTest::newRow("written in an earlier boot") << QByteArray("own") << true << false << false << ok;
+        const bool identified = !QSysInfo::machineUniqueId().isEmpty();
+        QTest::newRow("its process's program, this boot")
+            << QByteArray("own") << false << false << false << false << busy;
+        QTest::newRow("written in an earlier boot") << QByteArray("own") << true << false << false << false << ok;
         QTest::newRow("its number runs another program now")
-            << QByteArray("another-program") << false << false << false << ok;
+            << QByteArray("another-program") << false << false << false << false << ok;
         QTest::newRow("another program's path, its number runs this one")
-            << QByteArray("/usr/bin/another-program") << false << false << false << ok;
-        QTest::newRow("no program name") << QByteArray() << false << false << false << busy;
+            << QByteArray("/usr/bin/another-program") << false << false << false << false << ok;
+        QTest::newRow("no program name") << QByteArray() << false << false << false << false << busy;
         QTest::newRow("another machine's lock, written in its boot")
-            << QByteArray("own") << true << true << false << busy;
+            << QByteArray("own") << true << true << true << false << busy;
+        QTest::newRow("a machine of this host name, written in its boot")
+            << QByteArray("own") << true << true << false << false << (identified ? busy : ok);
         QTest::newRow("another user's process, whose program cannot be read")
-            << QByteArray("another-program") << false << false << true << busy;
+            << QByteArray("another-program") << false << false << false << true << busy;
     }
     void aLockInQtsFormIsJudgedByItsBootAndProgram()
     {
         QFETCH(QByteArray, program);
         QFETCH(bool, otherBoot);
         QFETCH(bool, otherMachine);
+        QFETCH(bool, otherHost);
         QFETCH(bool, anotherUsers);
         QFETCH(int, code);
         // Run as root, the taker is an ordinary user, who cannot read the
@@ -505,10 +504,12 @@ private slots:
         }
         const OtherProcess running(true);
         const qint64 pid = anotherUsers ? 1 : running.pid();
+        const QByteArray host = otherHost ? "host-" + anotherIdentifier() : QSysInfo::machineHostName().toUtf8();
         const QByteArray machine = otherMachine ? anotherIdentifier() : QSysInfo::machineUniqueId();
         const QByteArray boot = otherBoot ? anotherIdentifier() : QSysInfo::bootUniqueId();
         const QString device = testDevice("path");
-        const ForeignLock lock(device, qtFormLock(pid, program == "own" ? ownProgramName() : program, machine, boot), 60);
+        const QByteArray name = program == "own" ? ownProgramName() : program;
+        const ForeignLock lock(device, qtFormLock(pid, name, host, machine, boot), 60);
         const TakeReport report = takeInChild(device, anotherUsers ? std::function<void()>(asOrdinaryUser) : nullptr);
         QVERIFY2(report.code == code, qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
         if (code == int(StatusCode::Ok)) {
@@ -518,6 +519,34 @@ private slots:
             QVERIFY2(report.message.contains(named), qPrintable(report.message));
             QCOMPARE(lock.contents().left(lock.contents().indexOf('\n')), QByteArray::number(pid));
         }
+    }
+
+    // The rows above once more on this machine with its identifier hidden
+    // (in a mount namespace of their own), as a minimal root or a container
+    // has none.
+    void aLockInQtsFormIsJudgedWithoutAMachineIdentifier()
+    {
+        if (QSysInfo::machineUniqueId().isEmpty())
+            QSKIP("this machine has no identifier: the rows above ran without one");
+        constexpr int NotHidden = 125;
+        QProcess rows;
+        rows.setProcessChannelMode(QProcess::MergedChannels);
+        rows.setChildProcessModifier([] {
+            const QByteArray why = hideMachineIdentifier();
+            if (!why.isEmpty()) {
+                [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, why.constData(), size_t(why.size()));
+                ::_exit(NotHidden);
+            }
+        });
+        rows.start(QCoreApplication::applicationFilePath(), {QStringLiteral("aLockInQtsFormIsJudgedByItsBootAndProgram")});
+        QVERIFY2(rows.waitForFinished(120000), "the rows did not end within two minutes");
+        const QByteArray said = rows.readAll();
+        if (rows.exitStatus() == QProcess::NormalExit && rows.exitCode() == NotHidden)
+            QSKIP(qPrintable("the machine's identifier cannot be hidden here: " + said));
+        QVERIFY2(rows.exitStatus() == QProcess::NormalExit && rows.exitCode() == 0, said.constData());
+        QVERIFY2(said.contains("PASS   : TestPortLock::aLockInQtsFormIsJudgedByItsBootAndProgram(a machine of this "
+                               "host name, written in its boot)"),
+                 said.constData());
     }
 
     // A port this program holds for one use is refused to another, naming

@@ -575,6 +575,8 @@ bool CwEngine::lineOpen() const
 
 void CwEngine::showInvalidPort(const Status &why)
 {
+    if (refusedForTheEnd("CW keying port", why))
+        return;
     m_dialogs.beep();
     tellPortFailure(m_dialogs, "CW keying port", why, InvalidPortText, InvalidPortTitle);
     emit portInvalid();

@@ -316,6 +316,8 @@ Status VoiceKeyer::OpenPttPort()
 
 void VoiceKeyer::showInvalidPort(const Status &why)
 {
+    if (refusedForTheEnd("Push-to-talk port", why))
+        return;
     m_dialogs.beep();
     tellPortFailure(m_dialogs, "Push-to-talk port", why,
                     QStringLiteral("The port you have selected for Phone keying is invalid.  Please select another or "

@@ -167,7 +167,7 @@ void WinKeySetup::open()
 void WinKeySetup::onOpened(int status, int version, const Status &reason)
 {
     m_opening = false;
-    if (status != WinKeyer::AlreadyOpen && version == 0) {
+    if (status != WinKeyer::AlreadyOpen && version == 0 && !refusedForTheEnd("WinKeyer port", reason)) {
         tellPortFailure(m_dialogs, "WinKeyer port", reason,
                         QStringLiteral("Unable to establish connection with WinKey on com port %1.  Please check "
                                        "to make sure that you have specified the correct port and that the "

@@ -11,4 +11,12 @@ Dialogs::Answer tellPortFailure(Dialogs &dialogs, const char *use, const Status 
     return dialogs.message(text, title, buttons, icon, reason.message());
 }
 
+bool refusedForTheEnd(const char *use, const Status &reason)
+{
+    if (reason.code() != StatusCode::Stopping)
+        return false;
+    qWarning("%s: %s", use, qPrintable(reason.message()));
+    return true;
+}
+
 } // namespace pal

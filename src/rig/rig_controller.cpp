@@ -301,6 +301,8 @@ bool RigController::OpenRigPort()
     if (status.ok())
         return true;
     closePort();
+    if (refusedForTheEnd("Rig port", status))
+        return false;
     m_dialogs.beep();
     tellPortFailure(m_dialogs, "Rig port", status, invalidCommText(), invalidCommTitle(), Dialogs::Buttons::Ok,
                     Dialogs::Icon::Information);

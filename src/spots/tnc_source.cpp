@@ -127,6 +127,10 @@ void TncSource::fail(const Status &reason)
 {
     if (m_port)
         m_port->close();
+    if (refusedForTheEnd("TNC port", reason)) {
+        host().openFailed();
+        return;
+    }
     host().appendLog(FailMarker);
     appendNote(reason.message());
     tellPortFailure(m_dialogs, "TNC port", reason, FailText, FailTitle);

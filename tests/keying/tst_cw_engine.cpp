@@ -576,6 +576,26 @@ private slots:
         QVERIFY(!r.engine->cwSending());
     }
 
+    // A line refused because the program is ending is no fault of the
+    // settings: no box, no beep, no settings window, one line on standard
+    // error; nothing is keyed.
+    void aLineRefusedAtTheEndIsNoFaultOfTheSettings()
+    {
+        Rig r(1, QStringLiteral("1"));
+        const QString ending = QStringLiteral("The program is ending: /dev/ttyS0 is not taken.");
+        r.lines.openStatus = Status(StatusCode::Stopping, ending);
+        WarningLog warnings;
+        QSignalSpy invalid(r.engine.get(), &CwEngine::portInvalid);
+        r.engine->appendText("TEST");
+        r.engine->LoopThroughCWBuffer();
+        QVERIFY(r.dialogs.shown.empty());
+        QCOMPARE(r.dialogs.beeps, 0);
+        QCOMPARE(invalid.size(), 0);
+        QCOMPARE(warnings.take(), QStringList{"CW keying port: " + ending});
+        QVERIFY(!r.engine->lineOpen());
+        QVERIFY(!r.engine->cwSending());
+    }
+
     void aRefusedLineChangeLeavesTheKeyUp()
     {
         Rig r;

@@ -281,6 +281,27 @@ private slots:
         QVERIFY(!r.voice->pttDown());
     }
 
+    // A push-to-talk line refused because the program is ending is no fault
+    // of the settings: no box, no beep, no settings window, one line on
+    // standard error; nothing plays.
+    void aPushToTalkRefusedAtTheEndIsNoFaultOfTheSettings()
+    {
+        Rig r;
+        r.keyer.phone.PttPort = QStringLiteral("2");
+        r.keyer.phone.PttLine = 0;
+        const QString ending = QStringLiteral("The program is ending: /dev/ttyS1 is not taken.");
+        r.lines.openStatus = Status(StatusCode::Stopping, ending);
+        WarningLog warnings;
+        QSignalSpy invalid(r.voice.get(), &VoiceKeyer::portInvalid);
+        r.voice->fKeyPhone(F2);
+        QVERIFY(r.dialogs.shown.empty());
+        QCOMPARE(r.dialogs.beeps, 0);
+        QCOMPARE(invalid.count(), 0);
+        QCOMPARE(warnings.take(), QStringList{"Push-to-talk port: " + ending});
+        QVERIFY(r.messages->played.isEmpty());
+        QVERIFY(!r.voice->pttDown());
+    }
+
     // A message the player cannot play (no sound output, a file it cannot
     // decode) drops push-to-talk and is told, on the voice keyer's box and on
     // standard error, once for each reason: the same reason again says

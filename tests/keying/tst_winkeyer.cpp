@@ -275,6 +275,23 @@ private slots:
             QVERIFY(!r.port()->opened);
     }
 
+    // A port refused because the program is ending is no fault of the
+    // keyer or its port: no box, one line on standard error.
+    void aPortRefusedAtTheEndIsNoFaultOfTheKeyer()
+    {
+        Rig r;
+        const QString ending = QStringLiteral("The program is ending: /dev/fake-wk is not opened.");
+        r.devices.openStatus = Status(StatusCode::Stopping, ending);
+        r.setup.WKComPort = 5;
+        WarningLog warnings;
+        QSignalSpy finished(&r.setup, &WinKeySetup::openFinished);
+        r.setup.open();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(r.setup.version(), 0);
+        QVERIFY(r.dialogs.shown.empty());
+        QCOMPARE(warnings.take(), QStringList{"WinKeyer port: " + ending});
+    }
+
     // The keyer's port fails while the keyer starts: the open fails with
     // the port's reason.
     void aPortLostWhileOpeningIsTold()

@@ -172,6 +172,26 @@ private slots:
         QCOMPARE(r.devices.clock.pending(), 0);
     }
 
+    // A port refused because the program is ending (a stop signal came) is
+    // no fault of the settings: no box, no beep, no window, one line on
+    // standard error.
+    void aPortRefusedAtTheEndIsNoFaultOfTheSettings()
+    {
+        Rig r("Kenwood", KenwoodFile);
+        r.rig.Command1_Click();
+        r.rig.Command2_Click();
+        const QString ending = QStringLiteral("The program is ending: /dev/ttyS0 is not taken.");
+        r.port()->openStatus = Status(StatusCode::Stopping, ending);
+        QSignalSpy wanted(&r.rig, &RigController::showWindowRequested);
+        WarningLog warnings;
+        r.rig.Command1_Click();
+        QVERIFY(!r.rig.isPolling());
+        QVERIFY(r.dialogs.shown.empty());
+        QCOMPARE(r.dialogs.beeps, 0);
+        QCOMPARE(wanted.size(), 0);
+        QCOMPARE(warnings.take(), QStringList{"Rig port: " + ending});
+    }
+
     void connectionPowerAndPseudoTerminals()
     {
         Rig r("Kenwood", KenwoodFile);

@@ -141,6 +141,27 @@ private slots:
         QVERIFY(!f.tnc->isOpen());
     }
 
+    // A port refused because the program is ending is no fault of the
+    // settings: no box, no window, no failure in the receive log, one line
+    // on standard error; the source is closed.
+    void aPortRefusedAtTheEndIsNoFaultOfTheSettings()
+    {
+        TncFixture f;
+        f.service.openPort();
+        f.service.closePort();
+        const QString ending = QStringLiteral("The program is ending: /dev/ttyS1 is not taken.");
+        f.port()->openStatus = Status(StatusCode::Stopping, ending);
+        WarningLog warnings;
+        f.service.openPort();
+        QVERIFY(f.dialogs.shown.empty());
+        QCOMPARE(warnings.take(), QStringList{"TNC port: " + ending});
+        QCOMPARE(f.windowShown, 0);
+        QVERIFY2(!f.log().contains(TncSource::FailMarker), qPrintable(f.log()));
+        QVERIFY(!f.service.listening());
+        QVERIFY(!f.service.polling());
+        QVERIFY(!f.tnc->isOpen());
+    }
+
     void aLineTheDeviceDoesNotTake_data()
     {
         QTest::addColumn<int>("code");

@@ -2,7 +2,10 @@
 
 #include "app/session_end.h"
 #include "app/stop_close.h"
+#include "platform/devices/stop_handler.h"
 #include "shell/session.h"
+
+#include <QCoreApplication>
 
 namespace pal {
 
@@ -35,9 +38,12 @@ void App::closeOnStopSignals(unsigned limitSeconds)
 {
     if (m_stopNotice)
         return;
-    m_stopClose = std::make_unique<StopClose>(m_dialogs, [this]() -> LogWindowBase * {
-        return m_program ? m_program->loggingWindow() : nullptr;
-    });
+    m_stopClose = std::make_unique<StopClose>(
+        m_dialogs, [this]() -> LogWindowBase * { return m_program ? m_program->loggingWindow() : nullptr; },
+        [] {
+            stophandler::endIfReceived();
+            QCoreApplication::exit(0);
+        });
     m_stopNotice = std::make_unique<StopNotice>(limitSeconds);
     connect(m_stopNotice.get(), &StopNotice::stopRequested, m_stopClose.get(), &StopClose::begin);
     m_sessionEnd = std::make_unique<SessionEnd>([this] { return shownLoggingWindow() != nullptr; },

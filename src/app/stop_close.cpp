@@ -13,8 +13,9 @@ namespace {
 constexpr int StepMs = 20;
 } // namespace
 
-StopClose::StopClose(StoppableDialogs &dialogs, std::function<LogWindowBase *()> window, QObject *parent)
-    : QObject(parent), m_dialogs(dialogs), m_window(std::move(window))
+StopClose::StopClose(StoppableDialogs &dialogs, std::function<LogWindowBase *()> window,
+                     std::function<void()> endAtOnce, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_window(std::move(window)), m_endAtOnce(std::move(endAtOnce))
 {
     m_steps.setInterval(StepMs);
     connect(&m_steps, &QTimer::timeout, this, &StopClose::step);
@@ -26,6 +27,10 @@ void StopClose::begin()
         return;
     m_begun = true;
     m_dialogs.stop();
+    if (!m_window()) {
+        m_endAtOnce();
+        return;
+    }
     m_steps.start();
     step();
 }

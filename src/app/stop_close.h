@@ -8,10 +8,16 @@
 // cancelled. Once they have returned to the program's event loop, the
 // logging window closes through its own close (the tool windows unloaded,
 // the log backed up, a running operating time saved), which CW being sent
-// does not refuse; without a logging window (start-up, setup) the program
-// just ends. Each step is tried again on a short timer until the event loop
-// has ended, so that a modal window opened meanwhile, or an event loop not
-// yet running when the signal came, does not hold the end up.
+// does not refuse. Each step is tried again on a short timer until the event
+// loop has ended, so that a modal window opened meanwhile, or an event loop
+// not yet running when the signal came, does not hold the end up.
+//
+// Before the logging window is open (the logo, the setup window and its
+// questions, the questions of the logging window's load) there is nothing to
+// keep: the program ends at once, from within whatever question or window is
+// open, and the start-up goes no further (no log loaded or erased, no port
+// opened). What the start-up wrote was written whole before its event loop
+// ran again.
 
 #include <QObject>
 #include <QTimer>
@@ -26,8 +32,11 @@ class StoppableDialogs;
 class StopClose : public QObject {
     Q_OBJECT
 public:
-    // `window` gives the logging window while it is open, else null.
-    StopClose(StoppableDialogs &dialogs, std::function<LogWindowBase *()> window, QObject *parent = nullptr);
+    // `window` gives the logging window while it is open, else null;
+    // `endAtOnce` ends the program where no logging window is open (by the
+    // signal that came).
+    StopClose(StoppableDialogs &dialogs, std::function<LogWindowBase *()> window, std::function<void()> endAtOnce,
+              QObject *parent = nullptr);
 
     // The signal has come: the end begins.
     void begin();
@@ -38,6 +47,7 @@ private:
 
     StoppableDialogs &m_dialogs;
     std::function<LogWindowBase *()> m_window;
+    std::function<void()> m_endAtOnce;
     QTimer m_steps;
     bool m_begun = false;
     bool m_windowClosed = false;

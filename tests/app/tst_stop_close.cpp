@@ -46,6 +46,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,8 +81,29 @@ constexpr int OperTimeRunning = 68;
 constexpr unsigned ChildTimeLimitSeconds = 120;
 constexpr unsigned FrozenTimeLimitSeconds = 3;
 
-// What the child is doing when the signal comes.
-enum Situation { Idle = 0, SendingCw = 1, Asking = 2 };
+// What the child is doing when the signal comes: in the contest, or still
+// starting, at one of the windows or questions before the logging window.
+enum Situation {
+    Idle = 0,
+    SendingCw = 1,
+    Asking = 2,
+    AtLogo = 3,
+    AtSetup = 4,
+    AtUtcOffsetQuestion = 5,
+    AtOpenLogQuestion = 6,
+    AtNewLogPrompt = 7,
+};
+bool startingUp(Situation s) { return s >= AtLogo; }
+// The title of the question the child waits at, if any.
+QString questionTitle(Situation s)
+{
+    switch (s) {
+    case AtUtcOffsetQuestion: return QStringLiteral("Update the Local Time / UTC Offset?");
+    case AtOpenLogQuestion: return QStringLiteral("Open existing log?");
+    case AtNewLogPrompt: return QStringLiteral("WARNING - Your existing log file will be ERASED!");
+    default: return {};
+    }
+}
 
 // How the program is made to end.
 enum class Ending {
@@ -154,19 +176,77 @@ QByteArray readAll(int fd)
 // ------------------------------------------------------------ the child
 
 // The operator's answers where the child has none to give: the start-up's
-// "Open existing log?" is Yes, and a box nobody expects is told on standard
-// error (and answered Ok) rather than left waiting. A text is asked in a
-// real box.
+// "Open existing log?" is Yes (asked in a real box where the child waits at
+// it, No where it waits at the new log's prompt), and a box nobody expects is
+// told on standard error (and answered Ok) rather than left waiting. A text
+// is asked in a real box.
 class ChildDialogs : public QtDialogs {
 public:
-    Answer message(const QString &text, const QString &title, Buttons, Icon, const QString &details) override
+    explicit ChildDialogs(Situation situation) : m_situation(situation) {}
+
+    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                   const QString &details) override
     {
-        if (title == QLatin1String("Open existing log?"))
-            return Answer::Yes;
+        if (title == QLatin1String("Open existing log?")) {
+            if (m_situation == AtOpenLogQuestion)
+                return QtDialogs::message(text, title, buttons, icon, details);
+            return m_situation == AtNewLogPrompt ? Answer::No : Answer::Yes;
+        }
         std::fprintf(stderr, "child: a box nobody expected: %s: %s %s\n", qPrintable(title), qPrintable(text),
                      qPrintable(details));
         return Answer::Ok;
     }
+
+private:
+    Situation m_situation;
+};
+
+// Tells the test through `fd` that the child is ready for the signal,
+// naming a thread of its that takes signals.
+void tellReady(int fd, pid_t idleThread)
+{
+    const QByteArray word = "ready " + QByteArray::number(idleThread) + '\n';
+    [[maybe_unused]] const ssize_t n = ::write(fd, word.constData(), size_t(word.size()));
+    ::close(fd);
+}
+
+// The start-up held where the child waits for the signal (the logo kept up,
+// the setup not done, a question open), told to the test once it is there.
+class StartUpHold : public QObject {
+public:
+    StartUpHold(Startup &startup, Situation situation, int readyFd)
+        : m_startup(startup), m_situation(situation), m_readyFd(readyFd)
+    {
+        m_check.setInterval(10);
+        connect(&m_check, &QTimer::timeout, this, &StartUpHold::tellWhenThere);
+        m_check.start();
+    }
+
+private:
+    void tellWhenThere()
+    {
+        bool there = false;
+        if (m_situation == AtLogo) {
+            LogoWindow *logo = m_startup.logoWindow();
+            if (logo)
+                logo->closeTimer()->stop();
+            there = logo && logo->isVisible();
+        } else if (m_situation == AtSetup) {
+            there = m_startup.setupWindow() && m_startup.setupWindow()->isVisible();
+        } else {
+            const QWidget *modal = QApplication::activeModalWidget();
+            there = modal && modal->windowTitle() == questionTitle(m_situation);
+        }
+        if (!there)
+            return;
+        m_check.stop();
+        tellReady(m_readyFd, 0);
+    }
+
+    Startup &m_startup;
+    Situation m_situation;
+    int m_readyFd;
+    QTimer m_check;
 };
 
 // The contest under way, from the logging window's opening to the moment
@@ -221,9 +301,7 @@ private:
             return;
         m_check.stop();
         // The ready word names an idle thread, which a second signal may go to.
-        const QByteArray word = "ready " + QByteArray::number(m_idle.id(0)) + '\n';
-        [[maybe_unused]] const ssize_t n = ::write(m_readyFd, word.constData(), size_t(word.size()));
-        ::close(m_readyFd);
+        tellReady(m_readyFd, m_idle.id(0));
         // A window thread that never comes back to its event loop.
         while (m_freeze)
             ::pause();
@@ -245,13 +323,18 @@ private:
 // The child: argv holds the flag, the situation, the working, documents,
 // home and data folders, the radio's and the key line's devices, the
 // descriptor to tell readiness on, the file to copy line changes to, the
-// time limit and whether the window thread freezes once ready. Started as
-// the program starts; ends as the program's main ends (by the signal that
-// came, else with the event loop's result).
+// time limit, whether the window thread freezes once ready and the file its
+// standard error goes to. Started as the program starts; ends as the
+// program's main ends (by the signal that came, else with the event loop's
+// result).
 int runChild(int argc, char **argv)
 {
-    if (argc != 13)
+    if (argc != 14)
         return 2;
+    const int errorFd = ::open(argv[13], O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (errorFd < 0 || ::dup2(errorFd, STDERR_FILENO) < 0)
+        return 3;
+    ::close(errorFd);
     pal::stophandler::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));
@@ -276,7 +359,7 @@ int runChild(int argc, char **argv)
     if (!ports.setSerialDevice(RigPort, rig) || !ports.setSerialDevice(KeyPort, key))
         return 5;
 
-    ChildDialogs dialogs;
+    ChildDialogs dialogs(situation);
     FakeClock clock;
     int result = 0;
     {
@@ -284,17 +367,22 @@ int runChild(int argc, char **argv)
         program.closeOnStopSignals(unsigned(std::atoi(argv[11])));
         Startup &startup = program.startup();
         Contest contest(program, clock, lines, situation, rig, key, readyFd, std::atoi(argv[12]) != 0);
+        std::unique_ptr<StartUpHold> hold;
+        if (startingUp(situation))
+            hold = std::make_unique<StartUpHold>(startup, situation, readyFd);
         QObject::connect(&startup, &Startup::abandoned, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        QObject::connect(&startup, &Startup::setupShown, &app, [&startup] {
-            QTimer::singleShot(0, startup.setupWindow(), [&startup] { startup.setupWindow()->done(); });
+        QObject::connect(&startup, &Startup::setupShown, &app, [&startup, situation] {
+            if (situation != AtSetup && situation != AtUtcOffsetQuestion)
+                QTimer::singleShot(0, startup.setupWindow(), [&startup] { startup.setupWindow()->done(); });
         });
-        QObject::connect(&startup, &Startup::loggingWindowOpened, &app, [&contest] {
+        QObject::connect(&startup, &Startup::loggingWindowOpened, &app, [&contest, situation] {
             QApplication::setQuitOnLastWindowClosed(true);
-            QTimer::singleShot(0, &contest, [&contest] { contest.begin(); });
+            if (!startingUp(situation))
+                QTimer::singleShot(0, &contest, [&contest] { contest.begin(); });
         });
         program.start();
-        QTimer::singleShot(0, &app, [&startup] {
-            if (LogoWindow *logo = startup.logoWindow())
+        QTimer::singleShot(0, &app, [&startup, situation] {
+            if (LogoWindow *logo = startup.logoWindow(); logo && situation != AtLogo)
                 logo->closeTick();
         });
         result = app.exec();
@@ -322,6 +410,7 @@ public:
         m_tree.write(QStringLiteral("work/wave2.txt"), formatPhoneSettings(PhoneSettingsRecord()));
         m_tree.write(QStringLiteral("work/log.txt"), TwoContacts);
         m_copyPath = m_tree.write(QStringLiteral("lines.txt"), QByteArray());
+        m_errorPath = m_tree.write(QStringLiteral("stderr.txt"), QByteArray());
     }
     ~ContestRun()
     {
@@ -344,6 +433,12 @@ public:
     {
         if (!m_rig.ok() || !m_key.ok())
             return QStringLiteral("no pseudo-terminals");
+        if (situation == AtUtcOffsetQuestion) {
+            // An offset that the clock does not recommend: the setup asks.
+            QsoPrefs prefs = stationPrefs();
+            prefs.Station.UtcOffset += 1;
+            m_tree.write(QStringLiteral("work/QSOpref.txt"), QsoPrefsFile::format(prefs));
+        }
         int ready[2];
         if (::pipe(ready) != 0)
             return QStringLiteral("no pipe");
@@ -361,6 +456,7 @@ public:
             QFile::encodeName(m_copyPath),
             QByteArray::number(limitSeconds),
             QByteArray::number(freeze ? 1 : 0),
+            QFile::encodeName(m_errorPath),
         });
         const bool started = m_child.start(args, ChildProgram::environmentWith(environment));
         ::close(ready[1]);
@@ -386,11 +482,20 @@ public:
     {
         const QDeadlineTimer limit(ms);
         while (!m_child.hasEnded() && !limit.hasExpired())
-            QTest::qWait(20);
+            QTest::qWait(5);
         return m_child.waitForEnd(0);
     }
     int status() const { return m_child.status(); }
     QString ending() const { return m_child.ending(); }
+    // What the child wrote to standard error.
+    QByteArray standardError() const { return m_tree.read(QStringLiteral("stderr.txt")); }
+    // Whatever the program wrote to the radio's port.
+    QByteArray toTheRadio() const { return readAll(m_rig.master); }
+    // The changes made to the radio's port's modem lines.
+    QStringList rigLineChanges() const
+    {
+        return ModemLines::changesCopied(m_tree.read(QStringLiteral("lines.txt")), m_rig.device);
+    }
 
     // The last state of the key line's modem lines.
     QStringList keyLines() const
@@ -403,6 +508,7 @@ private:
     RawPty m_key;
     TempTree m_tree;
     QString m_copyPath;
+    QString m_errorPath;
     ChildProgram m_child;
     int m_readyFd = -1;
     pid_t m_idleThread = 0;
@@ -443,33 +549,88 @@ int runEventLoop()
 class TestStopClose : public QObject {
     Q_OBJECT
 private slots:
-    // Before the logging window opens (the logo, the setup) the program
-    // just ends, and asks nothing more.
-    void withoutALoggingWindowTheProgramJustEnds()
+    // Before the logging window opens (the logo, the setup, the questions of
+    // the window's load) the program ends at once, from within a question
+    // open then, and asks nothing more.
+    void withoutALoggingWindowTheProgramEndsAtOnce()
     {
         FakeDialogs inner;
         StoppableDialogs dialogs(inner);
-        StopClose stop(dialogs, [] { return nullptr; });
+        int ended = 0;
+        bool questionOpen = false;
+        StopClose stop(dialogs, [] { return nullptr; }, [&] {
+            ++ended;
+            questionOpen = QApplication::activeModalWidget() != nullptr;
+        });
+        QDialog question;
+        question.setWindowTitle(QStringLiteral("A question at start-up"));
         QTimer::singleShot(0, &stop, [&stop] { stop.begin(); });
-        QCOMPARE(runEventLoop(), 0);
+        QTimer::singleShot(0, &question, [&question] { question.reject(); });
+        question.exec();
+        QCOMPARE(ended, 1);
+        QVERIFY(questionOpen);
         QVERIFY(dialogs.stopped());
         QCOMPARE(dialogs.message(QStringLiteral("Erase?"), QStringLiteral("Log"), Dialogs::Buttons::YesNo),
                  Dialogs::Answer::No);
         QVERIFY(inner.shown.empty());
+        stop.begin();
+        QCOMPARE(ended, 1);
     }
 
-    // A modal window open before the program's event loop runs: it is
-    // cancelled, and the event loop, once it runs, ends.
-    void aModalWindowBeforeTheEventLoopDoesNotHoldTheEndUp()
+    // A stop signal at any window or question before the logging window
+    // ends the program at once, by that signal, with the log and the
+    // settings as they were: no log loaded or erased, no port opened, and
+    // nothing told as if the settings were at fault.
+    void aStopAtStartUpJustEnds_data()
     {
-        FakeDialogs inner;
-        StoppableDialogs dialogs(inner);
-        StopClose stop(dialogs, [] { return nullptr; });
-        QDialog question;
-        question.setWindowTitle(QStringLiteral("A question at start-up"));
-        QTimer::singleShot(0, &stop, [&stop] { stop.begin(); });
-        QCOMPARE(question.exec(), int(QDialog::Rejected));
-        QCOMPARE(runEventLoop(), 0);
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<int>("sig");
+        const std::pair<Situation, const char *> states[] = {{AtLogo, "the logo"},
+                                                             {AtSetup, "the setup window"},
+                                                             {AtUtcOffsetQuestion, "the UTC offset question"},
+                                                             {AtOpenLogQuestion, "\"Open existing log?\""},
+                                                             {AtNewLogPrompt, "the new log's YES prompt"}};
+        const std::pair<int, const char *> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+        for (const auto &[situation, stateName] : states) {
+            for (const auto &[sig, signalName] : stops)
+                QTest::addRow("%s at %s", signalName, stateName) << int(situation) << sig;
+        }
+    }
+    void aStopAtStartUpJustEnds()
+    {
+        QFETCH(int, situation);
+        QFETCH(int, sig);
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        ContestRun run;
+        const QString started = run.start(Situation(situation), ChildTimeLimitSeconds, false, {"SESSION_MANAGER"});
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        const TempTree &tree = run.tree();
+        const QByteArray prefs = tree.read(QStringLiteral("work/QSOpref.txt"));
+        const QByteArray log = tree.read(QStringLiteral("work/log.txt"));
+        const QDir backups(userData(tree) + QStringLiteral("/BACKUP"));
+        const QStringList backedUp = backups.entryList(QDir::Files);
+
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(run.pid(), sig);
+        QVERIFY2(run.waitForEnd(120000), "the child's end");
+        const qint64 ms = sinceSignal.elapsed();
+        QVERIFY2(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == sig, qPrintable(run.ending()));
+        const QByteArray said = run.standardError();
+        qInfo("ended about %lld ms after the signal; standard error: %s", ms,
+              said.isEmpty() ? "nothing" : said.constData());
+
+        QCOMPARE(tree.read(QStringLiteral("work/QSOpref.txt")), prefs);
+        QCOMPARE(tree.read(QStringLiteral("work/log.txt")), log);
+        QCOMPARE(backups.entryList(QDir::Files), backedUp);
+        // The radio's port was never opened.
+        QCOMPARE(run.rigLineChanges(), QStringList());
+        QCOMPARE(run.toTheRadio(), QByteArray());
+        for (const QString &device : run.devices())
+            QVERIFY2(!lockFileLeft(device), qPrintable(device));
+        for (const char *blame : {"Invalid Comm Settings", "port:", "nobody expected", "pallistor:"})
+            QVERIFY2(!said.contains(blame), said.constData());
     }
 
     void anEndingLeavesWhatTheCloseLeaves_data()

@@ -1,6 +1,7 @@
 #include "keying/cw_engine.h"
 
 #include "keying/winkeyer_link.h"
+#include "platform/crash_stack.h"
 #include "platform/dialogs.h"
 #include "platform/port_failure.h"
 #include "platform/port_map.h"
@@ -64,7 +65,11 @@ public:
 
     Worker(CwEngine &owner, std::unique_ptr<KeyingClock> clock) : m_owner(owner), m_clock(std::move(clock))
     {
-        m_thread = std::thread([this] { run(); });
+        m_thread = std::thread([this] {
+            const CrashStack crashStack;
+            run();
+        });
+        pthread_setname_np(m_thread.native_handle(), "CW keying");
     }
 
     ~Worker()

@@ -37,6 +37,7 @@
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
+#include "support/stack_overflow.h"
 #include "support/session_manager.h"
 #include "support/station_prefs.h"
 #include "support/x_server.h"
@@ -113,13 +114,17 @@ enum class Ending {
     SessionSignals,        // systemd's end of a session: SIGTERM, SIGCONT, SIGHUP
     TimeLimit,             // one stop signal while the window thread never comes back
     Crash,                 // a crash signal
+    KeyingStackOverflow,   // the keying thread's stack exhausted
     DisplayLost,           // the X server gone
     Logout,                // the session manager's logout: a save, then Die
     ManagerLost,           // the session manager gone without a word
 };
 
 // Whether the ending leaves the program code to run for the close's file work.
-bool keepsWhatTheCloseKeeps(Ending e) { return e != Ending::TimeLimit && e != Ending::Crash; }
+bool keepsWhatTheCloseKeeps(Ending e)
+{
+    return e != Ending::TimeLimit && e != Ending::Crash && e != Ending::KeyingStackOverflow;
+}
 // Whether the program runs on a display of the test's own for the ending,
 // and with a session manager.
 bool onADisplay(Ending e) { return e == Ending::DisplayLost || e == Ending::Logout || e == Ending::ManagerLost; }
@@ -162,6 +167,18 @@ CwSettingsRecord rtsKeyingOnItsPort()
 }
 
 QString userData(const TempTree &tree) { return tree.documents() + QStringLiteral("/Varnholt Software/Kestmark"); }
+
+// The thread of process `pid` of that name, 0 when there is none.
+pid_t threadNamed(pid_t pid, const QByteArray &name)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return pid_t(tid.toInt());
+    }
+    return 0;
+}
 
 QByteArray readAll(int fd)
 {
@@ -335,6 +352,8 @@ int runChild(int argc, char **argv)
     if (errorFd < 0 || ::dup2(errorFd, STDERR_FILENO) < 0)
         return 3;
     ::close(errorFd);
+    // SIGUSR2 exhausts the stack of the thread the test sends it to.
+    std::signal(SIGUSR2, exhaustThisThreadsStack);
     pal::stophandler::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pallistor"));
@@ -668,6 +687,8 @@ private slots:
         for (const auto &[sig, name] : {std::pair{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"},
                                         {SIGFPE, "SIGFPE"}, {SIGABRT, "SIGABRT"}})
             QTest::addRow("a crash (%s), CW being sent", name) << int(Ending::Crash) << sig << 0 << int(SendingCw);
+        row("a stack overflow on the keying thread, CW being sent", Ending::KeyingStackOverflow, SIGSEGV, 0,
+            SendingCw);
     }
     void anEndingLeavesWhatTheCloseLeaves()
     {
@@ -708,6 +729,12 @@ private slots:
         }
 
         switch (how) {
+        case Ending::KeyingStackOverflow: {
+            const pid_t keying = threadNamed(run.pid(), "CW keying");
+            QVERIFY2(keying != 0, "the child has no keying thread");
+            QCOMPARE(signalThread(run.pid(), keying, SIGUSR2), 0);
+            break;
+        }
         case Ending::DisplayLost: {
             const QString gone = display.kill(SIGKILL);
             QVERIFY2(gone.isEmpty(), qPrintable(gone));

@@ -11,6 +11,7 @@
 // - A crash gives the ports back and puts the keys up first, then takes its
 //   default action.
 
+#include "platform/crash_stack.h"
 #include "platform/devices/fault_handler.h"
 #include "platform/devices/key_lines.h"
 #include "platform/devices/stop_handler.h"
@@ -21,6 +22,7 @@
 #include "support/modem_lines.h"
 #include "support/port_checks.h"
 #include "support/raw_pty.h"
+#include "support/stack_overflow.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -51,10 +53,21 @@ QByteArray fileBytes(const QString &path)
 }
 
 
-// What a child's real crash is (SIGSEGV: a null pointer read; else abort()),
-// and where the read goes.
-int g_realCrash = 0;
+// How a child crashes: by a crash signal sent to it, or by a fault of its
+// own.
+enum class Crash { Sent, NullRead, Abort, StackOverflow };
+
 volatile int g_crashValue = 0;
+
+void crashNow(Crash crash)
+{
+    if (volatile int *nowhere = nullptr; crash == Crash::NullRead)
+        g_crashValue = *nowhere;
+    else if (crash == Crash::StackOverflow)
+        exhaustThisThreadsStack();
+    else
+        std::abort();
+}
 
 
 // The ports of a station, held in a child: a rig, a WinKeyer and a TNC on
@@ -497,23 +510,27 @@ private slots:
     void aCrashGivesThePortsBackFirst_data()
     {
         QTest::addColumn<int>("sig");
-        QTest::addColumn<bool>("real");
-        QTest::addColumn<bool>("otherThread");
-        QTest::newRow("SIGSEGV sent") << int(SIGSEGV) << false << false;
-        QTest::newRow("SIGBUS sent") << int(SIGBUS) << false << false;
-        QTest::newRow("SIGILL sent") << int(SIGILL) << false << false;
-        QTest::newRow("SIGFPE sent") << int(SIGFPE) << false << false;
-        QTest::newRow("SIGABRT sent") << int(SIGABRT) << false << false;
-        QTest::newRow("SIGQUIT sent") << int(SIGQUIT) << false << false;
-        QTest::newRow("a null pointer read, another thread") << int(SIGSEGV) << true << true;
-        QTest::newRow("abort(), another thread") << int(SIGABRT) << true << true;
-        QTest::newRow("abort() on the window thread") << int(SIGABRT) << true << false;
+        QTest::addColumn<int>("crash");
+        QTest::addColumn<bool>("otherThread"); // a thread of the program's, with its crash stack
+        QTest::newRow("SIGSEGV sent") << int(SIGSEGV) << int(Crash::Sent) << false;
+        QTest::newRow("SIGBUS sent") << int(SIGBUS) << int(Crash::Sent) << false;
+        QTest::newRow("SIGILL sent") << int(SIGILL) << int(Crash::Sent) << false;
+        QTest::newRow("SIGFPE sent") << int(SIGFPE) << int(Crash::Sent) << false;
+        QTest::newRow("SIGABRT sent") << int(SIGABRT) << int(Crash::Sent) << false;
+        QTest::newRow("SIGQUIT sent") << int(SIGQUIT) << int(Crash::Sent) << false;
+        QTest::newRow("a null pointer read, another thread") << int(SIGSEGV) << int(Crash::NullRead) << true;
+        QTest::newRow("abort(), another thread") << int(SIGABRT) << int(Crash::Abort) << true;
+        QTest::newRow("abort() on the window thread") << int(SIGABRT) << int(Crash::Abort) << false;
+        QTest::newRow("a stack overflow, another thread") << int(SIGSEGV) << int(Crash::StackOverflow) << true;
+        QTest::newRow("a stack overflow on the window thread")
+            << int(SIGSEGV) << int(Crash::StackOverflow) << false;
     }
     void aCrashGivesThePortsBackFirst()
     {
         QFETCH(int, sig);
-        QFETCH(bool, real);
+        QFETCH(int, crash);
         QFETCH(bool, otherThread);
+        const bool real = Crash(crash) != Crash::Sent;
         ModemLines lines;
         PAL_REQUIRE_MODEM_LINES(lines);
         const StationPtys ptys;
@@ -546,17 +563,14 @@ private slots:
             ::close(fds[1]);
             char c;
             [[maybe_unused]] const ssize_t n = ::read(go[0], &c, 1);
-            const auto crash = [] {
-                if (volatile int *nowhere = nullptr; g_realCrash == SIGSEGV)
-                    g_crashValue = *nowhere;
-                else
-                    std::abort();
-            };
-            g_realCrash = sig;
-            if (real && otherThread)
-                std::thread(crash).join();
-            else if (real)
-                crash();
+            if (real && otherThread) {
+                std::thread([crash] {
+                    const CrashStack crashStack;
+                    crashNow(Crash(crash));
+                }).join();
+            } else if (real) {
+                crashNow(Crash(crash));
+            }
             for (;;)
                 ::pause();
         }

@@ -1,5 +1,6 @@
 #include "platform/devices/fault_handler.h"
 
+#include "platform/crash_stack.h"
 #include "platform/devices/drain.h"
 
 #include <atomic>
@@ -10,13 +11,7 @@ namespace pal::faulthandler {
 
 namespace {
 
-constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-
 std::atomic<bool> g_installed{false};
-
-// The installing thread's stack for the handlers.
-constexpr size_t AltStackSize = 64 * 1024;
-alignas(16) char g_altStack[AltStackSize];
 
 void onFault(int sig)
 {
@@ -39,13 +34,9 @@ void drainAtExit() { drain::run(); }
 void install()
 {
     if (!g_installed.exchange(true)) {
-        stack_t current{};
-        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-            stack_t stack{};
-            stack.ss_sp = g_altStack;
-            stack.ss_size = AltStackSize;
-            sigaltstack(&stack, nullptr);
-        }
+        // The installing thread (the window thread) keeps its stack for the
+        // handlers to the end.
+        new CrashStack;
         std::atexit(drainAtExit);
     }
     for (int sig : Faults) {

@@ -7,11 +7,16 @@
 // default action, so that a core dump is still made.
 //
 // A signal whose handling someone else (a debugger's, a sanitizer's, a test
-// framework's) has already set is left alone. The window thread gets a
-// stack of its own for these handlers, so that a stack overflow there still
-// drains.
+// framework's) has already set is left alone. The handlers run on a stack
+// of the faulting thread's own (platform/crash_stack.h), so that a stack
+// overflow still drains: the installing thread (the window thread) gets
+// one here, every other thread of the program makes its own.
+
+#include <csignal>
 
 namespace pal::faulthandler {
+
+inline constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 // Installs the handlers where the signal takes its default action, and
 // the exit's drain (once for the process).

@@ -1,5 +1,6 @@
 #include "platform/devices/serial_close.h"
 
+#include "platform/crash_stack.h"
 #include "platform/devices/serial_hold.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ public:
         std::shared_ptr<SerialHold> held(std::move(hold));
         try {
             c.worker = std::thread([this, fd, held, ended = &c.ended] {
+                const CrashStack crashStack;
                 held->close(fd);
                 {
                     std::lock_guard lock(m_mutex);

@@ -1,5 +1,7 @@
 #include "platform/devices/time_limit.h"
 
+#include "platform/crash_stack.h"
+#include "platform/devices/fault_handler.h"
 #include "platform/devices/process_pipe.h"
 
 #include <atomic>
@@ -35,6 +37,7 @@ long long nowMs()
 
 void *watch(void *)
 {
+    const CrashStack crashStack;
     const int fd = g_pipe.readEnd();
     pollfd p{fd, POLLIN, 0};
     while (::poll(&p, 1, -1) != 1) {
@@ -65,10 +68,15 @@ bool prepare(void (*atLimit)())
     if (!g_pipe.make())
         return false;
     g_atLimit = atLimit;
-    // The thread takes no signal: it is made with all of them blocked.
+    // The thread takes no signal sent to the process: it is made with all
+    // of them blocked but the crashes, whose handlers (fault_handler.h) a
+    // fault of its own must still reach (the kernel ends a thread that
+    // faults with its fault blocked at once).
     sigset_t all;
     sigset_t saved;
     sigfillset(&all);
+    for (int fault : faulthandler::Faults)
+        sigdelset(&all, fault);
     pthread_sigmask(SIG_SETMASK, &all, &saved);
     pthread_t thread;
     const bool made = pthread_create(&thread, nullptr, watch, nullptr) == 0;

@@ -1,9 +1,10 @@
 #pragma once
 // The time a stopping program has to end in order: a thread of its own,
-// which blocks every signal and sleeps until a stop signal's handler starts
-// the limit; when the limit is over and the program still runs, it calls
-// what it was given (which ends the program). No signal or timer of the
-// process is used, so that any other use of SIGALRM is left alone.
+// which blocks every signal but the crashes and sleeps until a stop
+// signal's handler starts the limit; when the limit is over and the program
+// still runs, it calls what it was given (which ends the program). No
+// signal or timer of the process is used, so that any other use of SIGALRM
+// is left alone.
 
 namespace pal::timelimit {
 

@@ -3,7 +3,6 @@
 #include "platform/signal_safe_wait.h"
 
 #include <atomic>
-#include <ctime>
 #include <pthread.h>
 
 namespace pal::stopsignal {
@@ -34,13 +33,6 @@ sigset_t stopSet()
     for (int sig : Signals)
         sigaddset(&set, sig);
     return set;
-}
-
-long elapsedNs(const timespec &from)
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - from.tv_sec) * 1'000'000'000L + (now.tv_nsec - from.tv_nsec);
 }
 
 // Whether a thread other than `self` is inside a step.
@@ -84,9 +76,8 @@ void beginStop()
 {
     g_stopping.store(true);
     const pid_t self = signalsafe::threadId();
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    while (othersStepping(self) && elapsedNs(start) < WaitLimitNs)
+    const signalsafe::Deadline limit(WaitLimitNs);
+    while (othersStepping(self) && !limit.passed())
         signalsafe::sleepSlice();
 }
 
@@ -102,7 +93,7 @@ DeviceStep::DeviceStep(Step step)
     }
     if (m_slot < 0)
         g_stepsWithoutPlace.fetch_add(1);
-    m_granted = step == Step::Release || !stopRequested();
+    m_granted = step != Step::Engage || !stopRequested();
 }
 
 DeviceStep::~DeviceStep()

@@ -44,6 +44,7 @@ void beginStop();
 enum class Step {
     Engage,  // puts a key down or takes hold of a port: refused once stopping
     Release, // puts a key up or gives a port back: always runs
+    Record,  // makes a file and lists it for the drain (a lock's temporary) in one: always runs
 };
 
 // Brackets one step on a device (see above).
@@ -54,8 +55,8 @@ public:
     DeviceStep(const DeviceStep &) = delete;
     DeviceStep &operator=(const DeviceStep &) = delete;
 
-    // For an engaging step: no stop had begun when it began. A release is
-    // always granted.
+    // For an engaging step: no stop had begun when it began. A release or a
+    // record is always granted.
     bool granted() const { return m_granted; }
 
 private:

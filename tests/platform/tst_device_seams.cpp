@@ -113,7 +113,9 @@ private slots:
         auto port = devices.makeSerialPort();
         auto *fake = devices.serialPorts.back();
         fake->dtr = fake->rts = true;
-        QVERIFY(port->open({"/dev/pts/9"}).ok());
+        SerialSettings settings;
+        settings.device = QStringLiteral("/dev/pts/9");
+        QVERIFY(port->open(settings).ok());
         QVERIFY(!fake->dtr && !fake->rts);
         QSignalSpy ready(port.get(), &SerialPort::readyRead);
         fake->receive("FA00014025000;");
@@ -121,7 +123,7 @@ private slots:
         QCOMPARE(port->readAll(), QByteArray("FA00014025000;"));
         fake->openStatus = Status(StatusCode::DeviceBusy, "busy");
         port->close();
-        QCOMPARE(port->open({"/dev/pts/9"}).code(), StatusCode::DeviceBusy);
+        QCOMPARE(port->open(settings).code(), StatusCode::DeviceBusy);
         QVERIFY(!port->isOpen());
     }
 };

@@ -21,8 +21,9 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
 void run()
 {
     const pid_t self = signalsafe::threadId();
+    const signalsafe::Deadline limit(signalsafe::SecondNs);
     bool mine = false;
-    for (int slice = 0; slice < signalsafe::SlicesInASecond; ++slice) {
+    for (;;) {
         pid_t expected = 0;
         if (g_drainer.compare_exchange_strong(expected, self)) {
             mine = true;
@@ -30,9 +31,12 @@ void run()
         }
         if (expected == self)
             return;
+        if (limit.passed())
+            break;
         signalsafe::sleepSlice();
     }
-    // (A drain that never ended, its thread faulted: this one goes on.)
+    // (A drain overdue on another thread: this one goes on beside it, each
+    // slot worked on by one of them at a time.)
     stopsignal::beginStop();
     keyupguard::dropAll();
     heldports::releaseAll();

@@ -1,10 +1,11 @@
 #include "platform/devices/held_ports.h"
 
+#include "platform/devices/shared_slot.h"
 #include "platform/devices/stop_handler.h"
-#include "platform/signal_safe_wait.h"
 
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -18,15 +19,17 @@ constexpr int SlotCount = 16;
 constexpr size_t PathRoom = 512;
 constexpr size_t UseRoom = 48;
 
-// A slot is free, being filled, listed, drained (a drain has given its port
-// back, while the program may still use the port), or busy: a drain or the
-// owner works on it. Only the one that made it busy touches its descriptor
-// or its lock file. Lock-free atomics only.
-enum State { Free = 0, Filling = -1, Listed = 1, Drained = 2, Busy = 3 };
+// Listed, or drained: a drain has given its port back, while the program
+// may still use the port.
+enum Value { Listed = 1, Drained = 2 };
+constexpr unsigned Held = SharedSlot::bit(Listed) | SharedSlot::bit(Drained);
 
 struct Slot {
-    std::atomic<int> state{Free};
+    SharedSlot state;
+    // The list's own descriptors: the port's while it is open, the lock
+    // file's while it is listed.
     std::atomic<int> fd{-1};
+    std::atomic<int> lockFd{-1};
     std::atomic<pid_t> owner{0}; // the process that listed it: a forked child gives back none of its parent's
     dev_t dev = 0;
     ino_t ino = 0;
@@ -36,41 +39,27 @@ struct Slot {
 
 Slot g_slots[SlotCount];
 
-static_assert(std::atomic<int>::is_always_lock_free);
-
 bool valid(int slot) { return slot >= 0 && slot < SlotCount; }
 
 // Whether the slot lists a lock file, whatever is done with it just now.
 bool listing(const Slot &s)
 {
-    const int state = s.state.load();
-    return state == Listed || state == Drained || state == Busy;
+    const int value = s.state.value();
+    return value == Listed || value == Drained;
 }
 
-// Makes a listed or drained slot busy; returns the state it had, or Free
-// when it was neither. The other side's work takes a few system calls:
-// should it not finish within a second (its thread faulted inside), the
-// slot is taken as it stands.
-int makeBusy(Slot &s)
+// A descriptor of the list's own for `fd`'s file, -1 for none.
+int ownCopy(int fd) { return fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1; }
+
+void closeCopy(std::atomic<int> &copy)
 {
-    for (int round = 0;; ++round) {
-        int state = s.state.load();
-        if (state == Listed || state == Drained) {
-            if (s.state.compare_exchange_strong(state, Busy))
-                return state;
-            continue;
-        }
-        if (state != Busy)
-            return Free;
-        if (round >= signalsafe::SlicesInASecond)
-            return Listed;
-        signalsafe::sleepSlice();
-    }
+    const int fd = copy.exchange(-1);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // Removes the slot's lock file if the file at its path is still the one
-// listed. Sound while the program keeps its lock file open: the number
-// cannot pass to another file meanwhile.
+// listed, whose number no other file can take while it is open.
 void unlinkIfOurs(const Slot &s)
 {
     struct stat st {};
@@ -80,24 +69,25 @@ void unlinkIfOurs(const Slot &s)
 
 } // namespace
 
-int add(const char *lockPath, dev_t dev, ino_t ino, const char *use)
+int add(const char *lockPath, int lockFd, const char *use)
 {
-    if (std::strlen(lockPath) >= PathRoom)
+    struct stat st {};
+    if (std::strlen(lockPath) >= PathRoom || ::fstat(lockFd, &st) != 0)
         return -1;
     stophandler::install();
     for (int i = 0; i < SlotCount; ++i) {
         Slot &s = g_slots[i];
-        int expected = Free;
-        if (!s.state.compare_exchange_strong(expected, Filling))
+        if (!s.state.claim())
             continue;
         std::strcpy(s.path, lockPath);
         std::strncpy(s.use, use ? use : "", UseRoom - 1);
         s.use[UseRoom - 1] = '\0';
         s.owner.store(::getpid());
-        s.dev = dev;
-        s.ino = ino;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
         s.fd.store(-1);
-        s.state.store(Listed);
+        s.lockFd.store(ownCopy(lockFd));
+        s.state.set(Listed);
         return i;
     }
     return -1;
@@ -122,37 +112,52 @@ bool holds(dev_t dev, ino_t ino)
     return false;
 }
 
-void setDescriptor(int slot, int fd)
+bool setDescriptor(int slot, int fd)
 {
     if (!valid(slot))
-        return;
+        return true;
     Slot &s = g_slots[slot];
-    const int was = makeBusy(s);
-    if (was == Free)
-        return;
-    s.fd.store(fd);
-    s.state.store(was);
+    const int was = s.state.take(Held);
+    if (was == SharedSlot::LeftBusy)
+        return false;
+    if (was == SharedSlot::Free)
+        return true;
+    closeCopy(s.fd);
+    const int copy = ownCopy(fd);
+    s.fd.store(copy);
+    s.state.set(was);
+    return fd < 0 || copy >= 0;
 }
 
-void release(int slot)
+bool release(int slot)
 {
     if (!valid(slot))
-        return;
+        return true;
     Slot &s = g_slots[slot];
     // A drain may have missed a lock file linked after its look: removed
     // here whether or not the slot was drained.
-    if (makeBusy(s) != Free)
+    const int was = s.state.take(Held);
+    if (was == SharedSlot::LeftBusy)
+        return false;
+    if (was != SharedSlot::Free)
         unlinkIfOurs(s);
-    s.state.store(Free);
+    closeCopy(s.fd);
+    closeCopy(s.lockFd);
+    s.state.set(SharedSlot::Free);
+    return true;
 }
 
-void remove(int slot)
+bool remove(int slot)
 {
     if (!valid(slot))
-        return;
+        return true;
     Slot &s = g_slots[slot];
-    makeBusy(s);
-    s.state.store(Free);
+    if (s.state.take(Held) == SharedSlot::LeftBusy)
+        return false;
+    closeCopy(s.fd);
+    closeCopy(s.lockFd);
+    s.state.set(SharedSlot::Free);
+    return true;
 }
 
 void releaseAll()
@@ -161,13 +166,14 @@ void releaseAll()
     for (Slot &s : g_slots) {
         if (s.owner.load() != self)
             continue;
-        if (makeBusy(s) == Free)
+        const int was = s.state.take(Held);
+        if (was == SharedSlot::Free || was == SharedSlot::LeftBusy)
             continue;
         const int fd = s.fd.load();
         if (fd >= 0)
             ::ioctl(fd, TIOCNXCL);
         unlinkIfOurs(s);
-        s.state.store(Drained);
+        s.state.set(Drained);
     }
 }
 

@@ -26,6 +26,16 @@ bool noModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENO
 // (drop DTR and RTS) at the last close, and no carrier to wait for.
 constexpr tcflag_t HeldFlags = HUPCL | CLOCAL;
 
+// A line that the key-up guard cannot list is not used: nothing would put
+// its key up should the program end without its close.
+Status unguarded(const QString &device)
+{
+    return {StatusCode::IoError,
+            QStringLiteral("%1: the keying line cannot be guarded (no room or no descriptor left), so it is not "
+                           "opened.")
+                .arg(device)};
+}
+
 } // namespace
 
 // --- parallel port ---
@@ -116,6 +126,10 @@ Status SerialKeyLine::open()
     m_fd = fd;
     m_unsupported = false;
     m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
+    if (m_guardSlot < 0) {
+        release();
+        return unguarded(m_device);
+    }
     // Both lines idle at once.
     st = modem(TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
     if (m_fd < 0)
@@ -206,8 +220,13 @@ Status ParallelKeyLine::open()
         m_port->close();
         return st;
     }
-    if (auto *ppdev = dynamic_cast<PpdevParallelPort *>(m_port.get()))
+    if (auto *ppdev = dynamic_cast<PpdevParallelPort *>(m_port.get())) {
         m_guardSlot = keyupguard::add(ppdev->fd(), keyupguard::LineType::Parallel);
+        if (m_guardSlot < 0) {
+            release();
+            return unguarded(m_device);
+        }
+    }
     return st;
 }
 

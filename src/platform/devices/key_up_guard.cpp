@@ -1,9 +1,10 @@
 #include "platform/devices/key_up_guard.h"
 
+#include "platform/devices/shared_slot.h"
 #include "platform/devices/stop_handler.h"
-#include "platform/signal_safe_wait.h"
 
 #include <atomic>
+#include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -14,15 +15,11 @@ namespace pal::keyupguard {
 namespace {
 
 constexpr int SlotCount = 16;
-
-// A slot is free, being filled, listed, or being dropped by a drain; the
-// drain reads only listed slots. Lock-free atomics only, so that a signal
-// handler may read them.
-enum State { Free = 0, Filling = -1, Listed = 1, Dropping = 2 };
+constexpr int Listed = 1;
 
 struct Slot {
-    std::atomic<int> state{Free};
-    std::atomic<int> fd{-1};
+    SharedSlot state;
+    std::atomic<int> fd{-1}; // the list's own descriptor of the line
     std::atomic<int> type{0};
     std::atomic<ModemIoctl> modemIoctl{nullptr};
     std::atomic<pid_t> owner{0}; // the process that listed it: a forked child drops none of its parent's lines
@@ -30,7 +27,6 @@ struct Slot {
 
 Slot g_slots[SlotCount];
 
-static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<ModemIoctl>::is_always_lock_free);
 
 void dropLine(const Slot &s)
@@ -56,12 +52,11 @@ void dropAll()
     for (Slot &s : g_slots) {
         if (s.owner.load() != self)
             continue;
-        int expected = Listed;
-        // A slot another drain is dropping is that drain's.
-        if (!s.state.compare_exchange_strong(expected, Dropping))
+        // A line another thread keeps for a second is left to it.
+        if (s.state.take(SharedSlot::bit(Listed)) != Listed)
             continue;
         dropLine(s);
-        s.state.store(Listed);
+        s.state.set(Listed);
     }
 }
 
@@ -70,32 +65,35 @@ int add(int fd, LineType type, ModemIoctl modemIoctl)
     stophandler::install();
     for (int i = 0; i < SlotCount; ++i) {
         Slot &s = g_slots[i];
-        int expected = Free;
-        if (!s.state.compare_exchange_strong(expected, Filling))
+        if (!s.state.claim())
             continue;
-        s.fd.store(fd);
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+            s.state.set(SharedSlot::Free);
+            return -1;
+        }
+        s.fd.store(copy);
         s.type.store(int(type));
         s.modemIoctl.store(modemIoctl);
         s.owner.store(::getpid());
-        s.state.store(Listed);
+        s.state.set(Listed);
         return i;
     }
     return -1;
 }
 
-void remove(int slot)
+bool remove(int slot)
 {
     if (slot < 0 || slot >= SlotCount)
-        return;
+        return true;
     Slot &s = g_slots[slot];
-    // A drop on another thread takes a system call; a second is plenty.
-    for (int slice = 0; slice < signalsafe::SlicesInASecond; ++slice) {
-        int expected = Listed;
-        if (s.state.compare_exchange_strong(expected, Free))
-            return;
-        signalsafe::sleepSlice();
-    }
-    s.state.store(Free); // a drain that never ended (its thread faulted)
+    const int was = s.state.take(SharedSlot::bit(Listed));
+    if (was == SharedSlot::LeftBusy)
+        return false;
+    if (was == Listed)
+        ::close(s.fd.exchange(-1));
+    s.state.set(SharedSlot::Free);
+    return true;
 }
 
 } // namespace pal::keyupguard

@@ -7,9 +7,11 @@
 #include "platform/stop_signal.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <utility>
@@ -27,8 +29,17 @@ namespace {
 // program is still writing: for this long around its time it counts as
 // held.
 constexpr qint64 BeingWrittenMs = 2000;
-// Rounds of "stale, removed, taken by another program first".
-constexpr int Attempts = 5;
+// How long a take keeps trying while the path may be free soon: another
+// program removing a stale lock there (holding its `.rmlock`), or a stale
+// lock removed and taken by another program first. A remover holds the
+// `.rmlock` for a few system calls; this leaves room for one descheduled
+// on a busy machine, and one that gives up without removing (as a Qt
+// program whose flock met another's look does), after which this program
+// removes the lock itself.
+constexpr qint64 FreeSoonMs = 1000;
+// The same for the take of a `.rmlock` (or of its own `.rmlock`), which the
+// take it serves tries again.
+constexpr qint64 GuardFreeSoonMs = 20;
 // Removals one inside another: a lock's under its `.rmlock`, a stale
 // `.rmlock`'s under its own, and so on. Past this many, a stale file counts
 // as busy for the moment.
@@ -221,10 +232,10 @@ Verdict removeStale(const Claim &claim, const Look &look)
 }
 
 // Another program is removing a stale lock at the path: a moment for it to
-// finish, longer at each attempt.
+// finish, longer at each attempt (up to 20 ms).
 void waitForRemoval(int attempt)
 {
-    const timespec pause{0, long(attempt + 1) * 1000000};
+    const timespec pause{0, long(std::min(attempt + 1, 20)) * 1000000};
     ::nanosleep(&pause, nullptr);
 }
 
@@ -258,7 +269,8 @@ Status LockFile::take(const QString &device, const QString &path, const QString 
         return cannotBeMade(device, path, own.error());
     const Claim claim{device, path, use, guards};
     Verdict last;
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    QDeadlineTimer freeSoon(guards == 0 ? FreeSoonMs : GuardFreeSoonMs);
+    for (int attempt = 0; attempt == 0 || !freeSoon.hasExpired(); ++attempt) {
         if (own.putInPlace()) {
             struct stat st {};
             own.handOver(m_fd, m_slot, st);
@@ -272,7 +284,7 @@ Status LockFile::take(const QString &device, const QString &path, const QString 
         last = judgeAndClear(claim);
         if (last.kind == Verdict::Answer)
             return last.status;
-        if (!last.status.message().isEmpty() && attempt + 1 < Attempts)
+        if (!last.status.message().isEmpty() && !freeSoon.hasExpired())
             waitForRemoval(attempt);
     }
     if (!last.status.message().isEmpty())

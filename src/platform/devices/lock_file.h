@@ -12,7 +12,9 @@
 // lock file taken the same way, as Qt's lock files remove one: their remover
 // removes by the path once it has the flock of the file it opened, and
 // could otherwise remove a lock put there since. While another program
-// holds `<path>.rmlock`, the path counts as busy for the moment.
+// holds `<path>.rmlock`, the take waits for it (a second at most) and looks
+// again: the remover has taken the path by then, or left the stale lock for
+// this program to remove; only a `.rmlock` held longer counts as busy.
 //
 // Where the folder's file system cannot flock, the exclusive link alone
 // holds the lock, and a stale lock there is judged by its process alone

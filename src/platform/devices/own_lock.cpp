@@ -70,7 +70,7 @@ OwnLock::~OwnLock()
 // in two.
 void OwnLock::makeNamed(const QString &use)
 {
-    const stopsignal::DeviceStep step(stopsignal::Step::Release);
+    const stopsignal::DeviceStep step(stopsignal::Step::Record);
     for (int i = 0; i < NameTries; ++i) {
         const QString temp = m_path + QStringLiteral(".%1.%2").arg(::getpid()).arg(
                                           QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
@@ -90,10 +90,9 @@ void OwnLock::list(const QString &use)
 {
     ::fstat(m_fd, &m_st);
     const QByteArray useText = use.toUtf8();
-    m_slot = heldports::add(QFile::encodeName(m_path).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
+    m_slot = heldports::add(QFile::encodeName(m_path).constData(), m_fd, useText.constData());
     if (!m_tempPath.isEmpty())
-        m_tempSlot =
-            heldports::add(QFile::encodeName(m_tempPath).constData(), m_st.st_dev, m_st.st_ino, useText.constData());
+        m_tempSlot = heldports::add(QFile::encodeName(m_tempPath).constData(), m_fd, useText.constData());
 }
 
 void OwnLock::fill(const QByteArray &folder)

@@ -20,7 +20,7 @@
 // lock whose flock is held is live whatever it says, and a stale one is
 // removed only under its flock and while `<lock>.rmlock` is held (a lock
 // file taken the same way), as Qt's lock files remove one; while another
-// program holds that, the lock counts as busy for the moment. The
+// program holds that, the take waits for it, a second at most. The
 // program's own lock file is written whole (in a file without a name, else
 // under a random name of its own beside the lock) and listed for the stop
 // signal before it appears under its name, and removed before its

@@ -82,8 +82,15 @@ Status SerialHold::makeExclusive(int fd)
         return {StatusCode::DeviceBusy, heldExclusively(m_device)};
     if (::ioctl(fd, TIOCEXCL) != 0)
         return errnoStatus(errno, m_device);
+    if (!heldports::setDescriptor(m_lock.slot(), fd)) {
+        // Unlisted, a drain could not give the port back: it is not held.
+        // The list refuses it while a drain works on the port (the program
+        // is ending), else for want of a descriptor.
+        const int err = errno;
+        ::ioctl(fd, TIOCNXCL);
+        return stopsignal::stopRequested() ? stopping(m_device) : errnoStatus(err, m_device);
+    }
     m_exclusive = true;
-    heldports::setDescriptor(m_lock.slot(), fd);
     return {};
 }
 

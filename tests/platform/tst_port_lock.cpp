@@ -134,6 +134,10 @@ struct LockPathThing {
     }
 };
 
+// What another program removing a stale lock does once it has held the
+// lock's `.rmlock` for a moment.
+enum Remover { GivesUp, TakesThePort, KeepsTheRmlock };
+
 enum class Thing { Fifo, Socket, DeviceNode, Directory, Link, HugeFile, HugeNumber, Future, Empty, OwnNumber, Flocked };
 
 // What lies at the lock path of a folder that lacks something.
@@ -315,6 +319,65 @@ private slots:
         const LockRace race = raceForAStaleLock(device, takers, 300, true);
         qInfo("%s", qPrintable(race.summary()));
         QVERIFY2(race.sound(), qPrintable(race.summary()));
+    }
+
+    // A stale lock that another program is removing when this program
+    // takes the port (the other holds its `.rmlock`, for a tenth of a
+    // second) is waited for and looked at again. The other gives up without
+    // removing it, as a Qt program does whose flock met another taker's
+    // look: this program removes it and takes the port. The other removes it
+    // and takes the port: this program is refused, naming it. The other keeps
+    // the `.rmlock` for good: the port is busy for the moment.
+    void aStaleLockBeingRemovedElsewhereIsWaitedFor_data()
+    {
+        QTest::addColumn<int>("remover");
+        QTest::addColumn<int>("code");
+        QTest::newRow("the remover gives up") << int(GivesUp) << int(StatusCode::Ok);
+        QTest::newRow("the remover takes the port") << int(TakesThePort) << int(StatusCode::DeviceBusy);
+        QTest::newRow("the remover keeps the .rmlock") << int(KeepsTheRmlock) << int(StatusCode::DeviceBusy);
+    }
+    void aStaleLockBeingRemovedElsewhereIsWaitedFor()
+    {
+        QFETCH(int, remover);
+        QFETCH(int, code);
+        const QString device = testDevice("race");
+        const QString path = serialLockFilePath(device);
+        const OtherProcess ended(false);
+        const ForeignLock stale(device, lockContents(true, ended.pid()), 60);
+        const auto removeRmlock = qScopeGuard([&path] { QFile::remove(path + QStringLiteral(".rmlock")); });
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            endWithTheTest();
+            ::close(ready[0]);
+            QLockFile removal(path + QStringLiteral(".rmlock"));
+            if (!removal.tryLock(0))
+                ::_exit(2);
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+            const timespec removing{0, 100000000};
+            ::nanosleep(&removing, nullptr);
+            QLockFile port(path);
+            if (remover == TakesThePort && (!QFile::remove(path) || !port.tryLock(0)))
+                ::_exit(3);
+            if (remover == GivesUp)
+                removal.unlock();
+            for (;;)
+                ::pause();
+        }
+        ForkedChild other(child);
+        ::close(ready[1]);
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        ::close(ready[0]);
+        const TakeReport report = takeInChild(device);
+        QVERIFY2(report.code == code, qPrintable(QStringLiteral("code %1: %2").arg(report.code).arg(report.message)));
+        if (remover == GivesUp)
+            QVERIFY(report.own);
+        else if (remover == TakesThePort)
+            QVERIFY2(report.message.contains(QStringLiteral("names process %1").arg(child)), qPrintable(report.message));
+        else
+            QVERIFY2(report.message.contains(path + QStringLiteral(".rmlock")), qPrintable(report.message));
     }
 
     // Whatever lies at the lock path is judged at once; what is not a lock

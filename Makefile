@@ -52,7 +52,8 @@ deps:
 # Debian's pulseaudio enables its user services for every user, where at the
 # next login they would compete with a desktop's PipeWire for the PulseAudio
 # socket: when pulseaudio is installed here, those two services are disabled
-# again. Where pipewire-audio is installed (Debian's GNOME needs it) apt would
+# again (where there is no systemctl, a minimal root or a container, by
+# removing the links its install made, as systemctl would). Where pipewire-audio is installed (Debian's GNOME needs it) apt would
 # remove it, and the desktop with it, to install pulseaudio: pulseaudio is left
 # out there, and the one test that runs it skips. node and npm run the readers.
 test-deps:
@@ -65,8 +66,13 @@ test-deps:
 	command -v npm >/dev/null 2>&1 || packages="$$packages nodejs npm"; \
 	had_pulseaudio=no; $(call installed,pulseaudio) && had_pulseaudio=yes; \
 	$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$$packages" || exit 1; \
-	if [ $$had_pulseaudio = no ] && $(call installed,pulseaudio) && command -v systemctl >/dev/null 2>&1; then \
-	  systemctl --global disable pulseaudio.service pulseaudio.socket && \
+	if [ $$had_pulseaudio = no ] && $(call installed,pulseaudio); then \
+	  if command -v systemctl >/dev/null 2>&1; then \
+	    systemctl --global disable pulseaudio.service pulseaudio.socket; \
+	  else \
+	    rm -f /etc/systemd/user/default.target.wants/pulseaudio.service \
+	          /etc/systemd/user/sockets.target.wants/pulseaudio.socket; \
+	  fi && \
 	  echo "PulseAudio's user services, which its install enabled for every user, are disabled again" \
 	       "(the tests start their own server)"; \
 	fi

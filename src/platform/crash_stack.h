@@ -25,9 +25,6 @@ public:
     CrashStack(const CrashStack &) = delete;
     CrashStack &operator=(const CrashStack &) = delete;
 
-    // Whether this object gave its thread a stack.
-    bool given() const { return m_memory != nullptr; }
-
     static constexpr std::size_t Size = 64 * 1024;
 
 private:

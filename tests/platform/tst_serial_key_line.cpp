@@ -11,10 +11,12 @@
 #include "keying/cw_engine.h"
 #include "keying/voice_keyer.h"
 #include "platform/devices/key_lines.h"
+#include "platform/devices/key_up_guard.h"
 #include "platform/devices/tty_serial_port.h"
 #include "platform/port_map.h"
 #include "platform/registry.h"
 #include "support/fake_devices.h"
+#include "support/child_process.h"
 #include "support/fakes.h"
 #include "support/kernel_termios.h"
 #include "support/modem_lines.h"
@@ -22,6 +24,7 @@
 #include "support/raw_pty.h"
 
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -234,6 +237,35 @@ private slots:
         QCOMPARE(line.open().code(), StatusCode::DeviceBusy);
         rigPort.close();
         QVERIFY(line.open().ok());
+    }
+
+    // A line that the key-up guard has no room for is not opened: nothing
+    // would put its key up should the program end without its close. Its
+    // lines are down and the port is free again.
+    void aLineTheGuardCannotListIsNotOpened()
+    {
+        ModemLines lines;
+        PAL_REQUIRE_MODEM_LINES(lines);
+        const RawPty pty;
+        QVERIFY(pty.ok());
+        QTemporaryFile copy;
+        QVERIFY(copy.open());
+        const ChildReport r = runInChild([&] {
+            lines.copyTo(copy.handle());
+            const int spare = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            while (keyupguard::add(spare, keyupguard::LineType::Serial) >= 0) {
+            }
+            SerialKeyLine line(KeyLineKind::SerialRts, pty.device);
+            const Status st = line.open();
+            return ChildReport{int(st.code()), st.message().toUtf8() + (line.isOpen() ? " (open)" : "")};
+        });
+        QVERIFY2(r.code == int(StatusCode::IoError), r.text.constData());
+        QVERIFY2(r.text.contains("cannot be guarded") && !r.text.contains("(open)"), r.text.constData());
+        QFile changes(copy.fileName());
+        QVERIFY(changes.open(QIODevice::ReadOnly));
+        QCOMPARE(ModemLines::linesCopied(changes.readAll(), pty.device), QStringList({"DTR 0", "RTS 0"}));
+        QVERIFY(!lockFileLeft(pty.device));
+        QVERIFY(!exclusiveFlag(pty.device));
     }
 
     // A program that dies with the port open (kill -9, a crash) cannot put

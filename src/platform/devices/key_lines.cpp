@@ -127,7 +127,7 @@ Status SerialKeyLine::open()
     m_unsupported = false;
     m_guardSlot = keyupguard::add(m_fd, keyupguard::LineType::Serial, m_ioctl);
     if (m_guardSlot < 0) {
-        release();
+        close();
         return unguarded(m_device);
     }
     // Both lines idle at once.

@@ -15,7 +15,6 @@
 #include "support/peer_required.h"
 #include "support/slow_calls.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,7 +68,8 @@ struct Waited {
     bool result = false;
 };
 
-// Runs `wait` with every sleep lasting the floor; `body` reports.
+// Runs `wait` with every sleep lasting the floor: how long it took and how
+// many sleeps it made.
 template <class Wait>
 Waited measure(SlowCalls &slow, Wait wait)
 {
